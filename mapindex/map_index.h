@@ -1,0 +1,53 @@
+// The binary map index: a three-byte header and one 62-byte record per map, read by position in
+// the order of a sort option.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/screen.h"
+#include "platform/host_file.h"
+
+namespace ktx {
+
+constexpr int kHeaderSize = 3;
+constexpr int kRecordSize = 62;
+
+struct MapEntry {
+  std::uint16_t map_number = 0;
+  float extent[4] = {0, 0, 0, 0};  // Max-Lat, Min-Lat, Min-Lon, Max-Lon
+  std::uint16_t north_south_km = 0;
+  std::uint8_t projection_code = 0;
+  std::string projection_name;  // 12 characters
+  char resolution = 0;
+  std::string title;  // 21 bytes as stored
+  float centre_lat = 0;
+  float centre_lon = 0;
+};
+
+struct MapIndex {
+  HostFile file;
+  std::int16_t record_count = 0;
+  std::int16_t map_count = 0;
+  std::string display_class;  // "EGA", "VGA", "SVGA", "Unknown"
+  bool count_mismatch = false;
+};
+
+const char* display_class_name(std::uint8_t code);
+const char* projection_name(std::uint8_t code);
+
+// Record count for a file length: (L - 3) / 62 rounded half to even; "Overflow" above 32767.
+std::int16_t record_count_for_length(std::uint64_t length);
+
+// Decodes one 62-byte record (bytes past the end of the file already zero).
+MapEntry decode_map_record(const unsigned char* rec);
+
+// Opens the index at dir + name (dir ends with a backslash); one beep when the header count and
+// the file length disagree.
+MapIndex open_index(Console& con, const std::string& dir, const std::string& name);
+// The MapEntry listed at position k under sort option 1-4: one positioned read of the record,
+// plus one of the order column for options 2 to 4.
+MapEntry map_entry_at(const MapIndex& index, int k, int sort_option);
+void close_index(MapIndex& index);
+
+}  // namespace ktx
