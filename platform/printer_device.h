@@ -23,8 +23,13 @@ class PrinterDevice {
   void close();
 
  private:
+  void write_out(const char* data, std::size_t n);
+  void release();
+
   int fd_ = -1;
-  int child_ = -1;  // process id of a printer command, or -1
+  int child_ = -1;         // process id of a printer command, or -1
+  bool parallel_port_ = false;  // a real lp device, whose "no space" means out of paper
+  std::string buffer_;
 };
 
 }  // namespace ktx

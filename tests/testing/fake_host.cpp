@@ -11,10 +11,7 @@ std::string FakeHost::poll_key(const ScreenCells&) {
 }
 
 std::string FakeHost::wait_key(const ScreenCells& cells) {
-  if (keys.empty()) {
-    if (end_when_empty) throw ProgramEnd{0};
-    return "";
-  }
+  if (keys.empty()) throw ProgramEnd{0};
   return poll_key(cells);
 }
 

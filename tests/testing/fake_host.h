@@ -12,9 +12,8 @@ namespace ktx {
 class FakeHost : public ConsoleHost {
  public:
   // Keys handed out one per poll; when the queue runs dry, polls give "" and a wait ends the
-  // program as the end of piped input does (unless end_when_empty is false).
+  // program as the end of piped input does.
   std::deque<std::string> keys;
-  bool end_when_empty = true;
   std::string stdout_bytes;
   bool stdin_console = false;
   bool stdout_console = false;

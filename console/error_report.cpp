@@ -1,0 +1,113 @@
+// The error report: its one line, where it is written, the key wait, and the normal end.
+#include "console/error_report.h"
+
+#include <cstdio>
+
+namespace ktx {
+
+namespace {
+
+struct ErrorText {
+  int code;
+  const char* message;
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {kIllegalFunctionCall, "Illegal function call"},
+    {kOverflow, "Overflow"},
+    {kTypeMismatch, "Type mismatch"},
+    {kDeviceTimeout, "Device timeout"},
+    {kDeviceFault, "Device fault"},
+    {kOutOfPaper, "Out of paper"},
+    {kBadFileNameOrNumber, "Bad file name or number"},
+    {kFileNotFound, "File not found"},
+    {kBadFileMode, "Bad file mode"},
+    {kDeviceIoError, "Device I/O error"},
+    {kDiskFull, "Disk full"},
+    {kInputPastEndOfFile, "Input past end of file"},
+    {kTooManyFiles, "Too many files"},
+    {kDeviceUnavailable, "Device unavailable"},
+    {kPermissionDenied, "Permission denied"},
+    {kDiskNotReady, "Disk not ready"},
+    {kDiskMediaError, "Disk-media error"},
+    {kPathFileAccessError, "Path/File access error"},
+    {kPathNotFound, "Path not found"},
+};
+
+constexpr int kKeyWaitPauseMs = 300;
+
+// The report goes out like a teletype at the console's cursor: characters take the colours the
+// cells already have, and a line feed on the bottom row scrolls the whole screen.
+void teletype(Console& con, std::string_view text) {
+  if (con.col > kScreenColumns) con.col = kScreenColumns;
+  for (char c : text) {
+    if (c == '\r') {
+      con.col = 1;
+    } else if (c == '\n') {
+      if (con.row < kScreenRows) {
+        ++con.row;
+      } else {
+        const std::uint8_t attr = cell_at(con, con.row, con.col).attr;
+        std::copy(con.cells.begin() + kScreenColumns, con.cells.end(), con.cells.begin());
+        for (int col = 1; col <= kScreenColumns; ++col) cell_at(con, kScreenRows, col) = {32, attr};
+      }
+    } else {
+      cell_at(con, con.row, con.col).ch = static_cast<std::uint8_t>(c);
+      if (con.col < kScreenColumns) {
+        ++con.col;
+      } else {
+        con.col = 1;
+        teletype(con, "\n");
+      }
+    }
+  }
+  if (con.host) con.host->screen_changed(con.cells);
+}
+
+}  // namespace
+
+const char* error_message(int code) {
+  for (const ErrorText& e : kErrorTexts)
+    if (e.code == code) return e.message;
+  return "Unprintable error";
+}
+
+std::string error_report_line(const RunError& err) {
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(err.op),
+                static_cast<unsigned>(err.host_error) & 0xFFFFu);
+  return std::string(error_message(err.code)) + " in line 0 of module KTXLST   at address " +
+         address;
+}
+
+int error_report(Console& con, const RunError& err) {
+  const std::string line = error_report_line(err);
+  const std::string text = "\r\n" + line + "\r\n";
+  teletype(con, text);
+  if (!con.host) return err.code;
+  if (con.host->stdout_is_console()) {
+    if (con.host->stdin_is_console()) {
+      teletype(con, "\r\nHit any key to return to system\r\n");
+      con.host->pause_ms(kKeyWaitPauseMs);
+      con.host->discard_typed_keys();
+      try {
+        con.host->wait_key(con.cells);
+      } catch (const ProgramEnd&) {
+        // A signal or the end of input during the wait still ends with the error's status.
+      }
+    }
+    con.host->finish(con.cells, line + "\r\n");
+  } else {
+    con.host->write_stdout(text);
+    con.host->finish(con.cells, "");
+  }
+  // Fail loudly to the caller of the program: the exit status is the error code.
+  return err.code;
+}
+
+int normal_end(Console& con) {
+  if (con.host) con.host->finish(con.cells, "");
+  return 0;
+}
+
+}  // namespace ktx

@@ -1,0 +1,199 @@
+// Host files behind DOS paths: errno mapped onto error codes, positioned reads, buffered writes.
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_path.h"
+
+namespace ktx {
+
+namespace {
+
+// Large enough that a whole report takes few write calls, small enough to stay frugal.
+constexpr std::size_t kWriteBufferSize = 64 * 1024;
+
+}  // namespace
+
+int error_code_for_errno(int err, bool writing) {
+  switch (err) {
+    case ENOENT:
+      return writing ? kPathNotFound : kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kPathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+      return kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case ENXIO:
+    case ENODEV:
+      return kDeviceUnavailable;
+    case EIO:
+      return kDeviceIoError;
+    default:
+      return writing ? kDeviceIoError : kFileNotFound;
+  }
+}
+
+HostFile::~HostFile() {
+  if (fd_ >= 0) {
+    // An unwinding end still keeps what was written; a failure here has nowhere to go.
+    if (!buffer_.empty()) {
+      const char* p = buffer_.data();
+      std::size_t left = buffer_.size();
+      while (left > 0) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+      }
+    }
+    ::close(fd_);
+  }
+}
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : fd_(other.fd_), write_op_(other.write_op_), buffer_(std::move(other.buffer_)) {
+  other.fd_ = -1;
+  other.buffer_.clear();
+}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    HostFile old(std::move(*this));
+    fd_ = other.fd_;
+    write_op_ = other.write_op_;
+    buffer_ = std::move(other.buffer_);
+    other.fd_ = -1;
+    other.buffer_.clear();
+  }
+  return *this;
+}
+
+HostFile HostFile::open_read(std::string_view dos_path, Op op) {
+  const std::string host = resolve_dos_path(dos_path, op);
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    throw RunError(error_code_for_errno(err, false), op, err);
+  }
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw RunError(kPathFileAccessError, op, EISDIR);
+  }
+  return HostFile(fd, Op::kNone);
+}
+
+HostFile HostFile::create(std::string_view dos_path, Op op) {
+  const std::string host = resolve_dos_path(dos_path, op);
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    int err = errno;
+    throw RunError(error_code_for_errno(err, true), op, err);
+  }
+  HostFile f(fd, op == Op::kOpenDiskFile ? Op::kWriteDiskFile : op);
+  f.buffer_.reserve(kWriteBufferSize);
+  return f;
+}
+
+HostFile HostFile::adopt(int fd, Op write_op) { return HostFile(fd, write_op); }
+
+std::uint64_t HostFile::size(Op op) const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) {
+    int err = errno;
+    throw RunError(kDeviceIoError, op, err);
+  }
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t HostFile::read_at(std::uint64_t offset, void* buf, std::size_t n, Op op) const {
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd_, static_cast<char*>(buf) + got, n - got,
+                        static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      throw RunError(kDeviceIoError, op, err);
+    }
+    if (r == 0) break;  // the end of the file
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+std::size_t HostFile::read(void* buf, std::size_t n, Op op) {
+  for (;;) {
+    ssize_t r = ::read(fd_, buf, n);
+    if (r >= 0) return static_cast<std::size_t>(r);
+    if (errno == EINTR) continue;
+    int err = errno;
+    throw RunError(err == EISDIR ? kPathFileAccessError : kDeviceIoError, op, err);
+  }
+}
+
+void HostFile::write(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > kWriteBufferSize) {
+    flush();
+    if (bytes.size() >= kWriteBufferSize) {
+      write_out(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void HostFile::flush() {
+  if (buffer_.empty()) return;
+  std::string out;
+  out.swap(buffer_);
+  write_out(out.data(), out.size());
+  buffer_.reserve(kWriteBufferSize);
+}
+
+void HostFile::write_out(const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd_, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      // The disk took fewer bytes than were written: close at once, keeping what it took.
+      int err = w < 0 ? errno : ENOSPC;
+      ::close(fd_);
+      fd_ = -1;
+      buffer_.clear();
+      throw RunError(error_code_for_errno(err, true), write_op_, err);
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void HostFile::close() {
+  if (fd_ < 0) return;
+  flush();
+  if (::close(fd_) != 0) {
+    int err = errno;
+    fd_ = -1;
+    throw RunError(error_code_for_errno(err, true), write_op_, err);
+  }
+  fd_ = -1;
+}
+
+}  // namespace ktx

@@ -1,0 +1,22 @@
+// The run state: what start-up found, the choices of the current pass, what the last opened index
+// said, and the printer's device column, which lives for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ktx {
+
+enum Destination : int { kLaserPrinter = 2, kEpsonPrinter = 3, kDiskFile = 4 };
+
+struct RunState {
+  std::string install_dir;  // ends with a backslash
+  std::string index_name;   // "KTXMAPDB.BIN" or "KTXWMPDB.BIN"
+  int sort_option = 0;      // 1-4
+  int destination = 0;      // 2-4
+  std::string display_class;
+  std::int16_t map_count = 0;
+  int printer_column = 0;   // the device column of "LPT1:", carried from report to report
+};
+
+}  // namespace ktx
