@@ -80,9 +80,10 @@ std::string resolve_dos_path(std::string_view path, Op op) {
   if (!exists(host, true)) throw RunError(kPathNotFound, op);
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {
     const std::string& name = parsed.components[i];
+    if (name == ".") continue;
     const bool last = i + 1 == parsed.components.size();
     const std::string joined = join(host, name);
-    if (name == "." || name == ".." || exists(joined, !last)) {
+    if (name == ".." || exists(joined, !last)) {
       host = joined;
       continue;
     }

@@ -1,0 +1,113 @@
+// Host files: error codes for host failures, positioned reads past the end, buffered writes and
+// a full disk keeping what it took.
+#include "platform/host_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+namespace ktx {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class HostFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ktx_hostfile_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0); }
+  std::string dir_;
+};
+
+TEST(ErrorCodeForErrno, HostFailuresBecomeErrorCodes) {
+  struct Case {
+    int err;
+    bool writing;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, false, kFileNotFound},  {ENOENT, true, kPathNotFound},
+      {ENOTDIR, false, kPathNotFound}, {EACCES, false, kPathFileAccessError},
+      {EISDIR, true, kPathFileAccessError}, {EROFS, true, kPermissionDenied},
+      {ENOSPC, true, kDiskFull},       {EMFILE, true, kTooManyFiles},
+      {ENXIO, true, kDeviceUnavailable}, {EIO, true, kDeviceIoError},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_code_for_errno(c.err, c.writing), c.code) << c.err;
+}
+
+TEST_F(HostFileTest, PositionedReadsStopAtTheEndWithoutError) {
+  std::ofstream(dir_ + "/F.BIN", std::ios::binary) << "abcdef";
+  HostFile f = HostFile::open_read(dir_ + "\\f.bin", Op::kOpenIndex);
+  EXPECT_EQ(f.size(Op::kIndexLength), 6u);
+  char buf[4] = {0, 0, 0, 0};
+  EXPECT_EQ(f.read_at(4, buf, 4, Op::kReadIndex), 2u);
+  EXPECT_EQ(std::string(buf, 2), "ef");
+  EXPECT_EQ(f.read_at(100, buf, 4, Op::kReadIndex), 0u);
+}
+
+TEST_F(HostFileTest, OpeningFailures) {
+  mkdir((dir_ + "/SUB").c_str(), 0755);
+  const std::pair<std::string, int> cases[] = {
+      {dir_ + "\\MISSING.BIN", kFileNotFound},
+      {dir_ + "\\SUB", kPathFileAccessError},
+      {dir_ + "\\NODIR\\X.BIN", kPathNotFound},
+  };
+  for (const auto& [path, code] : cases) {
+    try {
+      HostFile::open_read(path, Op::kOpenConfig);
+      ADD_FAILURE() << path;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, code) << path;
+    }
+  }
+  EXPECT_THROW(HostFile::create(dir_ + "\\SUB", Op::kOpenDiskFile), RunError);
+}
+
+TEST_F(HostFileTest, CreateReplacesTheFileWhoseNameDiffersInCase) {
+  std::ofstream(dir_ + "/ktxlst.txt") << "old contents that are longer";
+  HostFile f = HostFile::create(dir_ + "\\KTXLST.TXT", Op::kOpenDiskFile);
+  f.write("new");
+  f.write(std::string(100000, 'x'));  // past the buffer
+  f.close();
+  f.close();  // closing twice does nothing
+  EXPECT_EQ(slurp(dir_ + "/ktxlst.txt"), "new" + std::string(100000, 'x'));
+  struct stat st;
+  EXPECT_NE(stat((dir_ + "/KTXLST.TXT").c_str(), &st), 0);
+}
+
+TEST_F(HostFileTest, DestructorKeepsWhatWasWritten) {
+  {
+    HostFile f = HostFile::create(dir_ + "\\OUT.TXT", Op::kOpenDiskFile);
+    f.write("kept\r\n");
+  }
+  EXPECT_EQ(slurp(dir_ + "/OUT.TXT"), "kept\r\n");
+}
+
+TEST(HostFileFull, FullDiskIsDiskFullAndClosesAtOnce) {
+  HostFile f = HostFile::create("/dev/full", Op::kOpenDiskFile);
+  f.write("abc");
+  try {
+    f.close();
+    FAIL();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, kDiskFull);
+    EXPECT_EQ(e.op, Op::kWriteDiskFile);
+  }
+  EXPECT_FALSE(f.is_open());
+}
+
+}  // namespace
+}  // namespace ktx
