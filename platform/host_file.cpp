@@ -133,8 +133,11 @@ std::size_t HostFile::read_at(std::uint64_t offset, void* buf, std::size_t n, Op
       int err = errno;
       throw RunError(kDeviceIoError, op, err);
     }
+    ++preads_;
     if (r == 0) break;  // the end of the file
     got += static_cast<std::size_t>(r);
+    // A short count from a file means its end: asking again would only cost a second read.
+    if (got < n) break;
   }
   return got;
 }

@@ -38,6 +38,8 @@ class HostFile {
   // Positioned read of up to n bytes at offset; returns how many exist there (fewer near the end
   // of the file). A refused read throws; running past the end does not.
   std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n, Op op) const;
+  // Positioned reads made on this file so far (the index reader promises one per record).
+  std::uint64_t pread_count() const { return preads_; }
   // Sequential read; 0 at the end of the file.
   std::size_t read(void* buf, std::size_t n, Op op);
 
@@ -54,6 +56,7 @@ class HostFile {
 
   int fd_ = -1;
   Op write_op_ = Op::kNone;
+  mutable std::uint64_t preads_ = 0;
   std::string buffer_;
 };
 
