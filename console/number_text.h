@@ -1,0 +1,31 @@
+// Decimal text of numbers: the 16-digit decimal form of a single value, rounding it halves away
+// from zero, and the plain number texts of print items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ktx {
+
+// A non-negative decimal: digits d1 d2 ... with d1 at the power of ten exp10. No leading zero
+// and no trailing zeros; empty digits is zero.
+struct Decimal {
+  std::string digits;
+  int exp10 = 0;
+  bool operator==(const Decimal&) const = default;
+};
+
+// The magnitude of a finite single value as 16 significant digits, correctly rounded.
+Decimal decimal16(float value);
+
+// Rounds to the place 10^last_place, halves away from zero, with carries.
+Decimal round_half_away(Decimal d, int last_place);
+
+// An exponent's sign and at least two digits: "+07", "-45", "+100".
+std::string exponent_text(int exp10);
+
+// Number texts without the item's trailing blank: " 700", "-5", " .5", " 2.5E+07".
+std::string number_text(std::int16_t value);
+std::string number_text(float value);
+
+}  // namespace ktx

@@ -1,0 +1,88 @@
+// Number texts of plain print items, and the 16-digit form they are rounded from.
+#include "console/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ktx {
+namespace {
+
+TEST(NumberText, IntegersHaveASignPositionAndNoTrailingBlank) {
+  const struct {
+    std::int16_t value;
+    const char* text;
+  } cases[] = {{700, " 700"}, {-5, "-5"}, {0, " 0"}, {32767, " 32767"}, {-32768, "-32768"}};
+  for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, SinglesRoundToSevenDigitsInPositionalOrExponentForm) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0.0f, " 0"},
+      {-0.0f, " 0"},
+      {1.0f, " 1"},
+      {75.0f, " 75"},
+      {0.5f, " .5"},
+      {-0.5f, "-.5"},
+      {-2.25f, "-2.25"},
+      {1.0f / 3.0f, " .3333333"},
+      {2.0f / 3.0f, " .6666667"},
+      {1234567.0f, " 1234567"},
+      {2.5e7f, " 2.5E+07"},
+      {1e8f, " 1E+08"},
+      {0.0000001f, " .0000001"},
+      {0.00000012f, " 1.2E-07"},
+      {0.05f, " .05"},
+      {5200.0f, " 5200"},
+      {-77.04f, "-77.04"},
+      {9999999.0f, " 9999999"},
+      {12345678.0f, " 1.234568E+07"},  // eighth digit 8 raises the seventh
+      {0.01f, " .01"},                 // .009999999776...: the carry runs through every digit
+      {3.4028235e38f, " 3.402823E+38"},
+      {1e-45f, " 1.401298E-45"},  // smallest denormal
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, InfinitiesAndNansGetWordsNotDigits) {
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(number_text(inf), " INF");
+  EXPECT_EQ(number_text(-inf), "-INF");
+  EXPECT_EQ(number_text(std::nanf("")), " NAN");
+  EXPECT_EQ(number_text(-std::nanf("")), " NAN");
+}
+
+TEST(Decimal16, IsTheCorrectlyRoundedSixteenDigitForm) {
+  // The single nearest 0.005 lies just below it; the form shows it.
+  EXPECT_EQ(decimal16(0.005f), (Decimal{"4999999888241291", -3}));
+  EXPECT_EQ(decimal16(-999.99f), (Decimal{"999989990234375", 2}));
+  EXPECT_EQ(decimal16(0.0f), (Decimal{"", 0}));
+}
+
+TEST(RoundHalfAway, HalvesGoUpAndCarry) {
+  const struct {
+    Decimal in;
+    int last_place;
+    Decimal out;
+  } cases[] = {
+      {{"125", -1}, -2, {"13", -1}}, {{"124999", -1}, -2, {"12", -1}},
+      {{"25", 0}, 0, {"3", 0}},      {{"999", 2}, 1, {"1", 3}},
+      {{"5", -3}, -2, {"1", -2}},  // a half just past the last place
+      {{"4", -3}, -2, {"", 0}},      {{"9", -5}, -2, {"", 0}},
+      {{"12", 3}, -2, {"12", 3}},  // nothing to round
+  };
+  for (const auto& c : cases) {
+    const Decimal got = round_half_away(c.in, c.last_place);
+    EXPECT_EQ(got.digits, c.out.digits) << c.in.digits << " at " << c.last_place;
+    if (!got.digits.empty()) {
+      EXPECT_EQ(got.exp10, c.out.exp10) << c.in.digits;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ktx
