@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/field_template.h"
+#include "console/number_text.h"
 #include "console/screen.h"
 
 namespace ktx {
@@ -16,6 +19,8 @@ constexpr int kPrintZoneWidth = 14;
 constexpr int kUnlimitedWidth = 255;
 
 // Where a print statement writes: the screen, or an output channel (disk file, printer device).
+// An output channel keeps its column with advance_column and ends lines with carriage return and
+// line feed, setting its column to 0.
 class PrintTarget {
  public:
   virtual ~PrintTarget() = default;
@@ -48,28 +53,23 @@ int checked_line_width(int width);
 
 struct PrintStatement {
   PrintTarget* target = nullptr;
-  std::string field_template;  // empty: plain statement
   bool has_template = false;
-  std::size_t walk = 0;        // where the next search for a field begins
-  bool field_pending = false;
-  std::size_t field_start = 0, field_length = 0;
+  std::string field_template;
+  std::optional<TemplateField> pending;  // found but not yet filled
 };
 
-// A null target is "no channel open under that number" ("Bad file name or number").
+// A null target is "no channel open under that number" ("Bad file name or number"); a channel
+// open for reading is "Bad file mode".
 PrintStatement begin_print(PrintTarget* target);
+// The same for a channel named by its number: only 1-255 are channel numbers.
+PrintStatement begin_print(int channel_number, PrintTarget* target);
 void attach_template(PrintStatement& st, std::string_view field_template);
+// After an item with end, or end_statement, the statement object may be used again as a fresh
+// statement on the same channel: its template starts again from its first character.
 void print_text(PrintStatement& st, std::string_view text, Sep sep);
 void print_number(PrintStatement& st, float value, Sep sep);
 void print_integer(PrintStatement& st, std::int16_t value, Sep sep);
 // Closes a statement whose last item had a semicolon; writes nothing.
 void end_statement(PrintStatement& st);
-
-// Number texts without the item's trailing blank: " 700", "-5", " .5", " 2.5E+07".
-std::string number_text(std::int16_t value);
-std::string number_text(float value);
-
-// A digit field of p integer positions and q decimals (q 0: no point) filled with v, including
-// the "%" forms for values too wide for it.
-std::string digit_field_text(int p, int q, bool has_point, float value);
 
 }  // namespace ktx
