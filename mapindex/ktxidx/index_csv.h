@@ -1,0 +1,58 @@
+// The map index as CSV text for the ktxidx tool: parsing a CSV of maps into records, writing
+// decoded records back as CSV rows in the same form.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mapindex/map_index.h"
+
+namespace ktx {
+
+// Column header of a CSV of maps; a dump adds the two order columns.
+constexpr std::string_view kMapColumns =
+    "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,"
+    "centre_lat,centre_lon";
+constexpr std::string_view kOrderColumns = ",number_order,title_order";
+constexpr std::string_view kDisplayClassDirective = "#display_class,";
+constexpr std::uint8_t kDefaultDisplayClass = 64;  // VGA
+constexpr int kMaxMaps = 32767;                    // the reader's record count is 16-bit signed
+
+// One map as stored: values that the reader decodes back exactly to what the CSV gave.
+struct MapRecord {
+  std::uint16_t map_number = 0;
+  float extent[4] = {0, 0, 0, 0};  // stored values: above 180 they read back 360 lower
+  std::uint16_t north_south_km = 0;
+  std::uint8_t projection_code = 0;
+  char resolution = ' ';
+  std::string title = std::string(kTitleLength, ' ');  // exactly 21 bytes
+  std::int16_t centre_lat = 0;                         // hundredths of a degree
+  std::int16_t centre_lon = 0;                         // fiftieths of a degree
+};
+
+struct MapCsv {
+  std::uint8_t display_class = kDefaultDisplayClass;
+  std::vector<MapRecord> maps;  // in stored order
+};
+
+// Bad input: the 1-based line it was found on and what is wrong with it.
+struct CsvError : std::runtime_error {
+  CsvError(int line_, const std::string& message) : std::runtime_error(message), line(line_) {}
+  int line;
+};
+
+// Parses a whole CSV of maps; throws CsvError at the first fault.
+MapCsv parse_map_csv(std::string_view text);
+
+// Text fields: bytes outside printable ASCII and the backslash escaped, quoted when needed.
+std::string escape_field(std::string_view bytes);
+// Shortest text that reads back as the same single-precision value.
+std::string single_text(float value);
+
+// One dump row of a decoded record; trailing blanks of the title are left off.
+std::string dump_row(const MapEntry& entry, std::uint16_t number_order, std::uint16_t title_order);
+
+}  // namespace ktx

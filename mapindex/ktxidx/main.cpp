@@ -1,0 +1,170 @@
+// ktxidx: dumps a map index as CSV, and builds a map index from a CSV of maps.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "console/error_report.h"
+#include "mapindex/ktxidx/index_csv.h"
+#include "mapindex/ktxidx/index_image.h"
+#include "mapindex/map_index.h"
+
+namespace ktx {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
+       ktxidx build CSV FILE
+       ktxidx --help
+
+dump   prints the index FILE as CSV on standard output: its header as '#' lines, then the
+       column header and one row per record in stored order, each as the report reads it
+       (extents and centre longitude above 180 already folded), with both order columns.
+       A damaged file is dumped as far as it goes; bytes past its end read as zero.
+
+build  writes the index FILE from the CSV of maps. Nothing is written unless the whole CSV
+       is sound: a fault is reported with its line number and FILE is left as it was.
+
+CSV of maps
+  Lines starting with '#' are comments, except one optional '#display_class,CODE' before
+  the maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the code is ignored).
+  Empty lines are skipped. The first other line is the column header:
+    map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon
+  optionally followed by ',number_order,title_order' as a dump writes it; those two columns
+  are checked to be numbers and then recomputed.
+  map_number, north_south_km  0-65535      projection  code 0-255 (0-6 are named)
+  max_lat .. max_lon          degrees as single-precision numbers
+  resolution                  exactly one character
+  title                       up to 21 characters, padded with blanks
+  centre_lat                  degrees in hundredths (stored as a 16-bit count of 1/100)
+  centre_lon                  degrees in fiftieths (stored as a 16-bit count of 1/50)
+  Values are given as the report shows them: a value above 180 is stored 360 higher so that
+  the reader's fold brings it back; a value that cannot be read back exactly is refused.
+  Fields are never trimmed. A field starting with '"' runs to the closing quote ('""' is
+  one quote). In resolution and title, '\\' is a backslash and '\xHH' the byte HH (code
+  page 437); a dump writes every byte outside printable ASCII that way.
+
+Stored order and the order columns
+  Records are stored in the order of the CSV rows; that is the Map Size listing, so give the
+  maps in that order. The map-number order column follows ascending map numbers, the title
+  order column the 21 stored title bytes compared as unsigned bytes (code page order, so
+  upper case before lower case, blanks before letters); ties keep stored order.
+)";
+
+std::string read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  return s.str();
+}
+
+// Writes beside the target and renames, so a failed run never leaves half an index.
+void replace_file(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".ktxidx-tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      throw std::runtime_error("cannot write " + path);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+int build(const std::string& csv_path, const std::string& index_path) {
+  const std::string text = read_whole_file(csv_path);
+  MapCsv csv;
+  try {
+    csv = parse_map_csv(text);
+  } catch (const CsvError& e) {
+    std::cerr << "ktxidx: " << csv_path << ":" << e.line << ": " << e.what() << "\n";
+    return kExitFailure;
+  }
+  replace_file(index_path, index_image(csv));
+  return 0;
+}
+
+int dump_index(const std::string& index_path);
+
+int dump(const std::string& index_path) {
+  try {
+    return dump_index(index_path);
+  } catch (const RunError& e) {
+    throw std::runtime_error(index_path + ": " + error_message(e.code));
+  }
+}
+
+int dump_index(const std::string& index_path) {
+  Console quiet;  // no host: a count mismatch is told in the dump, not by a bell
+  MapIndex index = open_index(quiet, "", index_path);
+  const std::uint64_t length = index.file.size(Op::kIndexLength);
+  unsigned char header[kHeaderSize] = {0, 0, 0};
+  index.file.read_at(0, header, sizeof header, Op::kReadIndex);
+  // Every record the file holds at least a byte of; the record count may round either way.
+  const std::uint64_t records =
+      length > kHeaderSize ? (length - kHeaderSize + kRecordSize - 1) / kRecordSize : 0;
+
+  std::string out;
+  out += std::string(kDisplayClassDirective) + std::to_string(header[0]) + "," +
+         index.display_class + "\n";
+  out += "#map_count," + std::to_string(index.map_count) + "\n";
+  out += "#record_count," + std::to_string(index.record_count) + "\n";
+  if (index.count_mismatch) out += "# the map count differs from the record count\n";
+  if (length > kHeaderSize && (length - kHeaderSize) % kRecordSize != 0)
+    out +=
+        "# the last record is cut short: " + std::to_string((length - kHeaderSize) % kRecordSize) +
+        " of 62 bytes\n";
+  if (length < kHeaderSize) out += "# the header is cut short\n";
+  out += std::string(kMapColumns) + std::string(kOrderColumns) + "\n";
+  for (std::uint64_t r = 0; r < records; ++r) {
+    unsigned char rec[kRecordSize];
+    read_record(index, static_cast<std::uint32_t>(r), rec);
+    out += dump_row(decode_map_record(rec), order_column(rec, kNumberOrderOffset),
+                    order_column(rec, kTitleOrderOffset)) +
+           "\n";
+  }
+  close_index(index);
+  std::cout << out << std::flush;
+  if (!std::cout) throw std::runtime_error("cannot write standard output");
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "--help" || command == "-h") {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (command == "dump" && argc == 3) return dump(argv[2]);
+  if (command == "build" && argc == 4) return build(argv[2], argv[3]);
+  std::cerr << "Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help\n";
+  return kExitUsage;
+}
+
+}  // namespace
+}  // namespace ktx
+
+int main(int argc, char** argv) {
+  try {
+    return ktx::run(argc, argv);
+  } catch (const ktx::RunError& e) {
+    std::cerr << "ktxidx: " << ktx::error_message(e.code) << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "ktxidx: " << e.what() << "\n";
+  }
+  return ktx::kExitFailure;
+}
