@@ -1,9 +1,73 @@
-// The report cycle. Until the reports exist, a successful start-up ends by the exit sequence.
+// The report cycle: sort menu, output menu, confirmation, report, close, another report; and the
+// exit sequence that ends the dialogue.
 #include "app/report_cycle.h"
 
+#include "console/keyboard.h"
+#include "console/print.h"
 #include "platform/run_error.h"
+#include "report/menu_text.h"
+#include "report/output_channel.h"
+#include "report/report.h"
 
 namespace ktx {
+
+namespace {
+
+constexpr int kYellow = 14, kBlinkingYellow = 30, kBlue = 1;
+
+void line_at(Console& con, int row, int col, std::string_view text, Sep sep = Sep::kEnd) {
+  position_cursor(con, row, col);
+  ScreenTarget screen(con);
+  PrintStatement st = begin_print(&screen);
+  print_text(st, text, sep);
+  if (sep != Sep::kEnd) end_statement(st);
+}
+
+int choose_sort_option(Console& con) {
+  clear_screen(con);
+  line_at(con, 8, 25, "Select Sort Option:");
+  for (int i = 1; i <= 4; ++i) line_at(con, 8 + 2 * i, 25, sort_entry(i));
+  for (;;) {
+    // Keys other than 1-4 are taken and ignored, with no sound.
+    const int v = numeric_value(wait_keyboard(con));
+    if (v >= 1 && v <= 4) return v;
+  }
+}
+
+int choose_output_key(Console& con) {
+  clear_screen(con);
+  line_at(con, 8, 25, "Select Output Destination:");
+  for (int d = 2; d <= 4; ++d) line_at(con, 8 + 2 * d, 25, output_entry(d));
+  return numeric_value(wait_keyboard(con));
+}
+
+void show_confirmation(Console& con, const RunState& rs) {
+  clear_screen(con);
+  line_at(con, 10, 25, "Your Selections Are:");
+  line_at(con, 12, 25, "Sort Maps by:   " + std::string(entry_from(sort_entry(rs.sort_option), 3)));
+  line_at(con, 14, 25,
+          "Output Maps to: " + std::string(entry_from(output_entry(rs.destination), 3)));
+  line_at(con, 18, 30, "Please Wait", Sep::kSemicolon);
+  set_colours(con, kBlinkingYellow, kBlue);
+  ScreenTarget screen(con);
+  PrintStatement dots = begin_print(&screen);
+  print_text(dots, "....", Sep::kEnd);
+  set_colours(con, kYellow, kBlue);
+}
+
+bool another_report(Console& con) {
+  set_colours(con, kYellow, kBlue);
+  clear_screen(con);
+  line_at(con, 14, 25, "Do you want another report? (Y/N)");
+  beep(con);
+  for (;;) {
+    const std::string key = upper_case(wait_keyboard(con));
+    if (key == "Y") return true;
+    if (key == "N") return false;
+  }
+}
+
+}  // namespace
 
 void exit_sequence(Console& con) {
   set_colours(con, 7, 0);
@@ -11,6 +75,23 @@ void exit_sequence(Console& con) {
   throw ProgramEnd{0};
 }
 
-void run_report_cycle(Console& con, RunState&) { exit_sequence(con); }
+void run_report_cycle(Console& con, RunState& rs) {
+  OutputChannel channel(rs.printer_column);
+  for (;;) {
+    rs.sort_option = choose_sort_option(con);
+    const int key = choose_output_key(con);
+    if (key == 1 && rs.sort_option == 4) {
+      // The catalogue with key 1 skips the report: nothing is opened.
+    } else if (key >= kLaserPrinter && key <= kDiskFile) {
+      rs.destination = key;
+      show_confirmation(con, rs);
+      run_report(con, rs, channel);
+    } else {
+      exit_sequence(con);
+    }
+    close_output_channel(channel);
+    if (!another_report(con)) exit_sequence(con);
+  }
+}
 
 }  // namespace ktx

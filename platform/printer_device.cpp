@@ -54,7 +54,9 @@ void PrinterDevice::open() {
     fd_ = fds[1];
     child_ = pid;
   } else {
-    int fd = ::open(where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // A configured file is created when missing; the default device never is.
+    const int create = configured ? O_CREAT : 0;
+    int fd = ::open(where.c_str(), O_WRONLY | O_APPEND | create | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, errno);
     struct stat st;
     parallel_port_ = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) &&

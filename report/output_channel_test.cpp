@@ -1,0 +1,170 @@
+// The output channel: the bytes reaching the file and the printer, the device column across
+// reports, and the date and time texts.
+#include "report/output_channel.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace ktx {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class OutputChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ktx_channel_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    install_ = dir_ + "\\";
+  }
+  void TearDown() override {
+    unsetenv("KTX_LPT1");
+    ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0);
+  }
+  std::string dir_, install_;
+};
+
+TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
+  const DeviceSequences laser = device_sequences(kLaserPrinter);
+  EXPECT_EQ(laser.setup, "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D");
+  EXPECT_EQ(laser.page_eject, "\x1b&l0H");
+  EXPECT_EQ(laser.finish, "\x1b" "E");
+  const DeviceSequences epson = device_sequences(kEpsonPrinter);
+  EXPECT_EQ(epson.setup, "\x1b\x0f\x1b" "0");
+  EXPECT_EQ(epson.page_eject, "\x0c");
+  EXPECT_EQ(epson.finish, "\x0c\x1b@");
+  EXPECT_TRUE(device_sequences(kDiskFile).setup.empty());
+  EXPECT_EQ(advance_column(0, laser.setup, true), 32);
+  EXPECT_EQ(advance_column(0, epson.setup, true), 1);
+  EXPECT_EQ(advance_column(0, laser.page_eject, true), 4);
+  EXPECT_EQ(advance_column(0, laser.finish, true), 1);
+  EXPECT_EQ(advance_column(0, epson.finish, true), 1);
+}
+
+TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
+  std::ofstream(dir_ + "/ktxlst.txt") << "an earlier report, longer than the new one\r\n";
+  int device_column = 7;
+  OutputChannel ch(device_column);
+  open_output_channel(ch, kDiskFile, install_);
+  EXPECT_EQ(ch.column(), 0);
+  EXPECT_EQ(ch.line_width(), 255);
+  write_device_setup(ch);  // nothing for the disk file
+  ch.write("abc");
+  EXPECT_EQ(ch.column(), 3);
+  ch.line_end();
+  ch.write("\x1b");
+  EXPECT_EQ(ch.column(), 0);
+  close_output_channel(ch);
+  close_output_channel(ch);  // closing a closed channel does nothing
+  EXPECT_EQ(slurp(dir_ + "/ktxlst.txt"), "abc\r\n\x1b");
+  EXPECT_EQ(device_column, 7);
+}
+
+TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
+  const std::string lpt = dir_ + "/lpt1.prn";
+  setenv("KTX_LPT1", lpt.c_str(), 1);
+  int device_column = 0;
+  {
+    OutputChannel ch(device_column);
+    open_output_channel(ch, kLaserPrinter, install_);
+    write_device_setup(ch);
+    EXPECT_EQ(ch.column(), 32);
+    ch.line_end();
+    ch.write("x\ry");  // a carriage return in the text gets the printer's own line feed
+    write_page_eject(ch);
+    write_device_finish(ch);
+    close_output_channel(ch);
+  }
+  EXPECT_EQ(device_column, 1 + 4 + 1);
+  OutputChannel again(device_column);
+  open_output_channel(again, kEpsonPrinter, install_);
+  EXPECT_EQ(again.column(), 6);
+  again.write("z");
+  close_output_channel(again);
+  EXPECT_EQ(slurp(lpt), std::string(device_sequences(kLaserPrinter).setup) +
+                            "\r\nx\r\ny\x1b&l0H\x1b" "Ez");
+}
+
+TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
+  const std::string out = dir_ + "/piped.prn";
+  setenv("KTX_LPT1", ("|cat > '" + out + "'").c_str(), 1);
+  int device_column = 0;
+  OutputChannel ch(device_column);
+  open_output_channel(ch, kEpsonPrinter, install_);
+  write_device_setup(ch);
+  ch.write("line");
+  ch.line_end();
+  write_device_finish(ch);
+  close_output_channel(ch);
+  EXPECT_EQ(slurp(out), "\x1b\x0f\x1b" "0line\r\n\x0c\x1b@");
+}
+
+TEST_F(OutputChannelTest, PrinterFailures) {
+  int device_column = 0;
+  {
+    setenv("KTX_LPT1", "|exit 3", 1);
+    OutputChannel ch(device_column);
+    open_output_channel(ch, kLaserPrinter, install_);
+    try {
+      close_output_channel(ch);
+      FAIL();
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, kDeviceFault);
+    }
+  }
+  {
+    setenv("KTX_LPT1", (dir_ + "/no/such/dir").c_str(), 1);
+    OutputChannel ch(device_column);
+    try {
+      open_output_channel(ch, kLaserPrinter, install_);
+      FAIL();
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, kDeviceUnavailable);
+    }
+    EXPECT_FALSE(ch.is_open());
+  }
+  struct stat st;
+  if (stat("/dev/lp0", &st) != 0) {
+    unsetenv("KTX_LPT1");
+    OutputChannel ch(device_column);
+    try {
+      open_output_channel(ch, kEpsonPrinter, install_);
+      FAIL();
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, kDeviceUnavailable);
+    }
+    EXPECT_NE(stat("/dev/lp0", &st), 0);  // the default device is never created
+  }
+}
+
+TEST(DateTimeText, RoundingToTheSecondWithoutWrappingTheHour) {
+  struct Case {
+    LocalTime t;
+    const char* date;
+    const char* time;
+  };
+  const Case cases[] = {
+      {{1999, 12, 31, 23, 59, 59, 60}, "12-31-1999", "24:00:00"},
+      {{2000, 1, 2, 12, 0, 0, 49}, "01-02-2000", "12:00:00"},
+      {{2000, 1, 2, 12, 59, 59, 50}, "01-02-2000", "13:00:00"},
+      {{2026, 7, 4, 9, 5, 7, 0}, "07-04-2026", "09:05:07"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(date_text(c.t), c.date);
+    EXPECT_EQ(time_text(c.t), c.time);
+  }
+}
+
+}  // namespace
+}  // namespace ktx

@@ -1,0 +1,133 @@
+// The report loop shared by both report kinds, and the map list with its printed pages.
+#include "report/report.h"
+
+#include "console/keyboard.h"
+#include "mapindex/map_index.h"
+#include "report/catalogue.h"
+#include "report/menu_text.h"
+#include "report/progress.h"
+
+namespace ktx {
+
+namespace {
+
+constexpr char kEsc = 27;
+
+bool is_printer(int destination) {
+  return destination == kLaserPrinter || destination == kEpsonPrinter;
+}
+
+void line(OutputChannel& ch, std::string_view text) {
+  PrintStatement st = begin_print(&ch);
+  print_text(st, text, Sep::kEnd);
+}
+
+void write_list_line(OutputChannel& ch, std::string_view line_template, int k, const MapEntry& e) {
+  PrintStatement st = begin_print(&ch);
+  attach_template(st, line_template);
+  print_integer(st, static_cast<std::int16_t>(k + 1), Sep::kSemicolon);
+  // Unsigned 16-bit values are exact as single values.
+  print_number(st, static_cast<float>(e.map_number), Sep::kSemicolon);
+  print_number(st, static_cast<float>(e.north_south_km), Sep::kSemicolon);
+  print_text(st, std::string(1, e.resolution), Sep::kSemicolon);
+  print_text(st, e.title, Sep::kSemicolon);
+  print_text(st, e.projection_name, Sep::kSemicolon);
+  print_number(st, e.centre_lat, Sep::kSemicolon);
+  print_number(st, e.centre_lon, Sep::kSemicolon);
+  end_statement(st);
+  for (float extent : e.extent) {
+    PrintStatement ext = begin_print(&ch);
+    attach_template(ext, kExtentTemplate);
+    print_number(ext, extent, Sep::kSemicolon);
+    end_statement(ext);
+  }
+  line(ch, "");
+}
+
+}  // namespace
+
+void print_map_count(PrintStatement& st, std::int16_t map_count) {
+  // Counts of 1000 or more (or -1000 or less) have no blanks before them and push " Maps" right
+  // by the extra characters; the next print zone still puts the rest of the line in place.
+  const std::string count = number_text(map_count);
+  const std::size_t blanks = count.size() < 4 ? 4 - count.size() : 0;
+  print_text(st, std::string(blanks, ' '), Sep::kSemicolon);
+  print_text(st, count, Sep::kSemicolon);
+}
+
+void write_page_footer(OutputChannel& ch, const RunState& rs, int page) {
+  PrintStatement st = begin_print(&ch);
+  print_map_count(st, rs.map_count);
+  print_text(st, " Maps", Sep::kComma);
+  print_text(st, rs.display_class, Sep::kComma);
+  print_text(st, date_text_now(), Sep::kComma);
+  print_text(st, time_text_now(), Sep::kComma);
+  print_text(st, "Page", Sep::kSemicolon);
+  print_integer(st, static_cast<std::int16_t>(page), Sep::kComma);
+  print_text(st, "Index File: " + rs.index_name, Sep::kComma);
+  print_text(st, "Sorted by:", Sep::kSemicolon);
+  print_text(st, entry_from(sort_entry(rs.sort_option), 4), Sep::kEnd);
+}
+
+void run_report(Console& con, RunState& rs, OutputChannel& ch) {
+  MapIndex index = open_index(con, rs.install_dir, rs.index_name);
+  rs.display_class = index.display_class;
+  rs.map_count = index.map_count;
+  open_output_channel(ch, rs.destination, rs.install_dir);
+
+  const bool catalogue = rs.sort_option == 4;
+  const bool paged = !catalogue && is_printer(rs.destination);
+  const std::size_t cut = rs.destination == kDiskFile ? kDiskFileCut : 0;
+  const std::string_view header = kListHeader.substr(cut);
+  const std::string_view line_template = kListLineTemplate.substr(cut);
+  CatalogueState cat = start_catalogue();
+
+  int listed = 0;
+  for (int k = 0; k < index.map_count; ++k) {
+    update_progress(con, k, index.map_count);
+    const MapEntry entry = map_entry_at(index, k, rs.sort_option);
+    if (k == 0) {
+      write_device_setup(ch);
+      position_cursor(con, 20, 25);
+      ScreenTarget screen(con);
+      PrintStatement notice = begin_print(&screen);
+      print_text(notice, "Printing Sorted Map List...", Sep::kEnd);
+      if (catalogue) {
+        write_catalogue_title(ch);
+      } else {
+        line(ch, header);
+        line(ch, "");
+      }
+    }
+    if (catalogue) {
+      write_catalogue_entry(ch, cat, entry);
+    } else {
+      write_list_line(ch, line_template, k, entry);
+    }
+    listed = k + 1;
+    if (paged && listed % kMapsPerPage == 0) {
+      line(ch, "");
+      write_page_footer(ch, rs, listed / kMapsPerPage);
+      write_page_eject(ch);
+      line(ch, header);
+      line(ch, "");
+    }
+    // One pending key is taken on every pass, whatever it is.
+    const std::string key = poll_keyboard(con);
+    if (key == std::string(1, kEsc) || listed == kReportLimit) break;
+  }
+  close_index(index);
+
+  if (paged && rs.destination == kLaserPrinter) {
+    // Fill lines bring the footer to the line it has on a full page.
+    int fill = 1;
+    while ((listed - 1 + fill) % kMapsPerPage != 0) ++fill;
+    for (int i = 0; i < fill; ++i) line(ch, "");
+    write_page_footer(ch, rs, listed / kMapsPerPage + 1);
+    write_page_eject(ch);
+  }
+  if (catalogue) write_summary_line(ch, rs);
+  write_device_finish(ch);
+}
+
+}  // namespace ktx

@@ -1,0 +1,38 @@
+// One report: the map list of sort options 1-3 or the catalogue of option 4, written through the
+// output channel under the progress display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/screen.h"
+#include "report/output_channel.h"
+#include "report/run_state.h"
+
+namespace ktx {
+
+constexpr int kMapsPerPage = 75;
+constexpr int kReportLimit = 700;
+constexpr int kDiskFileCut = 9;
+
+// 115 characters; the disk file drops the first 9.
+constexpr std::string_view kListHeader =
+    "             Cnt MapNo   N-S   R Map Title             Projection    Cen-NS  Cen-EW"
+    " Max-Lat Min-Lat Min-Lon Max-Lon";
+// 84 characters, then the extent template once per extent value.
+constexpr std::string_view kListLineTemplate =
+    "            #### ##### #####km \\\\\\                   \\ \\          \\ ####.## ####.## ";
+constexpr std::string_view kExtentTemplate = "####.## ";
+
+// Opens the index and the output channel of rs.destination, writes the whole report and returns
+// with the channel open. Leaves the display class and map count in the run state.
+void run_report(Console& con, RunState& rs, OutputChannel& ch);
+
+// The count text of the footers and the summary line: right-aligned in four columns when it
+// fits, else written whole so the line grows by the extra characters.
+void print_map_count(PrintStatement& st, std::int16_t map_count);
+
+// The page footer line (sort options 1-3 on the printers).
+void write_page_footer(OutputChannel& ch, const RunState& rs, int page);
+
+}  // namespace ktx
