@@ -1,0 +1,285 @@
+// The terminal host: frames coalesced and drawn through screen_render, keys read without blocking
+// and decoded through key_decoder, raw mode and the alternate screen taken and given back.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/key_decoder.h"
+#include "platform/run_error.h"
+#include "platform/screen_render.h"
+#include "platform/terminal_signals.h"
+
+namespace ktx {
+
+namespace {
+
+// At most about one write per display frame; the rest of a burst of changes waits for it.
+constexpr std::int64_t kFrameMs = 16;
+constexpr std::size_t kReadChunk = 4096;
+
+std::int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// False when the descriptor no longer takes bytes (a terminal hung up, a closed pipe).
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      // Someone left the descriptor non-blocking: wait until it takes more.
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+    } else if (!(n < 0 && errno == EINTR)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TermSize query_size(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return TermSize{};
+  return TermSize{ws.ws_row, ws.ws_col};
+}
+
+termios raw_mode(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(BRKINT);  // a break sends no signal
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);   // Enter stays 13
+  t.c_iflag &= ~static_cast<tcflag_t>(INPCK);   // no parity checking
+  t.c_iflag &= ~static_cast<tcflag_t>(ISTRIP);  // keep the 8th bit (UTF-8 input)
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON);    // Ctrl+S and Ctrl+Q are keys, not flow control
+  t.c_cflag |= CS8;
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // nothing typed is shown
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // bytes arrive at once, not by line
+  t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);  // Ctrl+V is a key
+  t.c_lflag &= ~static_cast<tcflag_t>(ISIG);    // Ctrl+C is the character 3, Ctrl+Z is 26
+  // Output processing stays: everything we draw positions itself, and \n keeps meaning a new line
+  // for whatever writes to the terminal after us.
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+}  // namespace
+
+struct TerminalHost::State {
+  int in_fd = 0;
+  int out_fd = 1;
+  bool in_tty = false;
+  bool out_tty = false;
+  termios saved{};
+  bool raw = false;
+  int wake_read = -1;
+  int wake_write = -1;
+
+  ScreenCells model{};
+  bool dirty = false;
+  bool entered = false;   // the alternate screen is ours
+  bool out_gone = false;  // the terminal stopped taking bytes: draw no more
+  TerminalView view;
+  TermSize size;
+  std::int64_t last_write_ms = 0;
+
+  std::string input;  // bytes read, not yet taken as keys
+  bool finished = false;
+};
+
+namespace {
+
+using State = TerminalHost::State;
+
+void note_model(State& s, const ScreenCells& cells) {
+  if (cells == s.model) return;
+  s.model = cells;
+  s.dirty = true;
+}
+
+void flush_frame(State& s) {
+  if (!s.out_tty || s.out_gone || s.finished) return;
+  if (take_resize()) s.size = query_size(s.out_fd);
+  if (s.entered && !s.dirty && s.view.size == s.size) return;
+  std::string bytes;
+  if (!s.entered) {
+    arm_terminal_restore(s.in_fd, s.raw ? &s.saved : nullptr, s.out_fd, true);
+    s.entered = true;
+    bytes = kTerminalEnter;
+  }
+  bytes += render_frame(s.view, s.model, s.size);
+  s.dirty = false;
+  s.last_write_ms = now_ms();
+  if (!bytes.empty() && !write_all(s.out_fd, bytes)) s.out_gone = true;
+}
+
+bool frame_due(const State& s) { return !s.entered || now_ms() - s.last_write_ms >= kFrameMs; }
+
+void end_on_signal() {
+  if (const int sig = pending_terminating_signal()) throw ProgramEnd{128 + sig};
+}
+
+[[noreturn]] void end_of_input() {
+  end_on_signal();  // a hang-up tells its own story
+  throw ProgramEnd{0};
+}
+
+void drain_wake(State& s) {
+  char buf[64];
+  while (::read(s.wake_read, buf, sizeof buf) > 0) {
+  }
+}
+
+// Waits up to `timeout_ms` (-1: without end) for input and appends what came. False when nothing
+// came: the time ran out, or a signal woke us (a resize is drawn here).
+bool read_more(State& s, int timeout_ms) {
+  pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {s.wake_read, POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeout_ms);
+  if (ready < 0) {
+    if (errno == EINTR) return false;
+    end_of_input();
+  }
+  if (fds[1].revents != 0) {
+    drain_wake(s);
+    flush_frame(s);
+  }
+  if (fds[0].revents & POLLNVAL) end_of_input();
+  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  char buf[kReadChunk];
+  const ssize_t n = ::read(s.in_fd, buf, sizeof buf);
+  if (n > 0) {
+    s.input.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  end_of_input();  // 0 bytes: end of the input; EIO: the terminal hung up
+}
+
+std::string next_key(State& s, bool block) {
+  for (;;) {
+    end_on_signal();
+    if (!s.input.empty()) {
+      if (!s.in_tty) {  // piped keys are raw bytes, one key each
+        std::string key(1, s.input[0]);
+        s.input.erase(0, 1);
+        return key;
+      }
+      DecodedKey d = decode_key(s.input, false);
+      if (d.used == 0) {
+        // A lone Esc or the start of a sequence: the rest of a sequence follows at once.
+        if (read_more(s, kEscWaitMs)) continue;
+        d = decode_key(s.input, true);
+      }
+      s.input.erase(0, d.used);
+      if (!d.key.empty()) return d.key;
+      continue;
+    }
+    if (!read_more(s, block ? -1 : 0) && !block) return {};
+  }
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.in_fd = in_fd;
+  s.out_fd = out_fd;
+  s.in_tty = ::isatty(in_fd) == 1;
+  s.out_tty = ::isatty(out_fd) == 1;
+  int wake[2];
+  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    s.wake_read = wake[0];
+    s.wake_write = wake[1];
+  }
+  install_terminal_signals(s.wake_write);
+  if (s.in_tty && ::tcgetattr(in_fd, &s.saved) == 0) {
+    const termios raw = raw_mode(s.saved);
+    // TCSANOW keeps the keys typed before the start for the first poll.
+    s.raw = ::tcsetattr(in_fd, TCSANOW, &raw) == 0;
+  }
+  arm_terminal_restore(in_fd, s.raw ? &s.saved : nullptr, out_fd, false);
+  if (s.out_tty) s.size = query_size(out_fd);
+}
+
+TerminalHost::~TerminalHost() {
+  State& s = *state_;
+  if (!s.finished) finish(s.model, "");
+  remove_terminal_signals();
+  if (s.wake_read >= 0) ::close(s.wake_read);
+  if (s.wake_write >= 0) ::close(s.wake_write);
+}
+
+void TerminalHost::screen_changed(const ScreenCells& cells) {
+  State& s = *state_;
+  note_model(s, cells);
+  if (s.out_tty && s.dirty && frame_due(s)) flush_frame(s);
+}
+
+std::string TerminalHost::poll_key(const ScreenCells& cells) {
+  State& s = *state_;
+  note_model(s, cells);
+  end_on_signal();
+  if (frame_due(s)) flush_frame(s);
+  return next_key(s, false);
+}
+
+std::string TerminalHost::wait_key(const ScreenCells& cells) {
+  State& s = *state_;
+  note_model(s, cells);
+  end_on_signal();
+  flush_frame(s);
+  return next_key(s, true);
+}
+
+void TerminalHost::write_stdout(std::string_view bytes) {
+  State& s = *state_;
+  if (s.out_gone) return;
+  // Nothing to report to when standard output is gone; the run goes on as it would.
+  if (!write_all(s.out_fd, bytes) && s.out_tty) s.out_gone = true;
+}
+
+bool TerminalHost::stdin_is_console() const { return state_->in_tty; }
+bool TerminalHost::stdout_is_console() const { return state_->out_tty; }
+
+void TerminalHost::discard_typed_keys() {
+  State& s = *state_;
+  if (!s.in_tty) return;
+  ::tcflush(s.in_fd, TCIFLUSH);
+  s.input.clear();
+}
+
+void TerminalHost::pause_ms(int ms) {
+  State& s = *state_;
+  flush_frame(s);
+  timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    if (pending_terminating_signal()) break;
+  }
+}
+
+void TerminalHost::finish(const ScreenCells& cells, std::string_view main_screen_text) {
+  State& s = *state_;
+  if (s.finished) return;
+  note_model(s, cells);
+  // Brought up to date even though the alternate screen goes: on terminals without one (the
+  // Linux console) this is what stays on the screen.
+  if (s.entered) flush_frame(s);
+  s.finished = true;
+  restore_terminal_now();
+  if (s.out_tty && !s.out_gone && !main_screen_text.empty()) write_all(s.out_fd, main_screen_text);
+}
+
+std::unique_ptr<TerminalHost> start_terminal_host() {
+  return std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace ktx

@@ -1,0 +1,43 @@
+// The console host over the process's terminal (or pipes and files): the screen model drawn on the
+// terminal, keys decoded from it, signals turned into an orderly end, the terminal given back.
+#pragma once
+
+#include <memory>
+
+#include "platform/console_host.h"
+
+namespace ktx {
+
+// Owns the terminal: raw keyboard mode and the alternate screen while it lives. Only one at a time
+// (signal handlers are process-wide).
+//
+// On a terminal smaller than 80 x 25 the top left part of the screen that fits is drawn above the
+// terminal's last row, which reads "ktxlst needs an 80 x 25 terminal"; the dialogue goes on, and
+// the whole screen is drawn again as soon as the terminal is large enough.
+class TerminalHost : public ConsoleHost {
+ public:
+  TerminalHost(int in_fd, int out_fd);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void screen_changed(const ScreenCells& cells) override;
+  std::string poll_key(const ScreenCells& cells) override;
+  std::string wait_key(const ScreenCells& cells) override;
+  void write_stdout(std::string_view bytes) override;
+  bool stdin_is_console() const override;
+  bool stdout_is_console() const override;
+  void discard_typed_keys() override;
+  void pause_ms(int ms) override;
+  void finish(const ScreenCells& cells, std::string_view main_screen_text) override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The host on standard input and standard output.
+std::unique_ptr<TerminalHost> start_terminal_host();
+
+}  // namespace ktx

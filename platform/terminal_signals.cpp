@@ -1,0 +1,153 @@
+// Signal handlers of the terminal host. Everything a handler touches is a plain global of
+// sig_atomic_t or set before the handler is installed; handlers call only write, tcsetattr,
+// clock_gettime, sigaction and raise.
+#include "platform/terminal_signals.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/screen_render.h"
+
+namespace ktx {
+
+namespace {
+
+constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kOthers[] = {SIGWINCH, SIGPIPE};
+
+volatile sig_atomic_t g_signal = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_first_signal_s = 0;
+int g_wake_fd = -1;
+
+volatile sig_atomic_t g_restore_termios = 0;
+volatile sig_atomic_t g_restore_screen = 0;
+int g_in_fd = -1;
+int g_out_fd = -1;
+termios g_saved{};
+
+struct sigaction g_old[NSIG];
+bool g_installed = false;
+
+void restore_from_anywhere() {
+  if (g_restore_screen) {
+    g_restore_screen = 0;
+    const ssize_t ignored = write(g_out_fd, kTerminalRestore.data(), kTerminalRestore.size());
+    (void)ignored;
+  }
+  if (g_restore_termios) {
+    g_restore_termios = 0;
+    tcsetattr(g_in_fd, TCSANOW, &g_saved);
+  }
+}
+
+void wake() {
+  if (g_wake_fd >= 0) {
+    const ssize_t ignored = write(g_wake_fd, "s", 1);
+    (void)ignored;
+  }
+}
+
+long monotonic_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long>(ts.tv_sec);
+}
+
+void die_by(int sig) {
+  restore_from_anywhere();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);
+}
+
+void on_terminating(int sig) {
+  const int saved_errno = errno;
+  if (g_signal == 0) {
+    g_signal = sig;
+    g_first_signal_s = static_cast<sig_atomic_t>(monotonic_seconds());
+  } else if (monotonic_seconds() - g_first_signal_s >= 1) {
+    // The first one has not ended the program in a second: it is stuck outside the key polls.
+    // A burst of signals (a hang-up often brings two) still takes the orderly way.
+    die_by(sig);
+  }
+  wake();
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  g_resized = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void on_crash(int sig) { die_by(sig); }
+
+void handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, &g_old[sig]);
+}
+
+void restore_at_exit() { restore_terminal_now(); }
+
+}  // namespace
+
+void install_terminal_signals(int wake_fd) {
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    // exit() from anywhere still gives the terminal back.
+    std::atexit(restore_at_exit);
+    at_exit_registered = true;
+  }
+  g_signal = 0;
+  g_resized = 0;
+  g_wake_fd = wake_fd;
+  // SA_RESTART: file reads and writes elsewhere in the program are not cut short by a signal.
+  for (int sig : kTerminating) handle(sig, on_terminating, SA_RESTART);
+  for (int sig : kCrash) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
+  handle(SIGWINCH, on_resize, SA_RESTART);
+  handle(SIGPIPE, SIG_IGN, 0);
+  g_installed = true;
+}
+
+void remove_terminal_signals() {
+  if (!g_installed) return;
+  for (int sig : kTerminating) sigaction(sig, &g_old[sig], nullptr);
+  for (int sig : kCrash) sigaction(sig, &g_old[sig], nullptr);
+  for (int sig : kOthers) sigaction(sig, &g_old[sig], nullptr);
+  g_wake_fd = -1;
+  g_installed = false;
+}
+
+int pending_terminating_signal() { return g_signal; }
+
+bool take_resize() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+void arm_terminal_restore(int in_fd, const termios* saved, int out_fd, bool screen_taken) {
+  g_restore_termios = 0;
+  g_restore_screen = 0;
+  g_in_fd = in_fd;
+  g_out_fd = out_fd;
+  if (saved) g_saved = *saved;
+  g_restore_termios = saved != nullptr;
+  g_restore_screen = screen_taken;
+}
+
+void restore_terminal_now() { restore_from_anywhere(); }
+
+}  // namespace ktx
