@@ -8,6 +8,7 @@
 
 #include "console/error_report.h"
 #include "mapindex/ktxidx/index_csv.h"
+#include "mapindex/ktxidx/index_dump.h"
 #include "mapindex/ktxidx/index_image.h"
 #include "mapindex/map_index.h"
 
@@ -98,49 +99,23 @@ int build(const std::string& csv_path, const std::string& index_path) {
   return 0;
 }
 
-int dump_index(const std::string& index_path);
+int dump_file(const std::string& index_path) {
+  Console quiet;  // no host: a count mismatch is told in the dump, not by a bell
+  MapIndex index = open_index(quiet, "", index_path);
+  const std::string text = dump_index(index);
+  close_index(index);
+  std::cout << text << std::flush;
+  if (!std::cout) throw std::runtime_error("cannot write standard output");
+  return 0;
+}
 
+// The reader's run errors name no file; the tool's messages do.
 int dump(const std::string& index_path) {
   try {
-    return dump_index(index_path);
+    return dump_file(index_path);
   } catch (const RunError& e) {
     throw std::runtime_error(index_path + ": " + error_message(e.code));
   }
-}
-
-int dump_index(const std::string& index_path) {
-  Console quiet;  // no host: a count mismatch is told in the dump, not by a bell
-  MapIndex index = open_index(quiet, "", index_path);
-  const std::uint64_t length = index.file.size(Op::kIndexLength);
-  unsigned char header[kHeaderSize] = {0, 0, 0};
-  index.file.read_at(0, header, sizeof header, Op::kReadIndex);
-  // Every record the file holds at least a byte of; the record count may round either way.
-  const std::uint64_t records =
-      length > kHeaderSize ? (length - kHeaderSize + kRecordSize - 1) / kRecordSize : 0;
-
-  std::string out;
-  out += std::string(kDisplayClassDirective) + std::to_string(header[0]) + "," +
-         index.display_class + "\n";
-  out += "#map_count," + std::to_string(index.map_count) + "\n";
-  out += "#record_count," + std::to_string(index.record_count) + "\n";
-  if (index.count_mismatch) out += "# the map count differs from the record count\n";
-  if (length > kHeaderSize && (length - kHeaderSize) % kRecordSize != 0)
-    out +=
-        "# the last record is cut short: " + std::to_string((length - kHeaderSize) % kRecordSize) +
-        " of 62 bytes\n";
-  if (length < kHeaderSize) out += "# the header is cut short\n";
-  out += std::string(kMapColumns) + std::string(kOrderColumns) + "\n";
-  for (std::uint64_t r = 0; r < records; ++r) {
-    unsigned char rec[kRecordSize];
-    read_record(index, static_cast<std::uint32_t>(r), rec);
-    out += dump_row(decode_map_record(rec), order_column(rec, kNumberOrderOffset),
-                    order_column(rec, kTitleOrderOffset)) +
-           "\n";
-  }
-  close_index(index);
-  std::cout << out << std::flush;
-  if (!std::cout) throw std::runtime_error("cannot write standard output");
-  return 0;
 }
 
 int run(int argc, char** argv) {
