@@ -80,6 +80,7 @@ struct TerminalHost::State {
   bool in_tty = false;
   bool out_tty = false;
   termios saved{};
+  termios raw_modes{};
   bool raw = false;
   int wake_read = -1;
   int wake_write = -1;
@@ -109,10 +110,12 @@ void note_model(State& s, const ScreenCells& cells) {
 void flush_frame(State& s) {
   if (!s.out_tty || s.out_gone || s.finished) return;
   if (take_resize()) s.size = query_size(s.out_fd);
-  if (s.entered && !s.dirty && s.view.size == s.size) return;
+  if (take_resumed()) s.view.drawn = false;  // the shell may have drawn over everything
+  if (s.entered && !s.dirty && s.view.drawn && s.view.size == s.size) return;
   std::string bytes;
   if (!s.entered) {
-    arm_terminal_restore(s.in_fd, s.raw ? &s.saved : nullptr, s.out_fd, true);
+    arm_terminal_restore(s.in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr,
+                         s.out_fd, true);
     s.entered = true;
     bytes = kTerminalEnter;
   }
@@ -202,11 +205,12 @@ TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<Stat
   }
   install_terminal_signals(s.wake_write);
   if (s.in_tty && ::tcgetattr(in_fd, &s.saved) == 0) {
-    const termios raw = raw_mode(s.saved);
+    s.raw_modes = raw_mode(s.saved);
     // TCSANOW keeps the keys typed before the start for the first poll.
-    s.raw = ::tcsetattr(in_fd, TCSANOW, &raw) == 0;
+    s.raw = ::tcsetattr(in_fd, TCSANOW, &s.raw_modes) == 0;
   }
-  arm_terminal_restore(in_fd, s.raw ? &s.saved : nullptr, out_fd, false);
+  arm_terminal_restore(in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr, out_fd,
+                       false);
   if (s.out_tty) s.size = query_size(out_fd);
 }
 

@@ -1,5 +1,5 @@
 // Signal handlers of the terminal host. Everything a handler touches is a plain global of
-// sig_atomic_t or set before the handler is installed; handlers call only write, tcsetattr,
+// sig_atomic_t or set before the handler is armed; handlers call only write, tcsetattr,
 // clock_gettime, sigaction and raise.
 #include "platform/terminal_signals.h"
 
@@ -18,10 +18,11 @@ namespace {
 
 constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kOthers[] = {SIGWINCH, SIGPIPE};
+constexpr int kOthers[] = {SIGWINCH, SIGTSTP, SIGPIPE};
 
 volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_first_signal_s = 0;
 int g_wake_fd = -1;
 
@@ -30,15 +31,20 @@ volatile sig_atomic_t g_restore_screen = 0;
 int g_in_fd = -1;
 int g_out_fd = -1;
 termios g_saved{};
+termios g_raw{};
 
 struct sigaction g_old[NSIG];
 bool g_installed = false;
 
+void write_out(std::string_view bytes) {
+  const ssize_t ignored = write(g_out_fd, bytes.data(), bytes.size());
+  (void)ignored;
+}
+
 void restore_from_anywhere() {
   if (g_restore_screen) {
     g_restore_screen = 0;
-    const ssize_t ignored = write(g_out_fd, kTerminalRestore.data(), kTerminalRestore.size());
-    (void)ignored;
+    write_out(kTerminalRestore);
   }
   if (g_restore_termios) {
     g_restore_termios = 0;
@@ -91,6 +97,24 @@ void on_resize(int) {
 
 void on_crash(int sig) { die_by(sig); }
 
+// A stop from outside (Ctrl+Z is a key here): the shell gets its terminal back while we are
+// stopped, and we take it again when continued.
+void on_stop(int) {
+  const int saved_errno = errno;
+  const sig_atomic_t screen = g_restore_screen;
+  const sig_atomic_t keyboard = g_restore_termios;
+  if (screen) write_out(kTerminalRestore);
+  if (keyboard) tcsetattr(g_in_fd, TCSANOW, &g_saved);
+  raise(SIGSTOP);
+  if (keyboard) tcsetattr(g_in_fd, TCSANOW, &g_raw);
+  if (screen) {
+    write_out(kTerminalEnter);
+    g_resumed = 1;
+    wake();
+  }
+  errno = saved_errno;
+}
+
 void handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;
@@ -112,11 +136,13 @@ void install_terminal_signals(int wake_fd) {
   }
   g_signal = 0;
   g_resized = 0;
+  g_resumed = 0;
   g_wake_fd = wake_fd;
   // SA_RESTART: file reads and writes elsewhere in the program are not cut short by a signal.
   for (int sig : kTerminating) handle(sig, on_terminating, SA_RESTART);
   for (int sig : kCrash) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
   handle(SIGWINCH, on_resize, SA_RESTART);
+  handle(SIGTSTP, on_stop, SA_RESTART);
   handle(SIGPIPE, SIG_IGN, 0);
   g_installed = true;
 }
@@ -138,13 +164,23 @@ bool take_resize() {
   return true;
 }
 
-void arm_terminal_restore(int in_fd, const termios* saved, int out_fd, bool screen_taken) {
+bool take_resumed() {
+  if (!g_resumed) return false;
+  g_resumed = 0;
+  return true;
+}
+
+void arm_terminal_restore(int in_fd, const termios* saved, const termios* raw, int out_fd,
+                          bool screen_taken) {
   g_restore_termios = 0;
   g_restore_screen = 0;
   g_in_fd = in_fd;
   g_out_fd = out_fd;
-  if (saved) g_saved = *saved;
-  g_restore_termios = saved != nullptr;
+  if (saved && raw) {
+    g_saved = *saved;
+    g_raw = *raw;
+  }
+  g_restore_termios = saved != nullptr && raw != nullptr;
   g_restore_screen = screen_taken;
 }
 

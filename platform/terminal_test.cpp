@@ -275,6 +275,34 @@ TEST(TerminalHostOnPty, CrashGivesTheTerminalBackAndStillDies) {
   EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), tcflag_t{ECHO | ICANON | ISIG});
 }
 
+TEST(TerminalHostOnPty, StopGivesTheTerminalBackUntilContinued) {
+  PtyChild child(25, 80, [] {
+    auto host = start_terminal_host();
+    const ScreenCells cells = blue_screen_with("Kartolux");
+    const std::string key = host->wait_key(cells);
+    host->finish(cells, "");
+    return key == "q" ? 0 : 1;
+  });
+  ASSERT_TRUE(child.read_until("Kartolux"));
+  ::kill(child.pid, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child.pid, &status, WUNTRACED), child.pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(child.read_until(kTerminalRestore));
+  termios modes{};
+  ASSERT_EQ(::tcgetattr(child.master, &modes), 0);
+  EXPECT_TRUE(modes.c_lflag & ECHO) << "the shell's modes while stopped";
+
+  const std::size_t stopped_at = child.output.size();
+  ::kill(child.pid, SIGCONT);
+  ASSERT_TRUE(child.read_until("Kartolux", stopped_at)) << "drawn again when continued";
+  EXPECT_EQ(child.output.find(kTerminalEnter, stopped_at), stopped_at);
+  child.type("q");
+  status = child.wait_status();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "keys are decoded again after the stop";
+}
+
 TEST(TerminalHostOnPty, SmallTerminalShowsTheNoticeAndRedrawsWhenItGrows) {
   PtyChild child(20, 60, [] {
     auto host = start_terminal_host();
