@@ -38,7 +38,11 @@ void print_line_at(Console& con, int row, int col, std::string_view text, Sep se
 
 CandidateList build_candidates(const std::string& kartolux, const std::string& path) {
   CandidateList list;
-  list.slots[0] = kartolux.empty() ? "H:\\KARTOLUX" : kartolux;
+  if (kartolux.empty()) {
+    list.slots[0].assign("H:\\KARTOLUX");
+  } else {
+    list.slots[0].assign(kartolux);
+  }
   list.slots[1] = "C:\\KARTOLUX";
   list.slots[2] = "D:\\KARTOLUX";
   list.slots[3] = ".";

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Golden runs of the whole program: keys piped in, a frozen clock, the printer in a file. Each
+# case compares the report bytes and the program's standard output with hand-checked fixtures.
+# Usage: golden.sh KTXLST KTXIDX CASE   (KTX_UPDATE_GOLDEN=1 rewrites the fixtures instead)
+set -euo pipefail
+ktxlst=$1 ktxidx=$2 case=$3
+here=$(cd "$(dirname "$0")/.." && pwd)
+fixtures=$here/fixtures
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+install() {  # install CSV [header map count]: an installation directory with an index
+  mkdir -p "$work/inst"
+  "$ktxidx" build "$fixtures/$1" "$work/inst/KTXMAPDB.BIN"
+  if [ -n "${2:-}" ]; then  # overwrite the header's map count (little-endian 16-bit)
+    printf "$(printf '\\x%02x\\x%02x' $(($2 & 255)) $(($2 >> 8)))" |
+      dd of="$work/inst/KTXMAPDB.BIN" bs=1 seek=1 conv=notrunc status=none
+  fi
+  printf 'setup\r\n' > "$work/inst/KTXSETUP.DAT"
+}
+
+run() {  # run KEYS: the program on the installation, the printer in lpt1.prn
+  set +e
+  printf "$1" | env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" KTX_LPT1="$work/lpt1.prn" \
+    KTX_CLOCK="2026-12-23 23:59:59.60" "$ktxlst" > "$work/stdout"
+  echo "exit $?" >> "$work/stdout"
+  set -e
+}
+
+check() {  # check PRODUCED NAME: compare (or, updating, store) one output
+  local expected=$fixtures/expected/$case.$2
+  if [ "${KTX_UPDATE_GOLDEN:-}" = 1 ]; then
+    cp "$1" "$expected"
+  elif ! cmp -s "$1" "$expected"; then
+    echo "$case: $2 differs from $expected" >&2
+    diff <(od -An -c "$expected") <(od -An -c "$1") | head -40 >&2
+    exit 1
+  fi
+}
+
+dots() { printf '%*s' "$1" '' | tr ' ' '.'; }  # one ignored key per listed map
+
+case $case in
+  disk_size)       install six.csv; run "14$(dots 6)N" ;;
+  disk_number)     install six.csv; run "24$(dots 6)N" ;;
+  disk_title)      install six.csv; run "34$(dots 6)N" ;;
+  disk_catalogue)  install six.csv; run "44$(dots 6)N" ;;
+  laser_number)    install six.csv; run "22$(dots 6)N" ;;
+  epson_size)      install six.csv; run "13$(dots 6)N" ;;
+  laser_catalogue) install six.csv; run "42$(dots 6)N" ;;
+  epson_catalogue) install six.csv; run "43$(dots 6)N" ;;
+  # A catalogue after a laser list in one run: its title counts from the device column.
+  laser_list_then_catalogue) install six.csv; run "32$(dots 6)Y42$(dots 6)N" ;;
+  # Esc pending at the third map ends the listing; the laser footer still follows.
+  laser_escape)    install six.csv; run "12..\x1bN" ;;
+  # A header count of 8 for 6 records: one bell, two all-zero entries at the end.
+  disk_count_mismatch) install six.csv 8; run "14$(dots 8)N" ;;
+  laser_empty)     install empty.csv; run "12N" ;;
+  epson_empty)     install empty.csv; run "13N" ;;
+  disk_empty_catalogue) install empty.csv; run "44N" ;;
+  # Sort option 4 with key 1: no report, straight to the prompt.
+  catalogue_skipped) install six.csv; run "41N" ;;
+  *) echo "unknown case $case" >&2; exit 2 ;;
+esac
+
+check "$work/stdout" stdout
+if [ -e "$work/inst/KTXLST.TXT" ]; then check "$work/inst/KTXLST.TXT" txt; fi
+if [ -e "$work/lpt1.prn" ]; then check "$work/lpt1.prn" prn; fi
