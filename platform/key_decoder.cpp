@@ -15,11 +15,13 @@ constexpr char kEsc = 0x1b;
 // Past this length a sequence that has not ended is garbage, not a key still arriving.
 constexpr std::size_t kMaxSequence = 32;
 
+// clang-format off
 enum NamedKey {
   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
   kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kCentre,
   kNamedKeys
 };
+// clang-format on
 
 // PC extended codes: plain, with Shift, with Ctrl, with Alt (0: the key gives nothing).
 struct ExtendedCodes {
@@ -27,12 +29,12 @@ struct ExtendedCodes {
 };
 
 constexpr std::array<ExtendedCodes, kNamedKeys> kExtended = {{
-    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
-    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
-    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
-    {72, 72, 141, 152},  {80, 80, 145, 160},  {75, 75, 115, 155},  {77, 77, 116, 157},
-    {71, 71, 119, 151},  {79, 79, 117, 159},  {73, 73, 132, 153},  {81, 81, 118, 161},
-    {82, 82, 146, 162},  {83, 83, 147, 163},  {76, 76, 143, 0},
+    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
+    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
+    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+    {72, 72, 141, 152}, {80, 80, 145, 160}, {75, 75, 115, 155},   {77, 77, 116, 157},
+    {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153},   {81, 81, 118, 161},
+    {82, 82, 146, 162}, {83, 83, 147, 163}, {76, 76, 143, 0},
 }};
 
 // PC scan codes of the letters a-z, which Alt+letter reports.
@@ -55,47 +57,39 @@ std::string named_key(NamedKey k, int modifier) {
   return extended(e.plain);
 }
 
+struct FinalKey {
+  char final;
+  NamedKey key;
+};
+
+// Final letters of "CSI A" and "SS3 P" alike; G is keypad 5 on the Linux console.
+constexpr FinalKey kFinalKeys[] = {
+    {'A', kUp},     {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'E', kCentre}, {'F', kEnd},
+    {'G', kCentre}, {'H', kHome}, {'P', kF1},    {'Q', kF2},   {'R', kF3},     {'S', kF4},
+};
+
+struct TildeKey {
+  int number;
+  NamedKey key;
+};
+
+// VT220 "CSI n ~" numbers; 1, 4 from the Linux console, 7, 8 from rxvt.
+constexpr TildeKey kTildeKeys[] = {
+    {1, kHome}, {2, kIns}, {3, kDel}, {4, kEnd},  {5, kPgUp}, {6, kPgDn}, {7, kHome},
+    {8, kEnd},  {11, kF1}, {12, kF2}, {13, kF3},  {14, kF4},  {15, kF5},  {17, kF6},
+    {18, kF7},  {19, kF8}, {20, kF9}, {21, kF10}, {23, kF11}, {24, kF12},
+};
+
 std::optional<NamedKey> key_for_final(char f) {
-  switch (f) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'E': return kCentre;
-    case 'F': return kEnd;
-    case 'G': return kCentre;  // Linux console keypad 5
-    case 'H': return kHome;
-    case 'P': return kF1;
-    case 'Q': return kF2;
-    case 'R': return kF3;
-    case 'S': return kF4;
-    default: return std::nullopt;
-  }
+  for (const FinalKey& k : kFinalKeys)
+    if (k.final == f) return k.key;
+  return std::nullopt;
 }
 
-// VT220 "CSI n ~" numbers.
 std::optional<NamedKey> key_for_tilde(int n) {
-  switch (n) {
-    case 1: case 7: return kHome;
-    case 2: return kIns;
-    case 3: return kDel;
-    case 4: case 8: return kEnd;
-    case 5: return kPgUp;
-    case 6: return kPgDn;
-    case 11: return kF1;
-    case 12: return kF2;
-    case 13: return kF3;
-    case 14: return kF4;
-    case 15: return kF5;
-    case 17: return kF6;
-    case 18: return kF7;
-    case 19: return kF8;
-    case 20: return kF9;
-    case 21: return kF10;
-    case 23: return kF11;
-    case 24: return kF12;
-    default: return std::nullopt;
-  }
+  for (const TildeKey& k : kTildeKeys)
+    if (k.number == n) return k.key;
+  return std::nullopt;
 }
 
 std::string alt_key(char c) {
@@ -223,8 +217,8 @@ DecodedKey decode_utf8(std::string_view b, bool no_more_coming) {
 DecodedKey decode_key(std::string_view bytes, bool no_more_coming) {
   const char b0 = bytes[0];
   if (b0 == kEsc) return decode_escape(bytes, no_more_coming);
-  if (b0 == 0x7f) return {1, "\b"};           // the Backspace key of most terminals
-  if (b0 == 0) return {1, extended(3)};        // Ctrl+2 / Ctrl+Space: NUL as the PC gives it
+  if (b0 == 0x7f) return {1, "\b"};      // the Backspace key of most terminals
+  if (b0 == 0) return {1, extended(3)};  // Ctrl+2 / Ctrl+Space: NUL as the PC gives it
   if (static_cast<std::uint8_t>(b0) < 0x80) return {1, std::string(1, b0)};
   return decode_utf8(bytes, no_more_coming);
 }

@@ -56,7 +56,7 @@ TEST(KeyDecoder, CompleteInputGivesTheKeyAndItsLength) {
       {"alt n", "\x1bn", ext(49), 2},
       {"alt shift q", "\x1bQ", ext(16), 2},
       {"alt m", "\x1bm", ext(50), 2},
-      {"alt 1", "\x1b" "1", ext(120), 2},
+      {"alt 1", "\0331", ext(120), 2},
       {"esc then a non-letter", "\x1b\r", "\x1b", 1},
       {"esc esc", "\x1b\x1b", "\x1b", 1},
       {"keypad enter in application mode", "\x1bOM", "\r", 3},
@@ -70,7 +70,7 @@ TEST(KeyDecoder, CompleteInputGivesTheKeyAndItsLength) {
       {"full block", "\xe2\x96\x88", "\xdb", 3},
       {"euro has no glyph", "\xe2\x82\xac", "", 3},
       {"stray continuation byte", "\x80", "", 1},
-      {"utf8 broken by ascii keeps it", "\xc3" "a", "", 1},
+      {"utf8 broken by ascii keeps it", "\303a", "", 1},
   };
   for (const Case& c : cases) {
     const DecodedKey d = decode_key(c.bytes, false);

@@ -17,7 +17,9 @@ int fg_code(std::uint8_t attr) {
   const int f = attr & 0x0F;
   return (f >= 8 ? 90 : 30) + kAnsiColour[static_cast<std::size_t>(f & 7)];
 }
-int bg_code(std::uint8_t attr) { return 40 + kAnsiColour[static_cast<std::size_t>((attr >> 4) & 7)]; }
+int bg_code(std::uint8_t attr) {
+  return 40 + kAnsiColour[static_cast<std::size_t>((attr >> 4) & 7)];
+}
 bool blinks(std::uint8_t attr) { return (attr & 0x80) != 0; }
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }

@@ -28,7 +28,7 @@ struct TerminalView {
   ScreenCells cells{};
   bool drawn = false;  // false: nothing of ours is there yet, the next frame draws everything
   TermSize size{};
-  int row = 0;    // the terminal's cursor, 1-based; 0 when not known
+  int row = 0;  // the terminal's cursor, 1-based; 0 when not known
   int col = 0;
   int attr = -1;  // the colours in force as a screen attribute; -1 when not known
 };
