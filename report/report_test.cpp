@@ -1,0 +1,181 @@
+// Whole reports in process: printed pages, the report limit, Esc, the screen rows they leave.
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "mapindex/map_index.h"
+#include "tests/testing/fake_host.h"
+
+namespace ktx {
+namespace {
+
+// An index of n maps numbered 1..n in stored order, each order column naming its own record.
+std::string index_bytes(int n, int header_count) {
+  std::string out = {char(64), char(header_count & 255), char((header_count >> 8) & 255)};
+  for (int i = 0; i < n; ++i) {
+    std::string rec(kRecordSize, '\0');
+    const int number = i + 1;
+    rec[0] = char(number & 255);
+    rec[1] = char(number >> 8);
+    rec[29] = 'L';
+    rec.replace(31, 21, "Map                  ");
+    rec[58] = rec[60] = char(number & 255);
+    rec[59] = rec[61] = char(number >> 8);
+    out += rec;
+  }
+  return out;
+}
+
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string::npos; start = at + 2)
+    lines.push_back(bytes.substr(start, at - start));
+  lines.push_back(bytes.substr(start));  // what follows the last line end
+  return lines;
+}
+
+std::string row_text(const Console& con, int row) {
+  std::string s;
+  for (int c = 1; c <= kScreenColumns; ++c) s += static_cast<char>(cell_at(con, row, c).ch);
+  return s;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ktx_report_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    setenv("KTX_LPT1", (dir_ + "/lpt1.prn").c_str(), 1);
+    setenv("KTX_CLOCK", "1999-12-31 08:00:00.00", 1);
+    con_.host = &host_;
+    rs_.install_dir = dir_ + "\\";
+    rs_.index_name = "KTXMAPDB.BIN";
+  }
+  void TearDown() override {
+    unsetenv("KTX_LPT1");
+    unsetenv("KTX_CLOCK");
+    ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0);
+  }
+
+  // Runs one report and returns what reached its destination.
+  std::string report(int maps, int sort, int destination, int header_count = -1) {
+    std::ofstream(dir_ + "/KTXMAPDB.BIN", std::ios::binary)
+        << index_bytes(maps, header_count < 0 ? maps : header_count);
+    rs_.sort_option = sort;
+    rs_.destination = destination;
+    OutputChannel ch(rs_.printer_column);
+    run_report(con_, rs_, ch);
+    close_output_channel(ch);
+    std::ifstream in(dir_ + (destination == kDiskFile ? "/KTXLST.TXT" : "/lpt1.prn"),
+                     std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::remove((dir_ + "/lpt1.prn").c_str());
+    return s.str();
+  }
+
+  std::string dir_;
+  FakeHost host_;
+  Console con_;
+  RunState rs_;
+};
+
+std::string footer(int count, int page, const char* sorted_by) {
+  char count_text[8];
+  std::snprintf(count_text, sizeof count_text, "%4d", count);
+  std::string page_text = " " + std::to_string(page) + " ";
+  return std::string(count_text) + " Maps     VGA           12-31-1999    08:00:00      Page" +
+         page_text + std::string(70 - 60 - page_text.size(), ' ') +
+         "Index File: KTXMAPDB.BIN    Sorted by:" + sorted_by;
+}
+
+TEST_F(ReportTest, LaserPagesOf75WithFillLinesToTheFooterLine) {
+  const std::string header(kListHeader);
+  struct Case {
+    int maps;
+    int fill;  // blank lines before the final footer
+  };
+  for (const Case c : {Case{1, 75}, Case{74, 2}, Case{75, 1}}) {
+    SCOPED_TRACE(c.maps);
+    const auto lines = lines_of(report(c.maps, 1, kLaserPrinter));
+    std::size_t at = 2 + static_cast<std::size_t>(c.maps);
+    if (c.maps == 75) {
+      EXPECT_EQ(lines[at], "");
+      EXPECT_EQ(lines[at + 1], footer(75, 1, " Map Size"));
+      EXPECT_EQ(lines[at + 2], "\x1b&l0H" + header);
+      EXPECT_EQ(lines[at + 3], "");
+      at += 4;
+    }
+    for (int i = 0; i < c.fill; ++i) EXPECT_EQ(lines[at++], "");
+    EXPECT_EQ(lines[at++], footer(c.maps, c.maps / 75 + 1, " Map Size"));
+    EXPECT_EQ(lines[at++], "\x1b&l0H\x1b" "E");
+    EXPECT_EQ(lines.size(), at);
+  }
+}
+
+TEST_F(ReportTest, EpsonLastSheetHoldsOnlyTheHeader) {
+  const auto lines = lines_of(report(150, 2, kEpsonPrinter));
+  ASSERT_EQ(lines.size(), 2 + 75 + 4 + 75 + 4 + 1u);
+  EXPECT_EQ(lines[0], "\x1b\x0f\x1b" "0" + std::string(kListHeader));
+  EXPECT_EQ(lines[78], footer(150, 1, " Map Number"));
+  EXPECT_EQ(lines[157], footer(150, 2, " Map Number"));
+  EXPECT_EQ(lines[158], "\x0c" + std::string(kListHeader));
+  EXPECT_EQ(lines[159], "");
+  EXPECT_EQ(lines[160], "\x0c\x1b@");
+}
+
+TEST_F(ReportTest, ReportLimitOf700ListsTheFirst700AndCountsThemAll) {
+  const auto lines = lines_of(report(900, 2, kLaserPrinter));
+  // Nine full pages of 79 lines plus their headers, then 25 list lines, 51 fill lines, page 10.
+  const std::size_t last_page = 9 * 79;
+  ASSERT_EQ(lines.size(), last_page + 2 + 25 + 51 + 2);
+  EXPECT_EQ(lines[last_page - 1], footer(900, 9, " Map Number"));
+  EXPECT_EQ(lines[last_page + 2 + 24].substr(0, 26), "             700   700    ");
+  EXPECT_EQ(lines[last_page + 2 + 25 + 51], footer(900, 10, " Map Number"));
+  // The progress display stopped at the 700th map: 699 of 900 done.
+  EXPECT_EQ(row_text(con_, 22).substr(29, 14), " 700  of  900 ");
+  EXPECT_EQ(row_text(con_, 23).substr(64, 4), " 77%");
+}
+
+TEST_F(ReportTest, EscEndsTheListingAndOtherKeysAreTakenWithoutEffect) {
+  host_.queue_keys("abcdefghi\x1bzz");
+  const auto lines = lines_of(report(500, 1, kLaserPrinter));
+  ASSERT_EQ(lines.size(), 2 + 10 + 66 + 2u);
+  EXPECT_EQ(lines[2 + 10 + 66], footer(500, 1, " Map Size"));
+  EXPECT_EQ(host_.keys.size(), 2u);  // the keys after Esc wait for the next poll
+}
+
+TEST_F(ReportTest, ScreenShowsNoticeAndProgressBelowTheConfirmation) {
+  set_colours(con_, 14, 1);
+  clear_screen(con_);
+  report(2, 3, kDiskFile);
+  EXPECT_EQ(row_text(con_, 20).substr(24, 28), "Printing Sorted Map List... ");
+  EXPECT_EQ(row_text(con_, 22).substr(29, 10), " 2  of  2 ");
+  EXPECT_EQ(row_text(con_, 23).substr(13, 26), std::string(25, '\xdb') + " ");
+  EXPECT_EQ(row_text(con_, 23).substr(64, 4), " 50%");
+  EXPECT_EQ(cell_at(con_, 20, 25).attr, 0x1E);
+}
+
+TEST_F(ReportTest, EmptyIndexWritesNoSetupSequenceAndNoScreenNotice) {
+  EXPECT_EQ(report(0, 1, kDiskFile), "");
+  EXPECT_EQ(report(0, 1, kEpsonPrinter), "\x0c\x1b@");
+  EXPECT_EQ(row_text(con_, 20), std::string(80, ' '));
+  EXPECT_EQ(host_.stdout_bytes, "");
+}
+
+TEST_F(ReportTest, CountsOf1000OrMoreAreWrittenWhole) {
+  const std::string out = report(3, 4, kDiskFile, 1234);
+  EXPECT_NE(out.find("\r\n 1234 Maps    VGA           12-31-1999"), std::string::npos) << out;
+  EXPECT_EQ(host_.stdout_bytes, "\a");  // the header count disagrees with the length
+  EXPECT_NE(footer(7, 1, "").find("   7 Maps"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ktx
