@@ -5,7 +5,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "mapindex/ktxidx/index_image.h"
 
@@ -169,8 +168,7 @@ MapRecord parse_row(const std::vector<std::string>& f, int line) {
   for (int i = 0; i < 4; ++i)
     if (!same_single(back.extent[i], reported[i]))
       fail(line, std::string(extent_names[i]) + " " + f[1 + i] +
-                     " cannot be stored so that it "
-                     "reads back the same");
+                     " cannot be stored so that it reads back the same");
   if (!same_single(back.centre_lat, lat))
     fail(line, "centre latitude " + f[9] + " is not a whole number of hundredths of a degree");
   if (!same_single(back.centre_lon, lon))
