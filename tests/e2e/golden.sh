@@ -3,7 +3,7 @@
 # case compares the report bytes and the program's standard output with hand-checked fixtures.
 # Usage: golden.sh KTXLST KTXIDX CASE   (KTX_UPDATE_GOLDEN=1 rewrites the fixtures instead)
 set -euo pipefail
-ktxlst=$1 ktxidx=$2 case=$3
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$here/fixtures
 work=$(mktemp -d)
@@ -19,10 +19,15 @@ install() {  # install CSV [header map count]: an installation directory with an
   printf 'setup\r\n' > "$work/inst/KTXSETUP.DAT"
 }
 
-run() {  # run KEYS: the program on the installation, the printer in lpt1.prn
+run() {  # run KEYS [VAR=VALUE...]: the program on the installation, the printer in lpt1.prn
+  local keys=$1
+  shift
+  mkdir -p "$work/cwd"
   set +e
-  printf "$1" | env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" KTX_LPT1="$work/lpt1.prn" \
-    KTX_CLOCK="2026-12-23 23:59:59.60" "$ktxlst" > "$work/stdout"
+  local printer=(KTX_LPT1="$work/lpt1.prn")
+  [ -n "${no_lpt1:-}" ] && printer=()
+  (cd "$work/cwd" && printf "$keys" | env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" \
+    "${printer[@]}" KTX_CLOCK="2026-12-23 23:59:59.60" "$@" "$ktxlst" > "$work/stdout")
   echo "exit $?" >> "$work/stdout"
   set -e
 }
@@ -60,9 +65,24 @@ case $case in
   disk_empty_catalogue) install empty.csv; run "44N" ;;
   # Sort option 4 with key 1: no report, straight to the prompt.
   catalogue_skipped) install six.csv; run "41N" ;;
+  # Start-up failures: the error report alone reaches standard output.
+  config_missing)  install six.csv; rm "$work/inst/KTXSETUP.DAT"; run "" ;;
+  config_empty)    install six.csv; : > "$work/inst/KTXSETUP.DAT"; run "" ;;
+  config_eof_mark) install six.csv; printf '\x1a' > "$work/inst/KTXSETUP.DAT"; run "" ;;
+  # No candidate holds the index: the not-found screen, a key, status 53.
+  not_found)       mkdir -p "$work/inst"; run "x" KTX_SCREEN_DUMP="$work/screen.dump" ;;
+  # windir selects KTXWMPDB.BIN, which a drive letter finds ignoring case.
+  windows_index)   install six.csv; mv "$work/inst/KTXMAPDB.BIN" "$work/inst/ktxwmpdb.bin"
+                   run "24$(dots 6)N" windir=' C:\WINDOWS' KARTOLUX='M:\' KTX_DRIVE_M="$work/inst" ;;
+  # With no printer configured and no /dev/lp0 the printer is unavailable, before any byte.
+  no_printer)      [ -e /dev/lp0 ] && { echo "this machine has /dev/lp0"; exit 77; }
+                   install six.csv; no_lpt1=1 run "12" ;;
+  # An installation that is not writable: the disk file cannot be created.
+  disk_unwritable) install six.csv; mkdir "$work/inst/KTXLST.TXT"; run "14" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac
 
 check "$work/stdout" stdout
-if [ -e "$work/inst/KTXLST.TXT" ]; then check "$work/inst/KTXLST.TXT" txt; fi
+if [ -f "$work/inst/KTXLST.TXT" ]; then check "$work/inst/KTXLST.TXT" txt; fi
 if [ -e "$work/lpt1.prn" ]; then check "$work/lpt1.prn" prn; fi
+if [ -e "$work/screen.dump" ]; then check "$work/screen.dump" dump; fi
