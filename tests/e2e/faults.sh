@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Faults end to end: each case ends in the error report with the right code and exit status and
+# loses nothing already written, or, for damaged indexes, ends normally without a crash.
+# Usage: faults.sh KTXLST KTXIDX CASE   (exit 77: the case cannot run on this machine)
+set -euo pipefail
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+inst=$work/inst
+mkdir -p "$inst" "$work/cwd"
+printf 'setup\r\n' > "$inst/KTXSETUP.DAT"
+
+index_of() {  # index_of N: an index of N maps numbered 1..N in stored order
+  {
+    echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+    for ((i = 1; i <= $1; i++)); do echo "$i,50,40,-10,10,$((1000 - i % 1000)),0,L,Map $i,45,0"; done
+  } > "$work/maps.csv"
+  "$ktxidx" build "$work/maps.csv" "$inst/KTXMAPDB.BIN"
+}
+
+patch_bytes() {  # patch_bytes OFFSET HEX...: overwrite bytes of the index
+  local at=$1
+  shift
+  printf "$(printf '\\x%s' "$@")" | dd of="$inst/KTXMAPDB.BIN" bs=1 seek="$at" conv=notrunc status=none
+}
+
+status=0
+run() {  # run KEYS [VAR=VALUE...]
+  local keys=$1
+  shift
+  set +e
+  (cd "$work/cwd" && printf "$keys" | env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
+    KTX_LPT1="$work/lpt1.prn" KTX_CLOCK="2026-12-23 10:00:00.00" "$@" "$ktxlst" > "$work/stdout")
+  status=$?
+  set -e
+}
+
+fail() { echo "$case: $*" >&2; echo "--- stdout:" >&2; cat -A "$work/stdout" >&2 || true; exit 1; }
+
+expect() {  # expect STATUS MESSAGE: the error report's line and the exit status
+  [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+  if [ -n "${2:-}" ]; then
+    grep -q "^$2 in line 0 of module KTXLST   at address [0-9A-F]\{4\}:[0-9A-F]\{4\}"$'\r'"\$" \
+      "$work/stdout" || fail "no report of \"$2\""
+  fi
+}
+
+lines_in() { tr -cd '\n' < "$1" | wc -c; }
+dots() { printf '%*s' "$1" '' | tr ' ' '.'; }
+
+case $case in
+  disk_full)
+    index_of 20
+    ln -s /dev/full "$inst/KTXLST.TXT"
+    run "24$(dots 20)N"
+    expect 61 "Disk full" ;;
+  printer_full)
+    index_of 20
+    run "22$(dots 20)N" KTX_LPT1=/dev/full
+    expect 57 "Device I/O error" ;;
+  printer_command_fails)
+    index_of 20
+    run "22$(dots 20)N" KTX_LPT1='|cat > /dev/null; exit 3'
+    expect 25 "Device fault" ;;
+  printer_command_gone)
+    # The command is gone before the report is written: a fault report, not death by SIGPIPE.
+    index_of 700
+    run "23$(dots 700)N" KTX_LPT1='|exec 0<&-; exit 0'
+    expect 25 "Device fault" ;;
+  index_directory)
+    mkdir "$inst/KTXMAPDB.BIN"
+    run "x"
+    expect 53 ;;  # the probe's open fails: the not-found screen
+  config_directory)
+    index_of 1
+    rm "$inst/KTXSETUP.DAT"
+    mkdir "$inst/KTXSETUP.DAT"
+    run ""
+    expect 75 "Path/File access error" ;;
+  install_read_only)
+    index_of 5
+    if ! unshare -m true 2>/dev/null; then
+      echo "no mount namespace here to make the installation read-only" >&2
+      exit 77
+    fi
+    set +e
+    (cd "$work/cwd" && printf '14.....N' | unshare -m sh -c '
+        mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" || exit 99
+        shift; exec env -i PATH=/usr/bin:/bin KARTOLUX="$0" "$@"' "$inst" "$inst" "$ktxlst" \
+      > "$work/stdout")
+    status=$?
+    set -e
+    [ "$status" != 99 ] || { echo "read-only bind mount refused" >&2; exit 77; }
+    expect 70 "Permission denied" ;;
+  index_overflow)
+    truncate -s 2031588 "$inst/KTXMAPDB.BIN"
+    run "14"
+    expect 6 "Overflow" ;;
+  index_just_below_overflow)
+    truncate -s 2031587 "$inst/KTXMAPDB.BIN"  # 32767 records of zeros, a map count of 0
+    run "14N"
+    expect 0
+    [ ! -s "$inst/KTXLST.TXT" ] || fail "an empty list was expected" ;;
+  index_empty)
+    : > "$inst/KTXMAPDB.BIN"
+    run "44N"
+    expect 0
+    grep -q "^   0 Maps     EGA " "$inst/KTXLST.TXT" || fail "summary line of an empty index" ;;
+  index_truncated)
+    index_of 10
+    truncate -s $((3 + 62 * 7 + 30)) "$inst/KTXMAPDB.BIN"  # the 8th record cut in its title
+    run "14$(dots 10)N"
+    expect 0
+    [ "$(lines_in "$inst/KTXLST.TXT")" = 12 ] || fail "10 list lines expected"
+    grep -q "^      8     8  " "$inst/KTXLST.TXT" || fail "the cut record still lists"
+    printf '\a\a' | cmp -s - "$work/stdout" || fail "one mismatch bell and the prompt's" ;;
+  index_negative_count)
+    index_of 3
+    patch_bytes 1 ff ff
+    run "14N"
+    expect 0
+    [ ! -s "$inst/KTXLST.TXT" ] || fail "no map lists for a negative count" ;;
+  index_bad_order_columns)
+    index_of 3
+    patch_bytes $((3 + 58)) 00 00              # record 1: number order 0
+    patch_bytes $((3 + 62 + 58)) 10 27         # record 2: number order 10000, past the end
+    run "24...N"
+    expect 0
+    [ "$(grep -c '^      [12]     0     0km ' "$inst/KTXLST.TXT")" = 2 ] ||
+      fail "both bad order columns give all-zero entries" ;;
+  long_environment)
+    # Linux takes no single environment string above 128 KiB, so KARTOLUX stays just below.
+    path=$(seq -f '/n%g' 1 10000 | paste -sd ';')
+    run "x" PATH="$path" KARTOLUX="$(head -c 130000 /dev/zero | tr '\0' k)"
+    expect 53 ;;
+  signal_term | signal_hup)
+    # The signal arrives while the printer command holds the report back; what was written
+    # reaches it, the channel is closed, and the status tells the signal.
+    index_of 700
+    sig=${case#signal_}
+    (cd "$work/cwd" && exec env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
+      KTX_LPT1="|sleep 1; cat > '$work/out.prn'" "$ktxlst" < <(printf 22; sleep 10) \
+      > "$work/stdout") &
+    pid=$!
+    sleep 0.5
+    kill -"${sig^^}" "$pid"
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    want=$((128 + $(kill -l "${sig^^}")))
+    expect "$want"
+    head -c 5 "$work/out.prn" | cmp -s - <(printf '\x1b&l0O') || fail "the report's start is lost"
+    [ "$(stat -c %s "$work/out.prn")" -gt 60000 ] || fail "what was written is lost" ;;
+  *) echo "unknown case $case" >&2; exit 2 ;;
+esac
