@@ -138,9 +138,11 @@ case $case in
     # reaches it, the channel is closed, and the status tells the signal.
     index_of 700
     sig=${case#signal_}
+    mkfifo "$work/keys"
+    (printf 22; exec sleep 10) > "$work/keys" &
+    feeder=$!
     (cd "$work/cwd" && exec env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
-      KTX_LPT1="|sleep 1; cat > '$work/out.prn'" "$ktxlst" < <(printf 22; sleep 10) \
-      > "$work/stdout") &
+      KTX_LPT1="|sleep 1; cat > '$work/out.prn'" "$ktxlst" < "$work/keys" > "$work/stdout") &
     pid=$!
     sleep 0.5
     kill -"${sig^^}" "$pid"
@@ -148,6 +150,7 @@ case $case in
     wait "$pid"
     status=$?
     set -e
+    kill "$feeder" 2>/dev/null || true
     want=$((128 + $(kill -l "${sig^^}")))
     expect "$want"
     head -c 5 "$work/out.prn" | cmp -s - <(printf '\x1b&l0O') || fail "the report's start is lost"
