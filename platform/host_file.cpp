@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/blocking_hook.h"
 #include "platform/dos_path.h"
 
 namespace ktx {
@@ -172,6 +173,7 @@ void HostFile::flush() {
 }
 
 void HostFile::write_out(const char* data, std::size_t n) {
+  before_blocking_call();  // a slow disk or a pipe reader may hold us here
   while (n > 0) {
     ssize_t w = ::write(fd_, data, n);
     if (w < 0 && errno == EINTR) continue;

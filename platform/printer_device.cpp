@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include "platform/blocking_hook.h"
 #include "platform/env.h"
 #include "platform/run_error.h"
 
@@ -77,6 +78,7 @@ void PrinterDevice::write(std::string_view bytes) {
 }
 
 void PrinterDevice::write_out(const char* data, std::size_t n) {
+  before_blocking_call();  // a busy printer may hold us here
   while (n > 0) {
     ssize_t w = ::write(fd_, data, n);
     if (w < 0 && errno == EINTR) continue;
@@ -104,6 +106,7 @@ void PrinterDevice::close() {
   ::close(fd_);
   fd_ = -1;
   if (command) {
+    before_blocking_call();  // the command may take its time to finish
     int status = 0;
     pid_t pid = child_;
     child_ = -1;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/blocking_hook.h"
 #include "platform/key_decoder.h"
 #include "platform/run_error.h"
 #include "platform/screen_render.h"
@@ -125,6 +126,13 @@ void flush_frame(State& s) {
   if (!bytes.empty() && !write_all(s.out_fd, bytes)) s.out_gone = true;
 }
 
+// The host whose frame the blocking-call hook brings up to date.
+State* g_active = nullptr;
+
+void flush_active_frame() {
+  if (g_active) flush_frame(*g_active);
+}
+
 bool frame_due(const State& s) { return !s.entered || now_ms() - s.last_write_ms >= kFrameMs; }
 
 void end_on_signal() {
@@ -212,11 +220,15 @@ TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<Stat
   arm_terminal_restore(in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr, out_fd,
                        false);
   if (s.out_tty) s.size = query_size(out_fd);
+  g_active = &s;
+  set_before_blocking_call(flush_active_frame);
 }
 
 TerminalHost::~TerminalHost() {
   State& s = *state_;
   if (!s.finished) finish(s.model, "");
+  set_before_blocking_call(nullptr);
+  g_active = nullptr;
   remove_terminal_signals();
   if (s.wake_read >= 0) ::close(s.wake_read);
   if (s.wake_write >= 0) ::close(s.wake_write);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The dialogue in a real terminal (tmux, 80 x 25): rows, columns and colours of the menus, the
+# confirmation screen with its blinking dots, the progress rows, the prompt, and the terminal
+# given back on N.  Usage: terminal.sh KTXLST KTXIDX   (exit 77 without tmux)
+set -euo pipefail
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2")
+command -v tmux > /dev/null || { echo "tmux is not installed" >&2; exit 77; }
+work=$(mktemp -d)
+sock=$work/tmux.sock
+t() { tmux -S "$sock" "$@"; }
+trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+mkdir -p "$work/inst"
+{
+  echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+  for ((i = 1; i <= 700; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
+} > "$work/maps.csv"
+"$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
+printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+
+# The printer command holds the report back for a while, so its screen can be looked at.
+cat > "$work/session" <<EOS
+stty -a > "$work/stty.before"
+KARTOLUX="$work/inst" KTX_LPT1="|sleep 2; cat > /dev/null" "$ktxlst"
+echo "exit status \$?"
+stty -a > "$work/stty.after"
+sleep 60
+EOS
+t -f /dev/null new-session -d -x 80 -y 25 "bash $work/session"
+
+fail() { echo "terminal: $*" >&2; t capture-pane -p -e | cat -A >&2; exit 1; }
+row() { t capture-pane -p | sed -n "${1}p"; }
+wait_for() {  # wait_for ROW TEXT: until the row reads TEXT (trailing blanks dropped)
+  for _ in $(seq 100); do
+    [ "$(row "$1" | sed 's/ *$//')" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "row $1 is not \"$2\""
+}
+pad() { printf "%$(($1 - 1))s%s" "" "$2"; }  # pad COL TEXT: TEXT starting in column COL
+
+wait_for 8 "$(pad 25 'Select Sort Option:')"
+for i in 1 2 3 4; do
+  want=("" "1 - Map Size" "2 - Map Number" "3 - Map Title" "4 - Catalog of Maps")
+  wait_for $((8 + 2 * i)) "$(pad 25 "${want[$i]}")"
+done
+# The whole screen is yellow on blue: one colour change at the top and no other.
+screen=$(t capture-pane -p -e)
+[ "$(printf '%s' "$screen" | head -c 10)" = $'\e[93m\e[44m' ] || fail "not yellow on blue"
+[ "$(printf '%s' "$screen" | grep -o $'\e\\[[0-9;]*m' | wc -l)" = 2 ] || fail "stray colours"
+
+t send-keys 9 x   # ignored at the sort menu
+sleep 0.2
+wait_for 8 "$(pad 25 'Select Sort Option:')"
+t send-keys 2
+wait_for 8 "$(pad 25 'Select Output Destination:')"
+wait_for 12 "$(pad 25 '2 - Laser Printer')"
+wait_for 14 "$(pad 25 '3 - Epson Printer')"
+wait_for 16 "$(pad 25 '4 - Disk File')"
+t send-keys 2
+wait_for 10 "$(pad 25 'Your Selections Are:')"
+wait_for 12 "$(pad 25 'Sort Maps by:   - Map Number')"
+wait_for 14 "$(pad 25 'Output Maps to: - Laser Printer')"
+wait_for 18 "$(pad 30 'Please Wait....')"
+wait_for 20 "$(pad 25 'Printing Sorted Map List...')"
+row 22 | grep -Eq '^ {29} [0-9]+  of  700 *$' || fail "no position counter on row 22"
+row 23 | grep -Eq '^ {13}█+▌? *[ 0-9]{3}% *$' || fail "no bar and percentage on row 23"
+t capture-pane -p -e -S 17 -E 17 | grep -q $'Please Wait\e\\[5m\\.\\.\\.\\.' ||
+  fail "the dots do not blink"
+
+wait_for 14 "$(pad 25 'Do you want another report? (Y/N)')"
+t send-keys q   # ignored
+sleep 0.2
+wait_for 14 "$(pad 25 'Do you want another report? (Y/N)')"
+t send-keys n
+for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
+[ -s "$work/stty.after" ] || fail "the program did not end on N"
+t capture-pane -p | grep -q '^exit status 0$' || fail "no exit status 0 on the main screen"
+cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes not restored"
