@@ -33,7 +33,7 @@ run() {  # run KEYS [VAR=VALUE...]: the program on the installation, the printer
 }
 
 check() {  # check PRODUCED NAME: compare (or, updating, store) one output
-  local expected=$fixtures/expected/$case.$2
+  local expected=$fixtures/expected/${expect_as:-$case}.$2
   if [ "${KTX_UPDATE_GOLDEN:-}" = 1 ]; then
     cp "$1" "$expected"
   elif ! cmp -s "$1" "$expected"; then
@@ -51,6 +51,10 @@ case $case in
   disk_title)      install six.csv; run "34$(dots 6)N" ;;
   disk_catalogue)  install six.csv; run "44$(dots 6)N" ;;
   laser_number)    install six.csv; run "22$(dots 6)N" ;;
+  # A printer command receives the very bytes a printer file does.
+  laser_number_piped) install six.csv; expect_as=laser_number
+                   run "22$(dots 6)N" KTX_LPT1="|cat > '$work/piped.prn'"
+                   mv "$work/piped.prn" "$work/lpt1.prn" ;;
   epson_size)      install six.csv; run "13$(dots 6)N" ;;
   laser_catalogue) install six.csv; run "42$(dots 6)N" ;;
   epson_catalogue) install six.csv; run "43$(dots 6)N" ;;
