@@ -27,10 +27,15 @@ void print_line_at(Console& con, int row, int col, std::string_view text, Sep se
   clear_screen(con);
   print_line_at(con, 10, 27, index_name + " not found");
   print_line_at(con, 13, 25, "Hit any key to exit program");
-  wait_keyboard(con);
+  // Not finding the installation is a failure for whoever started the program, also when the
+  // piped keys run out at this screen (a signal still tells its own status).
+  try {
+    wait_keyboard(con);
+  } catch (const ProgramEnd& end) {
+    throw ProgramEnd{end.exit_status == 0 ? kFileNotFound : end.exit_status};
+  }
   set_colours(con, kColourLightGrey, kColourBlack);
   clear_screen(con);
-  // Not finding the installation is a failure for whoever started the program.
   throw ProgramEnd{kFileNotFound};
 }
 

@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$here/fixtures
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/cwd"
 
 install() {  # install CSV [header map count]: an installation directory with an index
   mkdir -p "$work/inst"
@@ -22,7 +23,6 @@ install() {  # install CSV [header map count]: an installation directory with an
 run() {  # run KEYS [VAR=VALUE...]: the program on the installation, the printer in lpt1.prn
   local keys=$1
   shift
-  mkdir -p "$work/cwd"
   set +e
   local printer=(KTX_LPT1="$work/lpt1.prn")
   [ -n "${no_lpt1:-}" ] && printer=()
@@ -74,7 +74,24 @@ case $case in
   config_empty)    install six.csv; : > "$work/inst/KTXSETUP.DAT"; run "" ;;
   config_eof_mark) install six.csv; printf '\x1a' > "$work/inst/KTXSETUP.DAT"; run "" ;;
   # No candidate holds the index: the not-found screen, a key, status 53.
-  not_found)       mkdir -p "$work/inst"; run "x" KTX_SCREEN_DUMP="$work/screen.dump" ;;
+  # With no key left the screen stays as it is; with a key it is cleared light grey on black.
+  not_found)       mkdir -p "$work/inst"; run "" KTX_SCREEN_DUMP="$work/screen.dump" ;;
+  not_found_key)   mkdir -p "$work/inst"; run "x" KTX_SCREEN_DUMP="$work/screen.dump" ;;
+  not_found_windows) mkdir -p "$work/inst"; : > "$work/inst/KTXMAPDB.BIN"
+                   run "" windir=x KTX_SCREEN_DUMP="$work/screen.dump" ;;
+  # KARTOLUX unset: H:\KARTOLUX first, then C:\KARTOLUX, which wins over D: and the working
+  # directory; each name is found ignoring case.
+  drives)          install six.csv; mkdir -p "$work/c/kartolux" "$work/d/KARTOLUX" "$work/h"
+                   cp "$work/inst/"* "$work/c/kartolux/"; mv "$work/inst/"* "$work/d/KARTOLUX/"
+                   cp "$work/c/kartolux/KTXMAPDB.BIN" "$work/cwd/"
+                   run "24$(dots 6)N" KARTOLUX= KTX_DRIVE_C="$work/c" KTX_DRIVE_D="$work/d" \
+                     KTX_DRIVE_H="$work/h"
+                   mv "$work/c/kartolux/KTXLST.TXT" "$work/inst/"
+                   [ ! -e "$work/d/KARTOLUX/KTXLST.TXT" ] ;;
+  # Only the working directory holds the index: ".\" becomes the installation.
+  working_directory) install six.csv; mv "$work/inst/"* "$work/cwd/"
+                   run "24$(dots 6)N" KARTOLUX= KTX_DRIVE_C="$work/c"
+                   mv "$work/cwd/KTXLST.TXT" "$work/inst/" ;;
   # windir selects KTXWMPDB.BIN, which a drive letter finds ignoring case.
   windows_index)   install six.csv; mv "$work/inst/KTXMAPDB.BIN" "$work/inst/ktxwmpdb.bin"
                    run "24$(dots 6)N" windir=' C:\WINDOWS' KARTOLUX='M:\' KTX_DRIVE_M="$work/inst" ;;
