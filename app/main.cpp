@@ -1,14 +1,34 @@
 // Program entry: start-up, then the report cycle; every end closes the files, gives the terminal
 // back and leaves the screen dump when one is asked for.
+#include <cstdio>
+#include <string_view>
+
 #include "app/report_cycle.h"
 #include "app/startup.h"
+#include "app/usage.h"
 #include "console/error_report.h"
 #include "platform/run_error.h"
 #include "platform/screen_dump.h"
 #include "platform/terminal.h"
 
-int main() {
+namespace {
+
+// A text that did not reach standard output (a full disk, a closed pipe) is a failure.
+int print_and_exit(std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace ktx;
+  // Answered before the terminal is taken, so that they work from scripts and pipes.
+  switch (read_command_line(argc, argv)) {
+    case CommandLine::kHelp: return print_and_exit(usage_text());
+    case CommandLine::kVersion: return print_and_exit(version_text());
+    case CommandLine::kRun: break;
+  }
   std::unique_ptr<TerminalHost> host = start_terminal_host();
   Console con;
   con.host = host.get();

@@ -20,7 +20,7 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
        ktxidx build CSV FILE
-       ktxidx --help
+       ktxidx --help | --version
 
 dump   prints the index FILE as CSV on standard output: its header as '#' lines, then the
        column header and one row per record in stored order, each as the report reads it
@@ -120,13 +120,14 @@ int dump(const std::string& index_path) {
 
 int run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "--help" || command == "-h") {
-    std::cout << kHelp;
+  if (command == "--help" || command == "-h" || command == "--version") {
+    std::cout << (command == "--version" ? "ktxidx " KTX_VERSION "\n" : kHelp) << std::flush;
+    if (!std::cout) throw std::runtime_error("cannot write standard output");
     return 0;
   }
   if (command == "dump" && argc == 3) return dump(argv[2]);
   if (command == "build" && argc == 4) return build(argv[2], argv[3]);
-  std::cerr << "Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help\n";
+  std::cerr << "Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help | --version\n";
   return kExitUsage;
 }
 

@@ -1,0 +1,69 @@
+// The --help and --version texts of ktxlst.
+#include "app/usage.h"
+
+#ifndef KTX_VERSION
+#error "KTX_VERSION comes from the project version in CMake"
+#endif
+
+namespace ktx {
+
+namespace {
+
+// Kept within 80 columns so that it reads in the terminal the dialogue needs anyway.
+constexpr std::string_view kUsage =
+    R"(Usage: ktxlst
+       ktxlst --help | --version
+
+Lists or prints the map catalogue of a Kartolux map installation in an 80 x 25
+text dialogue. Press 1-4 at the sort menu (Map Size, Map Number, Map Title,
+Catalog of Maps), then 2-4 at the output menu (laser printer, Epson printer, or
+the disk file KTXLST.TXT in the installation directory); 1 there skips the
+catalogue, and any other key ends the program. The confirmation screen shows
+both choices and the progress of the report; Esc stops a report early. Answer
+Y for another report, N to leave. Keys may be piped in, one byte each: the
+report takes one byte for each map it lists, and the end of the input ends the
+program normally, wherever it is.
+
+Other arguments are ignored: everything else comes from the environment.
+
+Environment:
+  KARTOLUX         the installation directory, tried first (default H:\KARTOLUX)
+  PATH             tried next: C:\KARTOLUX, D:\KARTOLUX, ., then each entry
+  windir           when not blank, the index is KTXWMPDB.BIN, not KTXMAPDB.BIN
+  KTX_DRIVE_X      the host directory that stands for DOS drive X: (any letter)
+  KTX_LPT1         the printer LPT1: a device or file (appended to), or |command
+                   fed the report on its standard input (default /dev/lp0)
+  KTX_SCREEN_DUMP  a file that receives the last screen when the program ends
+  KTX_CLOCK        a frozen local time "YYYY-MM-DD hh:mm:ss.ff" for the footers
+
+Exit status:
+  0       normal end: the dialogue was left, or the piped input ran out
+  1       --help or --version could not write its text
+  53      no installation found (the not-found screen), or "File not found"
+  5-76    a run error stopped the program: the code of its error report
+          (5 Illegal function call, 6 Overflow, 24 Device timeout, 25 Device
+          fault, 27 Out of paper, 57 Device I/O error, 61 Disk full, 62 Input
+          past end of file, 67 Too many files, 68 Device unavailable,
+          70 Permission denied, 71 Disk not ready, 72 Disk-media error,
+          75 Path/File access error, 76 Path not found)
+  128+n   ended by signal n (129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM)
+
+See ktxlst(1) and ktxidx(1).
+)";
+
+}  // namespace
+
+CommandLine read_command_line(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return CommandLine::kHelp;
+    if (arg == "--version") return CommandLine::kVersion;
+  }
+  return CommandLine::kRun;
+}
+
+std::string_view usage_text() { return kUsage; }
+
+std::string version_text() { return std::string("ktxlst ") + KTX_VERSION + "\n"; }
+
+}  // namespace ktx
