@@ -15,18 +15,10 @@ namespace {
 
 constexpr int kYellow = 14, kBlinkingYellow = 30, kBlue = 1;
 
-void line_at(Console& con, int row, int col, std::string_view text, Sep sep = Sep::kEnd) {
-  position_cursor(con, row, col);
-  ScreenTarget screen(con);
-  PrintStatement st = begin_print(&screen);
-  print_text(st, text, sep);
-  if (sep != Sep::kEnd) end_statement(st);
-}
-
 int choose_sort_option(Console& con) {
   clear_screen(con);
-  line_at(con, 8, 25, "Select Sort Option:");
-  for (int i = 1; i <= 4; ++i) line_at(con, 8 + 2 * i, 25, sort_entry(i));
+  print_at(con, 8, 25, "Select Sort Option:");
+  for (int i = 1; i <= 4; ++i) print_at(con, 8 + 2 * i, 25, sort_entry(i));
   for (;;) {
     // Keys other than 1-4 are taken and ignored, with no sound.
     const int v = numeric_value(wait_keyboard(con));
@@ -36,29 +28,27 @@ int choose_sort_option(Console& con) {
 
 int choose_output_key(Console& con) {
   clear_screen(con);
-  line_at(con, 8, 25, "Select Output Destination:");
-  for (int d = 2; d <= 4; ++d) line_at(con, 8 + 2 * d, 25, output_entry(d));
+  print_at(con, 8, 25, "Select Output Destination:");
+  for (int d = 2; d <= 4; ++d) print_at(con, 8 + 2 * d, 25, output_entry(d));
   return numeric_value(wait_keyboard(con));
 }
 
 void show_confirmation(Console& con, const RunState& rs) {
   clear_screen(con);
-  line_at(con, 10, 25, "Your Selections Are:");
-  line_at(con, 12, 25, "Sort Maps by:   " + std::string(entry_from(sort_entry(rs.sort_option), 3)));
-  line_at(con, 14, 25,
+  print_at(con, 10, 25, "Your Selections Are:");
+  print_at(con, 12, 25, "Sort Maps by:   " + std::string(entry_from(sort_entry(rs.sort_option), 3)));
+  print_at(con, 14, 25,
           "Output Maps to: " + std::string(entry_from(output_entry(rs.destination), 3)));
-  line_at(con, 18, 30, "Please Wait", Sep::kSemicolon);
+  print_at(con, 18, 30, "Please Wait", Sep::kSemicolon);
   set_colours(con, kBlinkingYellow, kBlue);
-  ScreenTarget screen(con);
-  PrintStatement dots = begin_print(&screen);
-  print_text(dots, "....", Sep::kEnd);
+  print_at(con, cursor_row(con), cursor_column(con), "....");
   set_colours(con, kYellow, kBlue);
 }
 
 bool another_report(Console& con) {
   set_colours(con, kYellow, kBlue);
   clear_screen(con);
-  line_at(con, 14, 25, "Do you want another report? (Y/N)");
+  print_at(con, 14, 25, "Do you want another report? (Y/N)");
   beep(con);
   for (;;) {
     const std::string key = upper_case(wait_keyboard(con));

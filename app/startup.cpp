@@ -15,18 +15,10 @@ constexpr int kColourYellow = 14, kColourBlinkYellow = 30, kColourBlue = 1;
 constexpr int kColourLightGrey = 7, kColourBlack = 0;
 constexpr unsigned char kEndOfFileMark = 26;
 
-void print_line_at(Console& con, int row, int col, std::string_view text, Sep sep = Sep::kEnd) {
-  position_cursor(con, row, col);
-  ScreenTarget screen(con);
-  PrintStatement st = begin_print(&screen);
-  print_text(st, text, sep);
-  if (sep != Sep::kEnd) end_statement(st);
-}
-
 [[noreturn]] void not_found_screen(Console& con, const std::string& index_name) {
   clear_screen(con);
-  print_line_at(con, 10, 27, index_name + " not found");
-  print_line_at(con, 13, 25, "Hit any key to exit program");
+  print_at(con, 10, 27, index_name + " not found");
+  print_at(con, 13, 25, "Hit any key to exit program");
   // Not finding the installation is a failure for whoever started the program, also when the
   // piped keys run out at this screen (a signal still tells its own status).
   try {
@@ -112,11 +104,9 @@ void start_up(Console& con, RunState& rs) {
   if (!found) not_found_screen(con, rs.index_name);
   rs.install_dir = *found;
 
-  print_line_at(con, 14, 30, "Please Wait", Sep::kSemicolon);
+  print_at(con, 14, 30, "Please Wait", Sep::kSemicolon);
   set_colours(con, kColourBlinkYellow, kColourBlue);
-  ScreenTarget screen(con);
-  PrintStatement dots = begin_print(&screen);
-  print_text(dots, "....", Sep::kEnd);
+  print_at(con, cursor_row(con), cursor_column(con), "....");
   set_colours(con, kColourYellow, kColourBlue);
 
   read_configuration(rs.install_dir);

@@ -11,6 +11,8 @@
 
 #include "platform/run_error.h"
 #include "tests/testing/fake_host.h"
+#include "tests/testing/scratch.h"
+#include "tests/testing/screen_text.h"
 
 namespace ktx {
 namespace {
@@ -65,12 +67,6 @@ TEST(IndexFileName, WindirWithAnythingButBlanks) {
 
 class ConfigurationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ktx_startup_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0); }
   int read_with(const std::string& contents) {
     std::ofstream(dir_ + "/KTXSETUP.DAT", std::ios::binary) << contents;
     return read_it();
@@ -83,7 +79,8 @@ class ConfigurationTest : public ::testing::Test {
       return e.code;
     }
   }
-  std::string dir_;
+  ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(ConfigurationTest, MustHoldOneCharacterBeforeItsEnd) {
@@ -97,20 +94,12 @@ TEST_F(ConfigurationTest, MustHoldOneCharacterBeforeItsEnd) {
   EXPECT_EQ(read_it(), kPathFileAccessError);
 }
 
-std::string row_text(const Console& con, int row) {
-  std::string s;
-  for (int c = 1; c <= kScreenColumns; ++c) s += static_cast<char>(cell_at(con, row, c).ch);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 class StartUpTest : public ConfigurationTest {
  protected:
   void TearDown() override {
     unsetenv("KARTOLUX");
     unsetenv("windir");
     setenv("PATH", path_.c_str(), 1);
-    ConfigurationTest::TearDown();
   }
   void environment(const char* windir) {
     setenv("KARTOLUX", dir_.c_str(), 1);
@@ -131,7 +120,7 @@ TEST_F(StartUpTest, FindsTheInstallationAndShowsTheWaitNotice) {
   start_up(con_, rs);
   EXPECT_EQ(rs.install_dir, dir_ + "\\");
   EXPECT_EQ(rs.index_name, "KTXMAPDB.BIN");
-  EXPECT_EQ(row_text(con_, 14), std::string(29, ' ') + "Please Wait....");
+  EXPECT_EQ(screen_row(con_.cells, 14), std::string(29, ' ') + "Please Wait....");
   EXPECT_EQ(cell_at(con_, 14, 40).attr, 0x1E);
   EXPECT_EQ(cell_at(con_, 14, 41).attr, 0x9E);
   EXPECT_EQ(cell_at(con_, 14, 44).attr, 0x9E);
@@ -170,8 +159,8 @@ TEST_F(StartUpTest, NotFoundScreenRows) {
   EXPECT_THROW(start_up(con_, rs), ProgramEnd);
   Console shown;
   shown.cells = capture.at_wait;
-  EXPECT_EQ(row_text(shown, 10), std::string(26, ' ') + "KTXMAPDB.BIN not found");
-  EXPECT_EQ(row_text(shown, 13), std::string(24, ' ') + "Hit any key to exit program");
+  EXPECT_EQ(screen_row(shown.cells, 10), std::string(26, ' ') + "KTXMAPDB.BIN not found");
+  EXPECT_EQ(screen_row(shown.cells, 13), std::string(24, ' ') + "Hit any key to exit program");
   EXPECT_EQ(cell_at(shown, 1, 1).attr, 0x1E);
 }
 

@@ -4,16 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/testing/fake_host.h"
+#include "tests/testing/screen_text.h"
 
 namespace ktx {
 namespace {
-
-std::string row_text(const Console& con, int row) {
-  std::string s;
-  for (int c = 1; c <= kScreenColumns; ++c) s += static_cast<char>(cell_at(con, row, c).ch);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 TEST(ErrorReport, LineNamesMessageModuleAndAddress) {
   EXPECT_EQ(error_report_line(RunError(kFileNotFound, Op::kOpenConfig, 2)),
@@ -43,9 +37,9 @@ TEST(ErrorReport, OnTheConsoleWaitsForAKeyAndKeepsTheScreen) {
   Console con = console_after_wait_notice(host);
   host.queue_keys("x");
   EXPECT_EQ(error_report(con, RunError(kFileNotFound, Op::kOpenConfig, 2)), kFileNotFound);
-  EXPECT_EQ(row_text(con, 16), "File not found in line 0 of module KTXLST   at address 0301:0002");
-  EXPECT_EQ(row_text(con, 17), "");
-  EXPECT_EQ(row_text(con, 18), "Hit any key to return to system");
+  EXPECT_EQ(screen_row(con.cells, 16), "File not found in line 0 of module KTXLST   at address 0301:0002");
+  EXPECT_EQ(screen_row(con.cells, 17), "");
+  EXPECT_EQ(screen_row(con.cells, 18), "Hit any key to return to system");
   EXPECT_EQ(cell_at(con, 16, 1).attr, 0x1E);  // no colour is set
   EXPECT_TRUE(host.keys.empty());             // the key was awaited
   EXPECT_EQ(host.stdout_bytes, "");
@@ -63,7 +57,7 @@ TEST(ErrorReport, RedirectedOutputGetsTheLineAndNoWait) {
   EXPECT_EQ(host.stdout_bytes,
             "\r\nInput past end of file in line 0 of module KTXLST   at address 0302:0000\r\n");
   EXPECT_EQ(host.keys.size(), 1u);
-  EXPECT_EQ(row_text(con, 18), "");
+  EXPECT_EQ(screen_row(con.cells, 18), "");
 }
 
 TEST(ErrorReport, LineFeedOnBottomRowScrollsTheWholeScreen) {
@@ -78,10 +72,10 @@ TEST(ErrorReport, LineFeedOnBottomRowScrollsTheWholeScreen) {
   write_text(con, "bottom");
   EXPECT_EQ(error_report(con, RunError(kDeviceUnavailable, Op::kOpenPrinter)), 68);
   // "\r\n" + line + "\r\n" + "\r\nHit any key...\r\n": four line feeds from row 25.
-  EXPECT_EQ(row_text(con, 21), "bottom");
-  EXPECT_EQ(row_text(con, 22), "Device unavailable in line 0 of module KTXLST   at address 0601:0000");
-  EXPECT_EQ(row_text(con, 24), "Hit any key to return to system");
-  EXPECT_EQ(row_text(con, 1), "");
+  EXPECT_EQ(screen_row(con.cells, 21), "bottom");
+  EXPECT_EQ(screen_row(con.cells, 22), "Device unavailable in line 0 of module KTXLST   at address 0601:0000");
+  EXPECT_EQ(screen_row(con.cells, 24), "Hit any key to return to system");
+  EXPECT_EQ(screen_row(con.cells, 1), "");
 }
 
 }  // namespace

@@ -171,4 +171,17 @@ void print_integer(PrintStatement& st, std::int16_t value, Sep sep) {
 
 void end_statement(PrintStatement& st) { st.pending.reset(); }
 
+void print_at(Console& con, int row, int col, std::string_view text, Sep sep) {
+  position_cursor(con, row, col);
+  ScreenTarget screen(con);
+  PrintStatement st = begin_print(&screen);
+  print_text(st, text, sep);
+  if (sep != Sep::kEnd) end_statement(st);
+}
+
+void print_line(PrintTarget& target, std::string_view text) {
+  PrintStatement st = begin_print(&target);
+  print_text(st, text, Sep::kEnd);
+}
+
 }  // namespace ktx

@@ -72,4 +72,9 @@ void print_integer(PrintStatement& st, std::int16_t value, Sep sep);
 // Closes a statement whose last item had a semicolon; writes nothing.
 void end_statement(PrintStatement& st);
 
+// A text as one statement on the screen at row, col, ending its line unless `sep` says otherwise.
+void print_at(Console& con, int row, int col, std::string_view text, Sep sep = Sep::kEnd);
+// A text and a line end as one statement on a target ("" gives an empty line).
+void print_line(PrintTarget& target, std::string_view text);
+
 }  // namespace ktx

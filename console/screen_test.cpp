@@ -7,16 +7,10 @@
 
 #include "platform/run_error.h"
 #include "tests/testing/fake_host.h"
+#include "tests/testing/screen_text.h"
 
 namespace ktx {
 namespace {
-
-std::string row_text(const Console& con, int row) {
-  std::string s;
-  for (int c = 1; c <= kScreenColumns; ++c) s += static_cast<char>(cell_at(con, row, c).ch);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 TEST(ColourAttribute, DialogueColoursAndRanges) {
   EXPECT_EQ(colour_attribute(14, 1), 0x1E);
@@ -80,16 +74,16 @@ TEST(Screen, LineEndScrollsOnlyTheTextWindow) {
   position_cursor(con, 23, 1);
   line_end(con);
   EXPECT_EQ(con.row, 24);
-  EXPECT_EQ(row_text(con, 1), "top");  // no scroll from row 23
+  EXPECT_EQ(screen_row(con.cells, 1), "top");  // no scroll from row 23
   set_colours(con, 7, 0);
   write_text(con, "last");
   line_end(con);
   EXPECT_EQ(con.row, 24);
-  EXPECT_EQ(row_text(con, 1), "second");
-  EXPECT_EQ(row_text(con, 23), "last");
-  EXPECT_EQ(row_text(con, 24), "");
+  EXPECT_EQ(screen_row(con.cells, 1), "second");
+  EXPECT_EQ(screen_row(con.cells, 23), "last");
+  EXPECT_EQ(screen_row(con.cells, 24), "");
   EXPECT_EQ(cell_at(con, 24, 1).attr, 0x07);  // the new row in the current colours
-  EXPECT_EQ(row_text(con, 25), "bottom");
+  EXPECT_EQ(screen_row(con.cells, 25), "bottom");
   EXPECT_EQ(cursor_row(con), 24);
 }
 

@@ -8,27 +8,22 @@
 
 #include <fstream>
 
+#include "tests/testing/scratch.h"
+
 namespace ktx {
 namespace {
 
 class DosPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ktx_dospath_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
     ASSERT_EQ(mkdir((root_ + "/Kartolux").c_str(), 0755), 0);
     std::ofstream(root_ + "/Kartolux/ktxmapdb.bin") << "x";
     setenv("KTX_DRIVE_C", root_.c_str(), 1);
     unsetenv("KTX_DRIVE_Q");
   }
-  void TearDown() override {
-    unlink((root_ + "/Kartolux/ktxmapdb.bin").c_str());
-    rmdir((root_ + "/Kartolux").c_str());
-    rmdir(root_.c_str());
-    unsetenv("KTX_DRIVE_C");
-  }
-  std::string root_;
+  void TearDown() override { unsetenv("KTX_DRIVE_C"); }
+  ScratchDir scratch_;
+  const std::string root_ = scratch_.path();
 };
 
 TEST(ParseDosPath, DrivesRootsAndEmptyNames) {

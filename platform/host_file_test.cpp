@@ -9,27 +9,16 @@
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
+
+#include "tests/testing/scratch.h"
 
 namespace ktx {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class HostFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ktx_hostfile_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0); }
-  std::string dir_;
+  ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST(ErrorCodeForErrno, HostFailuresBecomeErrorCodes) {
@@ -83,7 +72,7 @@ TEST_F(HostFileTest, CreateReplacesTheFileWhoseNameDiffersInCase) {
   f.write(std::string(100000, 'x'));  // past the buffer
   f.close();
   f.close();  // closing twice does nothing
-  EXPECT_EQ(slurp(dir_ + "/ktxlst.txt"), "new" + std::string(100000, 'x'));
+  EXPECT_EQ(read_file(dir_ + "/ktxlst.txt"), "new" + std::string(100000, 'x'));
   struct stat st;
   EXPECT_NE(stat((dir_ + "/KTXLST.TXT").c_str(), &st), 0);
 }
@@ -93,7 +82,7 @@ TEST_F(HostFileTest, DestructorKeepsWhatWasWritten) {
     HostFile f = HostFile::create(dir_ + "\\OUT.TXT", Op::kOpenDiskFile);
     f.write("kept\r\n");
   }
-  EXPECT_EQ(slurp(dir_ + "/OUT.TXT"), "kept\r\n");
+  EXPECT_EQ(read_file(dir_ + "/OUT.TXT"), "kept\r\n");
 }
 
 TEST(HostFileFull, FullDiskIsDiskFullAndClosesAtOnce) {

@@ -34,11 +34,6 @@ constexpr Category kCategories[] = {
     {10000, "Other maps"},
 };
 
-void line(OutputChannel& ch, std::string_view text) {
-  PrintStatement st = begin_print(&ch);
-  print_text(st, text, Sep::kEnd);
-}
-
 }  // namespace
 
 CatalogueState start_catalogue() { return {}; }
@@ -48,7 +43,7 @@ void write_catalogue_title(OutputChannel& ch) {
   PrintStatement st = begin_print(&ch);
   for (int i = 0; i < 4; ++i) print_text(st, "", Sep::kComma);
   print_text(st, kCatalogueTitle, Sep::kEnd);
-  line(ch, "");
+  print_line(ch, "");
 }
 
 void write_catalogue_entry(OutputChannel& ch, CatalogueState& cat, const MapEntry& entry) {
@@ -58,11 +53,11 @@ void write_catalogue_entry(OutputChannel& ch, CatalogueState& cat, const MapEntr
   for (const Category& c : kCategories) {
     if (c.map_number < cat.scan_start || c.map_number > n) continue;
     if (c.map_number == 1) {
-      line(ch, c.heading);  // at the current position: no line end or blank line before it
+      print_line(ch, c.heading);  // at the current position: no line end or blank line before it
     } else {
-      if (cat.entry_count != 0) line(ch, "");
-      line(ch, "");
-      line(ch, c.heading);
+      if (cat.entry_count != 0) print_line(ch, "");
+      print_line(ch, "");
+      print_line(ch, c.heading);
     }
     cat.entry_count = 0;
   }
@@ -74,21 +69,17 @@ void write_catalogue_entry(OutputChannel& ch, CatalogueState& cat, const MapEntr
   print_text(st, entry.title, Sep::kSemicolon);
   end_statement(st);
   if (++cat.entry_count == 4) {
-    line(ch, "");
+    print_line(ch, "");
     cat.entry_count = 0;
   }
 }
 
 void write_summary_line(OutputChannel& ch, const RunState& rs) {
   // The first line end finishes a pending line of entries, or is a blank line.
-  line(ch, "");
-  line(ch, "");
+  print_line(ch, "");
+  print_line(ch, "");
   PrintStatement st = begin_print(&ch);
-  print_map_count(st, rs.map_count);
-  print_text(st, " Maps", Sep::kComma);
-  print_text(st, rs.display_class, Sep::kComma);
-  print_text(st, date_text_now(), Sep::kComma);
-  print_text(st, time_text_now(), Sep::kComma);
+  print_count_class_and_clock(st, rs);
   print_text(st, "  Index File: " + rs.index_name, Sep::kComma);
   print_text(st, "Sorted by:", Sep::kSemicolon);
   print_text(st, entry_from(sort_entry(4), 4), Sep::kEnd);

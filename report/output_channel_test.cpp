@@ -8,31 +8,18 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
+
+#include "tests/testing/scratch.h"
 
 namespace ktx {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class OutputChannelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ktx_channel_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    install_ = dir_ + "\\";
-  }
-  void TearDown() override {
-    unsetenv("KTX_LPT1");
-    ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0);
-  }
-  std::string dir_, install_;
+  void TearDown() override { unsetenv("KTX_LPT1"); }
+  ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
+  const std::string install_ = dir_ + "\\";
 };
 
 TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
@@ -67,7 +54,7 @@ TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
   EXPECT_EQ(ch.column(), 0);
   close_output_channel(ch);
   close_output_channel(ch);  // closing a closed channel does nothing
-  EXPECT_EQ(slurp(dir_ + "/ktxlst.txt"), "abc\r\n\x1b");
+  EXPECT_EQ(read_file(dir_ + "/ktxlst.txt"), "abc\r\n\x1b");
   EXPECT_EQ(device_column, 7);
 }
 
@@ -92,7 +79,7 @@ TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
   EXPECT_EQ(again.column(), 6);
   again.write("z");
   close_output_channel(again);
-  EXPECT_EQ(slurp(lpt), std::string(device_sequences(kLaserPrinter).setup) +
+  EXPECT_EQ(read_file(lpt), std::string(device_sequences(kLaserPrinter).setup) +
                             "\r\nx\r\ny\x1b&l0H\x1b" "Ez");
 }
 
@@ -107,7 +94,7 @@ TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
   ch.line_end();
   write_device_finish(ch);
   close_output_channel(ch);
-  EXPECT_EQ(slurp(out), "\x1b\x0f\x1b" "0line\r\n\x0c\x1b@");
+  EXPECT_EQ(read_file(out), "\x1b\x0f\x1b" "0line\r\n\x0c\x1b@");
 }
 
 TEST_F(OutputChannelTest, PrinterFailures) {

@@ -17,11 +17,6 @@ bool is_printer(int destination) {
   return destination == kLaserPrinter || destination == kEpsonPrinter;
 }
 
-void line(OutputChannel& ch, std::string_view text) {
-  PrintStatement st = begin_print(&ch);
-  print_text(st, text, Sep::kEnd);
-}
-
 void write_list_line(OutputChannel& ch, std::string_view line_template, int k, const MapEntry& e) {
   PrintStatement st = begin_print(&ch);
   attach_template(st, line_template);
@@ -41,7 +36,7 @@ void write_list_line(OutputChannel& ch, std::string_view line_template, int k, c
     print_number(ext, extent, Sep::kSemicolon);
     end_statement(ext);
   }
-  line(ch, "");
+  print_line(ch, "");
 }
 
 }  // namespace
@@ -55,13 +50,17 @@ void print_map_count(PrintStatement& st, std::int16_t map_count) {
   print_text(st, count, Sep::kSemicolon);
 }
 
-void write_page_footer(OutputChannel& ch, const RunState& rs, int page) {
-  PrintStatement st = begin_print(&ch);
+void print_count_class_and_clock(PrintStatement& st, const RunState& rs) {
   print_map_count(st, rs.map_count);
   print_text(st, " Maps", Sep::kComma);
   print_text(st, rs.display_class, Sep::kComma);
-  print_text(st, date_text_now(), Sep::kComma);
+  print_text(st, date_text_now(), Sep::kComma);  // read anew for every footer
   print_text(st, time_text_now(), Sep::kComma);
+}
+
+void write_page_footer(OutputChannel& ch, const RunState& rs, int page) {
+  PrintStatement st = begin_print(&ch);
+  print_count_class_and_clock(st, rs);
   print_text(st, "Page", Sep::kSemicolon);
   print_integer(st, static_cast<std::int16_t>(page), Sep::kComma);
   print_text(st, "Index File: " + rs.index_name, Sep::kComma);
@@ -88,15 +87,12 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
     const MapEntry entry = map_entry_at(index, k, rs.sort_option);
     if (k == 0) {
       write_device_setup(ch);
-      position_cursor(con, 20, 25);
-      ScreenTarget screen(con);
-      PrintStatement notice = begin_print(&screen);
-      print_text(notice, "Printing Sorted Map List...", Sep::kEnd);
+      print_at(con, 20, 25, "Printing Sorted Map List...");
       if (catalogue) {
         write_catalogue_title(ch);
       } else {
-        line(ch, header);
-        line(ch, "");
+        print_line(ch, header);
+        print_line(ch, "");
       }
     }
     if (catalogue) {
@@ -106,11 +102,11 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
     }
     listed = k + 1;
     if (paged && listed % kMapsPerPage == 0) {
-      line(ch, "");
+      print_line(ch, "");
       write_page_footer(ch, rs, listed / kMapsPerPage);
       write_page_eject(ch);
-      line(ch, header);
-      line(ch, "");
+      print_line(ch, header);
+      print_line(ch, "");
     }
     // One pending key is taken on every pass, whatever it is.
     const std::string key = poll_keyboard(con);
@@ -122,7 +118,7 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
     // Fill lines bring the footer to the line it has on a full page.
     int fill = 1;
     while ((listed - 1 + fill) % kMapsPerPage != 0) ++fill;
-    for (int i = 0; i < fill; ++i) line(ch, "");
+    for (int i = 0; i < fill; ++i) print_line(ch, "");
     write_page_footer(ch, rs, listed / kMapsPerPage + 1);
     write_page_eject(ch);
   }

@@ -32,6 +32,10 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch);
 // fits, else written whole so the line grows by the extra characters.
 void print_map_count(PrintStatement& st, std::int16_t map_count);
 
+// The items the page footer and the catalogue's summary line begin with: the map count,
+// " Maps", the display class, the date and the time, each but the count moving to the next zone.
+void print_count_class_and_clock(PrintStatement& st, const RunState& rs);
+
 // The page footer line (sort options 1-3 on the printers).
 void write_page_footer(OutputChannel& ch, const RunState& rs, int page);
 

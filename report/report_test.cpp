@@ -5,11 +5,12 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "mapindex/map_index.h"
 #include "tests/testing/fake_host.h"
+#include "tests/testing/scratch.h"
+#include "tests/testing/screen_text.h"
 
 namespace ktx {
 namespace {
@@ -40,18 +41,9 @@ std::vector<std::string> lines_of(const std::string& bytes) {
   return lines;
 }
 
-std::string row_text(const Console& con, int row) {
-  std::string s;
-  for (int c = 1; c <= kScreenColumns; ++c) s += static_cast<char>(cell_at(con, row, c).ch);
-  return s;
-}
-
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ktx_report_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     setenv("KTX_LPT1", (dir_ + "/lpt1.prn").c_str(), 1);
     setenv("KTX_CLOCK", "1999-12-31 08:00:00.00", 1);
     con_.host = &host_;
@@ -61,7 +53,6 @@ class ReportTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("KTX_LPT1");
     unsetenv("KTX_CLOCK");
-    ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0);
   }
 
   // Runs one report and returns what reached its destination.
@@ -73,15 +64,14 @@ class ReportTest : public ::testing::Test {
     OutputChannel ch(rs_.printer_column);
     run_report(con_, rs_, ch);
     close_output_channel(ch);
-    std::ifstream in(dir_ + (destination == kDiskFile ? "/KTXLST.TXT" : "/lpt1.prn"),
-                     std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
+    const std::string out =
+        read_file(dir_ + (destination == kDiskFile ? "/KTXLST.TXT" : "/lpt1.prn"));
     std::remove((dir_ + "/lpt1.prn").c_str());
-    return s.str();
+    return out;
   }
 
-  std::string dir_;
+  ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
   FakeHost host_;
   Console con_;
   RunState rs_;
@@ -140,8 +130,8 @@ TEST_F(ReportTest, ReportLimitOf700ListsTheFirst700AndCountsThemAll) {
   EXPECT_EQ(lines[last_page + 2 + 24].substr(0, 26), "             700   700    ");
   EXPECT_EQ(lines[last_page + 2 + 25 + 51], footer(900, 10, " Map Number"));
   // The progress display stopped at the 700th map: 699 of 900 done.
-  EXPECT_EQ(row_text(con_, 22).substr(29, 14), " 700  of  900 ");
-  EXPECT_EQ(row_text(con_, 23).substr(64, 4), " 77%");
+  EXPECT_EQ(screen_row(con_.cells, 22, true).substr(29, 14), " 700  of  900 ");
+  EXPECT_EQ(screen_row(con_.cells, 23, true).substr(64, 4), " 77%");
 }
 
 TEST_F(ReportTest, EscEndsTheListingAndOtherKeysAreTakenWithoutEffect) {
@@ -156,17 +146,17 @@ TEST_F(ReportTest, ScreenShowsNoticeAndProgressBelowTheConfirmation) {
   set_colours(con_, 14, 1);
   clear_screen(con_);
   report(2, 3, kDiskFile);
-  EXPECT_EQ(row_text(con_, 20).substr(24, 28), "Printing Sorted Map List... ");
-  EXPECT_EQ(row_text(con_, 22).substr(29, 10), " 2  of  2 ");
-  EXPECT_EQ(row_text(con_, 23).substr(13, 26), std::string(25, '\xdb') + " ");
-  EXPECT_EQ(row_text(con_, 23).substr(64, 4), " 50%");
+  EXPECT_EQ(screen_row(con_.cells, 20, true).substr(24, 28), "Printing Sorted Map List... ");
+  EXPECT_EQ(screen_row(con_.cells, 22, true).substr(29, 10), " 2  of  2 ");
+  EXPECT_EQ(screen_row(con_.cells, 23, true).substr(13, 26), std::string(25, '\xdb') + " ");
+  EXPECT_EQ(screen_row(con_.cells, 23, true).substr(64, 4), " 50%");
   EXPECT_EQ(cell_at(con_, 20, 25).attr, 0x1E);
 }
 
 TEST_F(ReportTest, EmptyIndexWritesNoSetupSequenceAndNoScreenNotice) {
   EXPECT_EQ(report(0, 1, kDiskFile), "");
   EXPECT_EQ(report(0, 1, kEpsonPrinter), "\x0c\x1b@");
-  EXPECT_EQ(row_text(con_, 20), std::string(80, ' '));
+  EXPECT_EQ(screen_row(con_.cells, 20), "");
   EXPECT_EQ(host_.stdout_bytes, "");
 }
 

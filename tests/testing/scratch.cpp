@@ -1,0 +1,31 @@
+// Scratch directories and whole-file reads.
+#include "tests/testing/scratch.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace ktx {
+
+ScratchDir::ScratchDir() {
+  char tmpl[] = "/tmp/ktx_test_XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("no scratch directory");
+  path_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace ktx

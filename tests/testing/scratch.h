@@ -1,0 +1,24 @@
+// Scratch directories and whole-file reads for the tests.
+#pragma once
+
+#include <string>
+
+namespace ktx {
+
+// A fresh directory under /tmp, removed with everything in it at the end of the scope.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The whole file's bytes ("" when it cannot be read).
+std::string read_file(const std::string& path);
+
+}  // namespace ktx
