@@ -1,0 +1,36 @@
+# The Debian package (`cpack -G DEB` in a build tree): installs under /usr what Install.cmake lists.
+set(KTX_PACKAGE_MAINTAINER "ktxlst maintainers <maintainers@ktxlst.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ktxlst)
+set(CPACK_PACKAGE_CONTACT "${KTX_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "map catalogue reporter for Kartolux map installations")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack puts the summary in front of this as the first line of the field.
+set(CPACK_PACKAGE_DESCRIPTION
+    "ktxlst lists and prints the map catalogue of a Kartolux map installation in
+the 80 x 25 yellow-on-blue dialogue of the DOS original, in any ANSI terminal.
+It reads the same binary map index files and writes the same reports, byte for
+byte, to KTXLST.TXT or to an HP PCL laser or Epson ESC/P printer.
+.
+ktxidx dumps a map index as CSV and builds one from a CSV of maps.")
+# lp feeds a print queue when KTX_LPT1 names a command.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client | lpr")
+
+# dpkg-shlibdeps (with file) reads the libraries the programs need; without them name them here.
+find_program(KTX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(KTX_FILE file)
+if(KTX_DPKG_SHLIBDEPS AND KTX_FILE)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+include(CPack)
