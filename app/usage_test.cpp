@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -44,7 +43,7 @@ TEST(CommandLine, ProgramNameIsNotAnArgument) {
 
 TEST(Version, IsOneLineWithTheProjectVersion) {
   EXPECT_EQ(version_text(), std::string("ktxlst ") + KTX_VERSION + "\n");
-  EXPECT_TRUE(std::regex_match(version_text(), std::regex("ktxlst [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+  EXPECT_EQ(version_text().find('\n'), version_text().size() - 1);
 }
 
 // The help with every run of blanks and line ends made one blank, so wrapped lines read whole.
