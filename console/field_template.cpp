@@ -84,9 +84,14 @@ std::optional<TemplateField> find_field(std::string_view t, std::size_t from) {
 }
 
 std::string digit_field_text(int p, int q, bool has_point, float value) {
-  // Infinities and NaNs from a damaged index never fit: the "%" mark and a word, no digits.
-  if (std::isnan(value)) return "%NAN";
-  if (std::isinf(value)) return value < 0 ? "%-INF" : "%INF";
+  // Infinities and NaNs from a damaged index never fit: the "%" mark and a word, no digits,
+  // right-aligned in a wider field so that the rest of the line keeps its columns.
+  if (!std::isfinite(value)) {
+    std::string word = std::isnan(value) ? "%NAN" : value < 0 ? "%-INF" : "%INF";
+    const std::size_t width = static_cast<std::size_t>(p + (has_point ? q + 1 : 0));
+    if (word.size() < width) word.insert(0, width - word.size(), ' ');
+    return word;
+  }
 
   // A negative that rounds to zero keeps its "-": the sign is taken before rounding.
   const bool negative = value < 0;

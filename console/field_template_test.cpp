@@ -75,11 +75,13 @@ TEST(DigitField, EdgesOfRoundingSignAndWidth) {
     EXPECT_EQ(fill(c.field, c.value), c.text) << c.field << " " << c.value;
 }
 
-TEST(DigitField, InfinitiesAndNansAreMarkedTooWide) {
+TEST(DigitField, InfinitiesAndNansAreMarkedTooWideAndKeepTheFieldWidth) {
   const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(fill("####.##", inf), "%INF");
-  EXPECT_EQ(fill("####.##", -inf), "%-INF");
+  EXPECT_EQ(fill("####.##", inf), "   %INF");
+  EXPECT_EQ(fill("####.##", -inf), "  %-INF");
+  EXPECT_EQ(fill("####.##", std::nanf("")), "   %NAN");
   EXPECT_EQ(fill("#", std::nanf("")), "%NAN");
+  EXPECT_EQ(fill("###", -inf), "%-INF");
 }
 
 TEST(StringField, IsCutOrPaddedToItsWidth) {
