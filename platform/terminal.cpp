@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/blocking_hook.h"
 #include "platform/key_decoder.h"
@@ -102,8 +104,11 @@ namespace {
 
 using State = TerminalHost::State;
 
+// Runs on every change of the screen model, so it must stay cheap: without a terminal there is
+// nothing to draw, and the cells (plain bytes) are compared as one block, not cell by cell.
 void note_model(State& s, const ScreenCells& cells) {
-  if (cells == s.model) return;
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  if (!s.out_tty || std::memcmp(cells.data(), s.model.data(), sizeof cells) == 0) return;
   s.model = cells;
   s.dirty = true;
 }
