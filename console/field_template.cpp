@@ -21,11 +21,9 @@ char digit_at(const Decimal& d, int place) {
   return d.digits[static_cast<std::size_t>(i)];
 }
 
-// The digits of d from the place `high` down to the place `low`.
-std::string digits_between(const Decimal& d, int high, int low) {
-  std::string text;
+// Appends the digits of d from the place `high` down to the place `low`.
+void append_digits(std::string& text, const Decimal& d, int high, int low) {
   for (int place = high; place >= low; --place) text += digit_at(d, place);
-  return text;
 }
 
 // The "%" form for a number more than four positions too wide: as many digits as the field's
@@ -37,10 +35,10 @@ std::string exponent_field_text(int p, int q, bool has_point, float value) {
   Decimal d = decimal16(value);
   d = round_half_away(d, d.exp10 - (k + q - 1));
   std::string text = negative ? "%-" : "%";
-  text += digits_between(d, d.exp10, d.exp10 - k + 1);
+  append_digits(text, d, d.exp10, d.exp10 - k + 1);
   if (has_point) {
     text += '.';
-    text += digits_between(d, d.exp10 - k, d.exp10 - k - q + 1);
+    append_digits(text, d, d.exp10 - k, d.exp10 - k - q + 1);
   }
   text += 'E';
   text += exponent_text(d.exp10 - (k - 1));
@@ -105,15 +103,19 @@ std::string digit_field_text(int p, int q, bool has_point, float value) {
     const bool lone_zero = n == 0 && need < p;
     text.append(static_cast<std::size_t>(p - need - (lone_zero ? 1 : 0)), ' ');
     if (negative) text += '-';
-    text += lone_zero ? std::string("0") : digits_between(d, n - 1, 0);
+    if (lone_zero) {
+      text += '0';
+    } else {
+      append_digits(text, d, n - 1, 0);
+    }
   } else {
     // One to four positions too wide: written in full after the mark, pushing the line right.
     text = negative ? "%-" : "%";
-    text += digits_between(d, n - 1, 0);
+    append_digits(text, d, n - 1, 0);
   }
   if (has_point) {
     text += '.';
-    text += digits_between(d, -1, -q);
+    append_digits(text, d, -1, -q);
   }
   return text;
 }

@@ -3,8 +3,11 @@
 #include "console/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ktx {
@@ -28,8 +31,11 @@ std::string exponent_text(int exp10) {
   return text;
 }
 
-Decimal decimal16(float value) {
-  // Every single is exactly a double, so this is the 16-digit form of the single itself.
+namespace {
+
+// The general path: every single is exactly a double, so this is the 16-digit form of the single
+// itself.
+Decimal decimal16_by_to_chars(float value) {
   char buf[40];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)),
                                  std::chars_format::scientific, kFormDigits - 1);
@@ -42,6 +48,112 @@ Decimal decimal16(float value) {
                   d.exp10);
   drop_trailing_zeros(d);
   if (d.digits.empty()) d.exp10 = 0;
+  return d;
+}
+
+using Wide = unsigned __int128;
+
+constexpr std::uint64_t kTen19 = 10000000000000000000u;
+
+// 5^0 to 5^27, the powers that fit 64 bits.
+constexpr auto kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  return p;
+}();
+
+// Writes the decimal digits of n to out, least significant first; returns their count.
+int reversed_digits(std::uint64_t n, char* out) {
+  int len = 0;
+  do {
+    out[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return len;
+}
+
+// Decimal digits of n, most significant first; returns their count (at most 39).
+int wide_digits(Wide n, char* out) {
+  char rev[40];
+  int len = 0;
+  if ((n >> 64) == 0) {
+    len = reversed_digits(static_cast<std::uint64_t>(n), rev);
+  } else {
+    // Groups of 19 digits, each below 2^64, the lower ones zero-padded.
+    len = reversed_digits(static_cast<std::uint64_t>(n % kTen19), rev);
+    while (len < 19) rev[len++] = '0';
+    const Wide high = n / kTen19;
+    if ((high >> 64) == 0) {
+      len += reversed_digits(static_cast<std::uint64_t>(high), rev + len);
+    } else {
+      len += reversed_digits(static_cast<std::uint64_t>(high % kTen19), rev + len);
+      while (len < 38) rev[len++] = '0';
+      len += reversed_digits(static_cast<std::uint64_t>(high / kTen19), rev + len);
+    }
+  }
+  for (int i = 0; i < len; ++i) out[i] = rev[len - 1 - i];
+  return len;
+}
+
+}  // namespace
+
+// Every page of a report formats a dozen numbers per map, so the common case is done exactly in
+// integers: a single is m x 2^e2, which is the whole number m x 2^e2, or m x 5^-e2 over 10^-e2.
+// That fits 128 bits for whole numbers below 2^127 and fractions of up to 41-44 binary places,
+// which covers every value a map index holds; the rest go through to_chars. Both round the
+// 16th digit to nearest, ties to even.
+Decimal decimal16(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const int biased = static_cast<int>(bits >> 23 & 0xFF);
+  if (biased == 0xFF) return decimal16_by_to_chars(value);  // not a number the reports write
+  std::uint32_t m = bits & 0x7FFFFF;
+  int e2 = -149;  // denormals
+  if (biased != 0) {
+    m |= 0x800000;
+    e2 = biased - 150;
+  }
+  if (m == 0) return {};
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e2 += zeros;
+  const int m_bits = std::bit_width(m);
+  Wide n = m;
+  int places = 0;  // decimal places of n
+  if (e2 >= 0) {
+    if (m_bits + e2 > 127) return decimal16_by_to_chars(value);
+    n <<= e2;
+  } else {
+    places = -e2;
+    // 5 < 2^(7/3), so m x 5^places stays below 2^128 while 3 m_bits + 7 places <= 384.
+    if (3 * m_bits + 7 * places > 384) return decimal16_by_to_chars(value);
+    for (int left = places; left > 0; left -= 27) n *= kPowersOfFive[std::min(left, 27)];
+  }
+  char buf[40];
+  int len = wide_digits(n, buf);
+  Decimal d;
+  d.exp10 = len - 1 - places;
+  if (len > kFormDigits) {
+    // Round at the 16th digit: above a half up, below down, an exact half to the even digit.
+    const char first = buf[kFormDigits];
+    bool rest_zero = true;
+    for (int i = kFormDigits + 1; i < len; ++i) rest_zero = rest_zero && buf[i] == '0';
+    const bool odd = (buf[kFormDigits - 1] - '0') % 2 == 1;
+    const bool up = first > '5' || (first == '5' && (!rest_zero || odd));
+    len = kFormDigits;
+    if (up) {
+      int i = len - 1;
+      while (i >= 0 && buf[i] == '9') buf[i--] = '0';
+      if (i < 0) {
+        buf[0] = '1';  // all nines: 10...0 one place higher
+        ++d.exp10;
+      } else {
+        ++buf[i];
+      }
+    }
+  }
+  while (len > 0 && buf[len - 1] == '0') --len;
+  d.digits.assign(buf, static_cast<std::size_t>(len));
   return d;
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ktx {
@@ -61,6 +63,26 @@ TEST(Decimal16, IsTheCorrectlyRoundedSixteenDigitForm) {
   EXPECT_EQ(decimal16(0.005f), (Decimal{"4999999888241291", -3}));
   EXPECT_EQ(decimal16(-999.99f), (Decimal{"999989990234375", 2}));
   EXPECT_EQ(decimal16(0.0f), (Decimal{"", 0}));
+}
+
+TEST(Decimal16, RoundsTheSixteenthDigitToNearestWithTiesToEven) {
+  const struct {
+    std::uint32_t bits;
+    Decimal form;
+  } cases[] = {
+      {0x44000001, {"5120000610351562", 2}},    // 512.00006103515625: a tie, kept even
+      {0x44000003, {"5120001831054688", 2}},    // 512.00018310546875: a tie, made even
+      {0x3DCCCCCD, {"1000000014901161", -1}},   // 0.1: 27 exact digits
+      {0x30400000, {"6984919309616089", -10}},  // 0.75 x 2^-30
+      {0x7E800000, {"8507059173023462", 37}},   // 2^126: 38 exact digits
+      {0x7F000000, {"1701411834604692", 38}},   // 2^127
+      {0x00000001, {"1401298464324817", -45}},  // the smallest denormal
+      {0x4B7FFFFF, {"16777215", 7}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decimal16(std::bit_cast<float>(c.bits)), c.form) << std::hex << c.bits;
+    EXPECT_EQ(decimal16(-std::bit_cast<float>(c.bits)), c.form) << "-" << std::hex << c.bits;
+  }
 }
 
 TEST(RoundHalfAway, HalvesGoUpAndCarry) {
