@@ -1,0 +1,178 @@
+// Micro-benchmarks of the print service: a map list line, a catalogue entry and a page footer,
+// each formatted the way a report writes it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console/print.h"
+#include "mapindex/map_index.h"
+#include "report/catalogue.h"
+#include "report/progress.h"
+#include "report/report.h"
+
+namespace ktx {
+namespace {
+
+// An output channel kept in memory: a disk file's column rules, no host file behind it.
+class MemoryTarget : public PrintTarget {
+ public:
+  int column() const override { return column_; }
+  int line_width() const override { return kUnlimitedWidth; }
+  void write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    column_ = advance_column(column_, bytes, false);
+  }
+  void line_end() override {
+    bytes_.append("\r\n");
+    column_ = 0;
+  }
+  // Keeps the buffer from growing over millions of iterations.
+  void reset() {
+    bytes_.clear();
+    column_ = 0;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  int column_ = 0;
+};
+
+MapEntry sample_entry() {
+  MapEntry e;
+  e.map_number = 3107;
+  e.extent[0] = 61.25f;
+  e.extent[1] = 48.5f;
+  e.extent[2] = -131.75f;
+  e.extent[3] = 12.12f;  // not exact in single precision: a full 16-digit form
+  e.north_south_km = 5388;
+  e.projection_code = 2;
+  e.projection_name = projection_name(2);
+  e.resolution = 'M';
+  e.title = "Map title 0301       ";
+  e.centre_lat = 45.12f;
+  e.centre_lon = -179.98f;
+  return e;
+}
+
+// The list line as the report writes it: the line template, then the extent template once per
+// extent value, then the line end.
+void write_list_line(PrintTarget& t, std::string_view line_template, int k, const MapEntry& e) {
+  PrintStatement st = begin_print(&t);
+  attach_template(st, line_template);
+  print_integer(st, static_cast<std::int16_t>(k + 1), Sep::kSemicolon);
+  print_number(st, static_cast<float>(e.map_number), Sep::kSemicolon);
+  print_number(st, static_cast<float>(e.north_south_km), Sep::kSemicolon);
+  print_text(st, std::string(1, e.resolution), Sep::kSemicolon);
+  print_text(st, e.title, Sep::kSemicolon);
+  print_text(st, e.projection_name, Sep::kSemicolon);
+  print_number(st, e.centre_lat, Sep::kSemicolon);
+  print_number(st, e.centre_lon, Sep::kSemicolon);
+  end_statement(st);
+  for (float extent : e.extent) {
+    PrintStatement ext = begin_print(&t);
+    attach_template(ext, kExtentTemplate);
+    print_number(ext, extent, Sep::kSemicolon);
+    end_statement(ext);
+  }
+  PrintStatement end = begin_print(&t);
+  print_text(end, "", Sep::kEnd);
+}
+
+void BM_ListLine(benchmark::State& state) {
+  MemoryTarget t;
+  const MapEntry e = sample_entry();
+  const std::string_view line_template = kListLineTemplate.substr(kDiskFileCut);
+  int k = 0;
+  for (auto _ : state) {
+    t.reset();
+    write_list_line(t, line_template, k, e);
+    k = (k + 1) % kReportLimit;
+    benchmark::DoNotOptimize(t.bytes().data());
+  }
+  state.SetBytesProcessed(state.iterations() * 107);
+}
+BENCHMARK(BM_ListLine);
+
+// The digit field alone, on the values of a list line: whole numbers and fractions.
+void BM_DigitField(benchmark::State& state) {
+  const float values[] = {3107.0f, 5388.0f, 45.12f, -179.98f, 61.25f, 48.5f, -131.75f, 12.12f};
+  for (auto _ : state) {
+    for (float v : values) benchmark::DoNotOptimize(digit_field_text(4, 2, true, v));
+  }
+  state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_DigitField);
+
+// The progress rows redrawn before every map, on a screen model with no terminal behind it.
+void BM_ProgressUpdate(benchmark::State& state) {
+  Console con;
+  int k = 0;
+  for (auto _ : state) {
+    update_progress(con, k, kReportLimit);
+    k = (k + 1) % kReportLimit;
+  }
+}
+BENCHMARK(BM_ProgressUpdate);
+
+// The catalogue entry and the page footer go through the real report functions, so they need
+// an open output channel: a disk-file channel whose KTXLST.TXT is /dev/null.
+class NullChannel {
+ public:
+  NullChannel() : ch_(device_column_) {
+    char dir_template[] = "/tmp/ktx_bench_XXXXXX";
+    dir_ = mkdtemp(dir_template) ? dir_template : "";
+    if (dir_.empty()) std::abort();
+    std::filesystem::create_symlink("/dev/null", dir_ + "/KTXLST.TXT");
+    open_output_channel(ch_, kDiskFile, dir_ + "/");
+  }
+  ~NullChannel() {
+    close_output_channel(ch_);
+    std::filesystem::remove_all(dir_);
+  }
+  OutputChannel& channel() { return ch_; }
+
+ private:
+  int device_column_ = 0;
+  std::string dir_;
+  OutputChannel ch_;
+};
+
+void BM_CatalogueEntry(benchmark::State& state) {
+  NullChannel null;
+  MapEntry e = sample_entry();
+  CatalogueState cat = start_catalogue();
+  cat.scan_start = 10001;  // past every category: entries only, four to a line
+  int n = 0;
+  for (auto _ : state) {
+    e.map_number = static_cast<std::uint16_t>(10001 + n);
+    n = (n + 1) % 50000;
+    write_catalogue_entry(null.channel(), cat, e);
+    cat.scan_start = 10001;
+  }
+}
+BENCHMARK(BM_CatalogueEntry);
+
+void BM_PageFooter(benchmark::State& state) {
+  setenv("KTX_CLOCK", "2026-12-23 10:00:00.00", 1);  // no clock reads in the figure
+  NullChannel null;
+  RunState rs;
+  rs.index_name = "KTXMAPDB.BIN";
+  rs.sort_option = 2;
+  rs.display_class = "VGA";
+  rs.map_count = 700;
+  int page = 1;
+  for (auto _ : state) {
+    write_page_footer(null.channel(), rs, page);
+    page = page % 10 + 1;
+  }
+}
+BENCHMARK(BM_PageFooter);
+
+}  // namespace
+}  // namespace ktx
+
+BENCHMARK_MAIN();
