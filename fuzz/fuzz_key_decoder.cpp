@@ -31,7 +31,8 @@ void check_key(const DecodedKey& d, std::string_view bytes, bool settled) {
   const std::string& k = d.key;
   if (k.size() > 2) fail("key string longer than two", bytes);
   if (k.size() == 1 && k[0] == '\0') fail("a lone code 0 as key", bytes);
-  if (k.size() == 2 && (k[0] != '\0' || k[1] == '\0')) fail("two-character key not extended", bytes);
+  if (k.size() == 2 && (k[0] != '\0' || k[1] == '\0'))
+    fail("two-character key not extended", bytes);
 }
 
 struct Keys {

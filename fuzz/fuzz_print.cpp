@@ -105,7 +105,8 @@ void check_digit_field(int p, int q, float v) {
   if (t.size() < width) fail("shorter than its field", t, v);
   if (!std::isfinite(v)) {
     const std::size_t mark = t.find_first_not_of(' ');
-    if (mark == std::string::npos || t[mark] != '%') fail("no mark for a value that never fits", t, v);
+    if (mark == std::string::npos || t[mark] != '%')
+      fail("no mark for a value that never fits", t, v);
     if (mark > 0 && t.size() != width) fail("a padded mark is not the field's width", t, v);
     return;
   }
@@ -142,8 +143,8 @@ void check_fields(const std::string& tmpl) {
       fail("field outside the template", tmpl, 0);
     if (f->is_digit && f->length != static_cast<std::size_t>(f->p + (f->has_point ? f->q + 1 : 0)))
       fail("digit field length", tmpl, 0);
-    if (!f->is_digit && (f->length < 2 || tmpl[f->start] != '\\' ||
-                         tmpl[f->start + f->length - 1] != '\\'))
+    if (!f->is_digit &&
+        (f->length < 2 || tmpl[f->start] != '\\' || tmpl[f->start + f->length - 1] != '\\'))
       fail("string field bounds", tmpl, 0);
     from = f->start + f->length;
   }

@@ -1,14 +1,11 @@
 // Fuzz target: arbitrary bytes as the map index, listed in every sort order to every destination
 // through the whole report loop, with the outputs checked against what any index must give.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "mapindex/map_index.h"
@@ -17,6 +14,7 @@
 #include "report/report.h"
 #include "report/run_state.h"
 #include "tests/testing/fake_host.h"
+#include "tests/testing/scratch.h"
 
 namespace {
 
@@ -25,24 +23,16 @@ using namespace ktx;
 // 800 records: past the report limit, and still quick for one input.
 constexpr std::size_t kMaxInput = kHeaderSize + kRecordSize * 800;
 
-std::string g_dir;
+// Made once for the whole run, removed at its end.
+const std::string& scratch_dir() {
+  static const ScratchDir dir;
+  return dir.path();
+}
 
 void fail(const char* what, int sort, int destination) {
   std::fprintf(stderr, "fuzz_report: %s (sort option %d, destination %d)\n", what, sort,
                destination);
   std::abort();
-}
-
-void remove_scratch() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 void write_file(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -52,12 +42,13 @@ void write_file(const std::string& path, const std::uint8_t* data, std::size_t s
 
 std::size_t count_of(const std::string& text, std::string_view what) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++n;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
 }
 
-bool starts_with(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+bool starts_with(const std::string& s, std::string_view p) {
+  return s.compare(0, p.size(), p) == 0;
+}
 bool ends_with(const std::string& s, std::string_view p) {
   return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
@@ -96,12 +87,13 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
   Console con;
   con.host = &host;
   RunState rs;
-  rs.install_dir = g_dir + "\\";
+  rs.install_dir = scratch_dir() + "\\";
   rs.index_name = "KTXMAPDB.BIN";
   rs.sort_option = sort;
   rs.destination = destination;
   rs.printer_column = printer_column;
-  const std::string out_path = g_dir + (destination == kDiskFile ? "/KTXLST.TXT" : "/lpt1.prn");
+  const std::string out_path =
+      scratch_dir() + (destination == kDiskFile ? "/KTXLST.TXT" : "/lpt1.prn");
   std::ofstream(out_path, std::ios::trunc).close();  // the printer file is appended to
 
   try {
@@ -116,7 +108,8 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
   }
   printer_column = rs.printer_column;
 
-  if (rs.map_count != header_count(data, size)) fail("map count is not the header's", sort, destination);
+  if (rs.map_count != header_count(data, size))
+    fail("map count is not the header's", sort, destination);
   if (rs.display_class != display_class_name(size > 0 ? data[0] : 0))
     fail("display class is not the header's", sort, destination);
   const double records = std::nearbyint((static_cast<double>(size) - 3) / 62);
@@ -131,19 +124,14 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string tmpl = std::string(base) + "/ktx_fuzz_report_XXXXXX";
-  if (!mkdtemp(tmpl.data())) std::abort();
-  g_dir = tmpl;
-  std::atexit(remove_scratch);
-  setenv("KTX_LPT1", (g_dir + "/lpt1.prn").c_str(), 1);
+  setenv("KTX_LPT1", (scratch_dir() + "/lpt1.prn").c_str(), 1);
   setenv("KTX_CLOCK", "1999-12-31 23:59:59.50", 1);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxInput) return -1;  // not worth adding to the corpus
-  write_file(g_dir + "/KTXMAPDB.BIN", data, size);
+  write_file(scratch_dir() + "/KTXMAPDB.BIN", data, size);
   int printer_column = 0;  // the device column lives for the run: carried across the reports
   for (int sort = 1; sort <= 4; ++sort)
     for (int destination : {kLaserPrinter, kEpsonPrinter, kDiskFile})
