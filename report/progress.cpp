@@ -102,6 +102,11 @@ int progress_percent(int k, int total) {
 }
 
 void update_progress(Console& con, int k, int total) {
+  ProgressDisplay fresh;
+  update_progress(con, fresh, k, total);
+}
+
+void update_progress(Console& con, ProgressDisplay& shown, int k, int total) {
   ScreenTarget screen(con);
 
   position_cursor(con, kCounterRow, kCounterColumn);
@@ -112,6 +117,12 @@ void update_progress(Console& con, int k, int total) {
   const int row = cursor_row(con);
 
   const int p = progress_percent(k, total);
+  if (p == shown.percent) {
+    // The percentage and the bar would come out as they stand on the screen.
+    position_cursor(con, row, 1);
+    return;
+  }
+  shown.percent = p;
   position_cursor(con, kBarRow, kPercentColumn);
   PrintStatement percent = begin_print(&screen);
   attach_template(percent, "###%");

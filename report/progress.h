@@ -10,6 +10,13 @@ namespace ktx {
 // leaves the cursor at column 1 of the row below the counter.
 void update_progress(Console& con, int k, int total);
 
+// What one report's display shows: drawing the same percentage and bar again over themselves
+// changes nothing, so a report's updates skip them until the percentage moves.
+struct ProgressDisplay {
+  int percent = -1;  // none drawn yet
+};
+void update_progress(Console& con, ProgressDisplay& shown, int k, int total);
+
 // The whole percentage of k done out of total: k / total then times 100, each step in extended
 // precision rounded to nearest, and only then rounded down (53 of 100 gives 52).
 int progress_percent(int k, int total);

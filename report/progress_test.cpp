@@ -85,5 +85,19 @@ TEST(UpdateProgress, DrawsCounterPercentageAndBar) {
   }
 }
 
+// A report's updates skip an unchanged percentage and bar; the screen comes out the same as
+// when every update draws everything, at every step.
+TEST(ProgressDisplay, SkippingUnchangedPartsLeavesTheSameScreen) {
+  Console every, skipping;
+  ProgressDisplay shown;
+  for (int k = 0; k < 700; ++k) {
+    update_progress(every, k, 900);
+    update_progress(skipping, shown, k, 900);
+    ASSERT_TRUE(every.cells == skipping.cells) << k;
+    ASSERT_EQ(every.row, skipping.row);
+    ASSERT_EQ(every.col, skipping.col);
+  }
+}
+
 }  // namespace
 }  // namespace ktx

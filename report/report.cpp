@@ -81,9 +81,10 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
   const std::string_view line_template = kListLineTemplate.substr(cut);
   CatalogueState cat = start_catalogue();
 
+  ProgressDisplay progress;
   int listed = 0;
   for (int k = 0; k < index.map_count; ++k) {
-    update_progress(con, k, index.map_count);
+    update_progress(con, progress, k, index.map_count);
     const MapEntry entry = map_entry_at(index, k, rs.sort_option);
     if (k == 0) {
       write_device_setup(ch);
