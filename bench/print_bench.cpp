@@ -12,34 +12,10 @@
 #include "report/catalogue.h"
 #include "report/progress.h"
 #include "report/report.h"
+#include "tests/testing/memory_channel.h"
 
 namespace ktx {
 namespace {
-
-// An output channel kept in memory: a disk file's column rules, no host file behind it.
-class MemoryTarget : public PrintTarget {
- public:
-  int column() const override { return column_; }
-  int line_width() const override { return kUnlimitedWidth; }
-  void write(std::string_view bytes) override {
-    bytes_.append(bytes);
-    column_ = advance_column(column_, bytes, false);
-  }
-  void line_end() override {
-    bytes_.append("\r\n");
-    column_ = 0;
-  }
-  // Keeps the buffer from growing over millions of iterations.
-  void reset() {
-    bytes_.clear();
-    column_ = 0;
-  }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-  int column_ = 0;
-};
 
 MapEntry sample_entry() {
   MapEntry e;
@@ -58,40 +34,17 @@ MapEntry sample_entry() {
   return e;
 }
 
-// The list line as the report writes it: the line template, then the extent template once per
-// extent value, then the line end.
-void write_list_line(PrintTarget& t, std::string_view line_template, int k, const MapEntry& e) {
-  PrintStatement st = begin_print(&t);
-  attach_template(st, line_template);
-  print_integer(st, static_cast<std::int16_t>(k + 1), Sep::kSemicolon);
-  print_number(st, static_cast<float>(e.map_number), Sep::kSemicolon);
-  print_number(st, static_cast<float>(e.north_south_km), Sep::kSemicolon);
-  print_text(st, std::string(1, e.resolution), Sep::kSemicolon);
-  print_text(st, e.title, Sep::kSemicolon);
-  print_text(st, e.projection_name, Sep::kSemicolon);
-  print_number(st, e.centre_lat, Sep::kSemicolon);
-  print_number(st, e.centre_lon, Sep::kSemicolon);
-  end_statement(st);
-  for (float extent : e.extent) {
-    PrintStatement ext = begin_print(&t);
-    attach_template(ext, kExtentTemplate);
-    print_number(ext, extent, Sep::kSemicolon);
-    end_statement(ext);
-  }
-  PrintStatement end = begin_print(&t);
-  print_text(end, "", Sep::kEnd);
-}
-
 void BM_ListLine(benchmark::State& state) {
-  MemoryTarget t;
+  MemoryChannel t;
   const MapEntry e = sample_entry();
   const std::string_view line_template = kListLineTemplate.substr(kDiskFileCut);
   int k = 0;
   for (auto _ : state) {
-    t.reset();
+    t.bytes.clear();  // keeps the buffer from growing over millions of iterations
+    t.col = 0;
     write_list_line(t, line_template, k, e);
     k = (k + 1) % kReportLimit;
-    benchmark::DoNotOptimize(t.bytes().data());
+    benchmark::DoNotOptimize(t.bytes.data());
   }
   state.SetBytesProcessed(state.iterations() * 107);
 }

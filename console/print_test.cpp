@@ -7,27 +7,10 @@
 #include <functional>
 
 #include "platform/run_error.h"
+#include "tests/testing/memory_channel.h"
 
 namespace ktx {
 namespace {
-
-// An in-memory output channel counting its column as a disk file or the printer device does.
-struct MemoryChannel : PrintTarget {
-  std::string bytes;
-  int col = 0;
-  int width = kUnlimitedWidth;
-  bool printer = false;
-  bool reading = false;
-
-  int column() const override { return col; }
-  int line_width() const override { return width; }
-  void write(std::string_view b) override {
-    bytes.append(b);
-    col = advance_column(col, b, printer);
-  }
-  void line_end() override { write("\r\n"); }
-  bool open_for_reading() const override { return reading; }
-};
 
 const std::string kLaserSetUp =
     "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";  // 36 bytes, 32 of them printable

@@ -15,6 +15,7 @@
 #include "console/number_text.h"
 #include "console/print.h"
 #include "platform/run_error.h"
+#include "tests/testing/memory_channel.h"
 
 namespace {
 
@@ -149,21 +150,6 @@ void check_fields(const std::string& tmpl) {
     from = f->start + f->length;
   }
 }
-
-// An output channel in memory, counting its column as a disk file or the printer does.
-struct MemoryChannel : PrintTarget {
-  std::string bytes;
-  int col = 0;
-  int width = kUnlimitedWidth;
-  bool printer = false;
-  int column() const override { return col; }
-  int line_width() const override { return width; }
-  void write(std::string_view b) override {
-    bytes.append(b);
-    col = advance_column(col, b, printer);
-  }
-  void line_end() override { write("\r\n"); }
-};
 
 // The plain-item rules written out once more, independently, to compare the service with.
 struct PlainModel {

@@ -51,19 +51,19 @@ int error_code_for_errno(int err, bool writing) {
   }
 }
 
+void write_all_quietly(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 HostFile::~HostFile() {
   if (fd_ >= 0) {
     // An unwinding end still keeps what was written; a failure here has nowhere to go.
-    if (!buffer_.empty()) {
-      const char* p = buffer_.data();
-      std::size_t left = buffer_.size();
-      while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-      }
-    }
+    write_all_quietly(fd_, buffer_);
     ::close(fd_);
   }
 }

@@ -15,6 +15,10 @@ namespace ktx {
 // missing directory or refused access means something else than for reading).
 int error_code_for_errno(int err, bool writing);
 
+// Hands bytes to a descriptor as far as it takes them, for ends that have nowhere to report a
+// failure (a file or printer closed while the program unwinds).
+void write_all_quietly(int fd, std::string_view bytes);
+
 class HostFile {
  public:
   HostFile() = default;

@@ -13,6 +13,7 @@
 
 #include "platform/blocking_hook.h"
 #include "platform/env.h"
+#include "platform/host_file.h"
 #include "platform/run_error.h"
 
 namespace ktx {
@@ -119,18 +120,9 @@ void PrinterDevice::close() {
 
 void PrinterDevice::release() {
   if (fd_ >= 0) {
-    if (!buffer_.empty()) {
-      // Unwinding: hand over what is buffered as far as the printer takes it.
-      const char* p = buffer_.data();
-      std::size_t left = buffer_.size();
-      while (left > 0) {
-        ssize_t w = ::write(fd_, p, left);
-        if (w <= 0) break;
-        p += w;
-        left -= static_cast<std::size_t>(w);
-      }
-      buffer_.clear();
-    }
+    // Unwinding: hand over what is buffered as far as the printer takes it.
+    write_all_quietly(fd_, buffer_);
+    buffer_.clear();
     ::close(fd_);
     fd_ = -1;
   }

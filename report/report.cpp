@@ -17,8 +17,10 @@ bool is_printer(int destination) {
   return destination == kLaserPrinter || destination == kEpsonPrinter;
 }
 
-void write_list_line(OutputChannel& ch, std::string_view line_template, int k, const MapEntry& e) {
-  PrintStatement st = begin_print(&ch);
+}  // namespace
+
+void write_list_line(PrintTarget& t, std::string_view line_template, int k, const MapEntry& e) {
+  PrintStatement st = begin_print(&t);
   attach_template(st, line_template);
   print_integer(st, static_cast<std::int16_t>(k + 1), Sep::kSemicolon);
   // Unsigned 16-bit values are exact as single values.
@@ -31,15 +33,13 @@ void write_list_line(OutputChannel& ch, std::string_view line_template, int k, c
   print_number(st, e.centre_lon, Sep::kSemicolon);
   end_statement(st);
   for (float extent : e.extent) {
-    PrintStatement ext = begin_print(&ch);
+    PrintStatement ext = begin_print(&t);
     attach_template(ext, kExtentTemplate);
     print_number(ext, extent, Sep::kSemicolon);
     end_statement(ext);
   }
-  print_line(ch, "");
+  print_line(t, "");
 }
-
-}  // namespace
 
 void print_map_count(PrintStatement& st, std::int16_t map_count) {
   // Counts of 1000 or more (or -1000 or less) have no blanks before them and push " Maps" right

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "mapindex/map_index.h"
 #include "report/output_channel.h"
 #include "report/run_state.h"
 
@@ -27,6 +28,10 @@ constexpr std::string_view kExtentTemplate = "####.## ";
 // Opens the index and the output channel of rs.destination, writes the whole report and returns
 // with the channel open. Leaves the display class and map count in the run state.
 void run_report(Console& con, RunState& rs, OutputChannel& ch);
+
+// One list line: the line template filled with position k + 1 and the entry, the extent
+// template once per extent value, then the line end.
+void write_list_line(PrintTarget& t, std::string_view line_template, int k, const MapEntry& e);
 
 // The count text of the footers and the summary line: right-aligned in four columns when it
 // fits, else written whole so the line grows by the extra characters.
