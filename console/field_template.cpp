@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "console/number_text.h"
 #include "platform/run_error.h"
@@ -81,7 +83,71 @@ std::optional<TemplateField> find_field(std::string_view t, std::size_t from) {
   return std::nullopt;
 }
 
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+constexpr int kFastDecimals = 4;
+constexpr float kFastLimit = 1e7f;
+
+// The common case of a list line: a value below 10^7 in a field of at most four decimals. Its
+// digits come straight from the exact binary value, rounded halves away from zero: with at most
+// 24 significant bits and four decimals, a value lies either exactly on a half (and then its
+// 16-digit form is exact too) or at least 6e-12 of itself away from one, far beyond the error of
+// the 16-digit form, so both decide every half alike. Empty when the value needs the general way.
+std::optional<std::string> fast_digit_field_text(int p, int q, bool has_point, float value) {
+  if (!(std::fabs(value) < kFastLimit) || q > kFastDecimals || p > kMaxDigitFieldWidth)
+    return std::nullopt;
+  const bool negative = value < 0;
+  // |value| = m x 2^e exactly, from the single's bits.
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  std::uint64_t m = bits & 0x7FFFFF;
+  int e = -149;
+  if (biased != 0) {
+    m |= 0x800000;
+    e = biased - 150;
+  }
+  const std::uint64_t scaled = m * kPowersOfTen[q];  // below 2^24 x 10^4: no overflow
+  // |value| x 10^q rounded halves away from zero (below 10^7, e is at most 0).
+  std::uint64_t r = scaled;
+  if (e < 0) r = -e < 63 ? (scaled + (std::uint64_t{1} << (-e - 1))) >> -e : 0;
+  std::uint64_t whole = r / kPowersOfTen[q], part = r % kPowersOfTen[q];
+  char digits[8];
+  int n = 0;
+  for (; whole != 0; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);
+  const int need = n + (negative ? 1 : 0);
+  if (need - p > kMaxOverflowPositions) return std::nullopt;
+
+  char text[2 * kMaxDigitFieldWidth];
+  char* out = text;
+  if (need <= p) {
+    const bool lone_zero = n == 0 && need < p;
+    for (int i = p - need - (lone_zero ? 1 : 0); i > 0; --i) *out++ = ' ';
+    if (negative) *out++ = '-';
+    if (lone_zero) *out++ = '0';
+  } else {
+    *out++ = '%';
+    if (negative) *out++ = '-';
+  }
+  while (n > 0) *out++ = digits[--n];
+  if (has_point) {
+    *out++ = '.';
+    for (int place = q; place > 0; --place, part /= 10)
+      out[place - 1] = static_cast<char>('0' + part % 10);
+    out += q;
+  }
+  return std::string(text, static_cast<std::size_t>(out - text));
+}
+
+}  // namespace
+
 std::string digit_field_text(int p, int q, bool has_point, float value) {
+  if (std::optional<std::string> fast = fast_digit_field_text(p, q, has_point, value)) return *fast;
+  return digit_field_text_general(p, q, has_point, value);
+}
+
+std::string digit_field_text_general(int p, int q, bool has_point, float value) {
   // Infinities and NaNs from a damaged index never fit: the "%" mark and a word, no digits,
   // right-aligned in a wider field so that the rest of the line keeps its columns.
   if (!std::isfinite(value)) {

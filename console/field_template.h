@@ -28,6 +28,9 @@ std::optional<TemplateField> find_field(std::string_view field_template, std::si
 // A digit field of p integer positions and q decimals filled with v, including the "%" forms
 // for values too wide for it.
 std::string digit_field_text(int p, int q, bool has_point, float value);
+// The same by the general way, through the 16-digit form, for every value; digit_field_text
+// takes a shorter way for the common values, which a test holds to this one.
+std::string digit_field_text_general(int p, int q, bool has_point, float value);
 
 // A string field of width w (2 or more) filled with t: cut to w, or padded with blanks.
 std::string string_field_text(std::size_t width, std::string_view text);

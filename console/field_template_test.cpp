@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/run_error.h"
 
@@ -143,6 +146,42 @@ TEST(FindField, DigitFieldsStopAtTwentyFourCharacters) {
       EXPECT_EQ(e.code, kIllegalFunctionCall);
     }
   }
+}
+
+// The shorter way of the common values gives exactly what the general way gives: every field
+// shape of up to four decimals, over values of the kinds an index holds (hundredths, fiftieths,
+// whole numbers), halves on every place, neighbours of the limits, and a spread of random bits.
+TEST(DigitFieldFastWay, AgreesWithTheGeneralWay) {
+  std::vector<float> values = {
+      0.0f,   -0.0f,   9999999.0f, 1e7f, -1e7f, 9999999.5f, std::nextafter(1e7f, 0.0f),
+      1e-45f, -1e-45f, 1.17e-38f};
+  for (int k = -8000; k <= 8000; ++k) {
+    values.push_back(static_cast<float>(k) / 100.0f);
+    values.push_back(static_cast<float>(k) / 50.0f);
+    values.push_back(static_cast<float>(k) / 8.0f + 0.005f);
+    values.push_back(static_cast<float>(k) * 251.0f);
+  }
+  for (int place = 1; place <= 5; ++place)
+    for (int k = -2000; k <= 2000; ++k)
+      values.push_back((static_cast<float>(k) + 0.5f) / std::pow(10.0f, static_cast<float>(place)));
+  std::uint32_t bits = 12345;
+  for (int i = 0; i < 40000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float v;
+    std::uint32_t b = bits & 0xCBFFFFFFu;  // mostly magnitudes below 10^7
+    std::memcpy(&v, &b, sizeof v);
+    values.push_back(v);
+  }
+  struct Shape {
+    int p, q;
+  };
+  const Shape shapes[] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}, {1, 1},
+                          {3, 2}, {4, 2}, {2, 3}, {4, 4}, {8, 4}, {0, 2}};
+  for (const Shape s : shapes)
+    for (float v : values)
+      ASSERT_EQ(digit_field_text(s.p, s.q, s.q > 0, v),
+                digit_field_text_general(s.p, s.q, s.q > 0, v))
+          << s.p << "." << s.q << " with " << v;
 }
 
 }  // namespace
