@@ -28,8 +28,8 @@ def run_once(stdin_path, stdout_path, argv):
 def main():
     runs = int(sys.argv[1])
     commands = []
-    for spec in sys.argv[2:]:
-        name, stdin_path, stdout_path, cmd = spec.split("|", 3)
+    for entry in sys.argv[2:]:
+        name, stdin_path, stdout_path, cmd = entry.split("|", 3)
         paths = [os.devnull if p == "-" else p for p in (stdin_path, stdout_path)]
         commands.append((name, paths, shlex.split(cmd)))
     times = {name: [] for name, _, _ in commands}
