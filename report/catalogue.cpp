@@ -38,7 +38,7 @@ constexpr Category kCategories[] = {
 
 CatalogueState start_catalogue() { return {}; }
 
-void write_catalogue_title(OutputChannel& ch) {
+void write_catalogue_title(PrintTarget& ch) {
   // Four empty items, each moving to the next print zone counted from the device column.
   PrintStatement st = begin_print(&ch);
   for (int i = 0; i < 4; ++i) print_text(st, "", Sep::kComma);
@@ -46,7 +46,7 @@ void write_catalogue_title(OutputChannel& ch) {
   print_line(ch, "");
 }
 
-void write_catalogue_entry(OutputChannel& ch, CatalogueState& cat, const MapEntry& entry) {
+void write_catalogue_entry(PrintTarget& ch, CatalogueState& cat, const MapEntry& entry) {
   const int n = entry.map_number;
   // The scan visits only the table's numbers between the scan start and n: the same headings,
   // in the same order, as examining every number in turn.
@@ -74,7 +74,7 @@ void write_catalogue_entry(OutputChannel& ch, CatalogueState& cat, const MapEntr
   }
 }
 
-void write_summary_line(OutputChannel& ch, const RunState& rs) {
+void write_summary_line(PrintTarget& ch, const RunState& rs) {
   // The first line end finishes a pending line of entries, or is a blank line.
   print_line(ch, "");
   print_line(ch, "");

@@ -16,8 +16,8 @@ constexpr std::string_view kCatalogueTitle = "Catalog of Kartolux maps by catago
 constexpr std::string_view kCatalogueEntryTemplate = "  ###### \\                    \\  ";
 
 CatalogueState start_catalogue();
-void write_catalogue_title(OutputChannel& ch);
-void write_catalogue_entry(OutputChannel& ch, CatalogueState& cat, const MapEntry& entry);
-void write_summary_line(OutputChannel& ch, const RunState& rs);
+void write_catalogue_title(PrintTarget& ch);
+void write_catalogue_entry(PrintTarget& ch, CatalogueState& cat, const MapEntry& entry);
+void write_summary_line(PrintTarget& ch, const RunState& rs);
 
 }  // namespace ktx

@@ -58,7 +58,7 @@ void print_count_class_and_clock(PrintStatement& st, const RunState& rs) {
   print_text(st, time_text_now(), Sep::kComma);
 }
 
-void write_page_footer(OutputChannel& ch, const RunState& rs, int page) {
+void write_page_footer(PrintTarget& ch, const RunState& rs, int page) {
   PrintStatement st = begin_print(&ch);
   print_count_class_and_clock(st, rs);
   print_text(st, "Page", Sep::kSemicolon);

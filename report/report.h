@@ -42,6 +42,6 @@ void print_map_count(PrintStatement& st, std::int16_t map_count);
 void print_count_class_and_clock(PrintStatement& st, const RunState& rs);
 
 // The page footer line (sort options 1-3 on the printers).
-void write_page_footer(OutputChannel& ch, const RunState& rs, int page);
+void write_page_footer(PrintTarget& ch, const RunState& rs, int page);
 
 }  // namespace ktx

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "mapindex/map_index.h"
 #include "tests/testing/fake_host.h"
+#include "tests/testing/memory_channel.h"
 #include "tests/testing/scratch.h"
 #include "tests/testing/screen_text.h"
 
@@ -164,7 +166,23 @@ TEST_F(ReportTest, CountsOf1000OrMoreAreWrittenWhole) {
   const std::string out = report(3, 4, kDiskFile, 1234);
   EXPECT_NE(out.find("\r\n 1234 Maps    VGA           12-31-1999"), std::string::npos) << out;
   EXPECT_EQ(host_.stdout_bytes, "\a");  // the header count disagrees with the length
-  EXPECT_NE(footer(7, 1, "").find("   7 Maps"), std::string::npos);
+}
+
+TEST(FooterCount, RightAlignedInFourColumnsOrWrittenWhole) {
+  const std::pair<std::int16_t, const char*> cases[] = {
+      {7, "   7 Maps"},    {52, "  52 Maps"},     {523, " 523 Maps"},    {-5, "  -5 Maps"},
+      {0, "   0 Maps"},    {-999, "-999 Maps"},   {1000, " 1000 Maps"}, {-1000, "-1000 Maps"},
+      {32767, " 32767 Maps"}};
+  for (const auto& [count, text] : cases) {
+    MemoryChannel ch;
+    PrintStatement st = begin_print(&ch);
+    print_map_count(st, count);
+    print_text(st, " Maps", Sep::kComma);
+    print_text(st, "VGA", Sep::kEnd);
+    // The class name stays in the next print zone however wide the count grows.
+    EXPECT_EQ(ch.bytes, std::string(text) + std::string(14 - std::strlen(text), ' ') + "VGA\r\n")
+        << count;
+  }
 }
 
 }  // namespace
