@@ -26,6 +26,8 @@ namespace {
 
 // At most about one write per display frame; the rest of a burst of changes waits for it.
 constexpr std::int64_t kFrameMs = 16;
+// How late the rest of a cut-off control sequence may come and still be dropped with it.
+constexpr std::int64_t kSequenceTailMs = 250;
 constexpr std::size_t kReadChunk = 4096;
 
 std::int64_t now_ms() {
@@ -97,6 +99,10 @@ struct TerminalHost::State {
   std::int64_t last_write_ms = 0;
 
   std::string input;  // bytes read, not yet taken as keys
+  // A control sequence was cut off by the Esc wait or its length: the rest of it, arriving
+  // late, is dropped too instead of being taken as keys (a "5~" would choose a menu entry).
+  bool skip_sequence_tail = false;
+  std::int64_t skip_until_ms = 0;  // a tail later than this is the user typing again
   bool finished = false;
 };
 
@@ -180,6 +186,34 @@ bool read_more(State& s, int timeout_ms) {
   end_of_input();  // 0 bytes: end of the input; EIO: the terminal hung up
 }
 
+// Whether taking `d` from `input` drops the start of a control sequence (ESC [ or ESC O with
+// parameters) that has not reached its final byte yet.
+bool cuts_off_sequence(const std::string& input, const DecodedKey& d) {
+  if (!d.key.empty() || d.used < 2 || d.used != input.size()) return false;
+  if (input[0] != '\x1b' || (input[1] != '[' && input[1] != 'O')) return false;
+  const auto last = static_cast<unsigned char>(input[d.used - 1]);
+  return d.used == 2 || last < 0x40 || last > 0x7e;
+}
+
+// Drops the parameter and intermediate bytes of a cut-off sequence and its final byte; any
+// other byte ends the tail and stays as a key.
+void drop_sequence_tail(State& s) {
+  if (now_ms() > s.skip_until_ms) {
+    s.skip_sequence_tail = false;
+    return;
+  }
+  std::size_t i = 0;
+  while (i < s.input.size() && static_cast<unsigned char>(s.input[i]) >= 0x20 &&
+         static_cast<unsigned char>(s.input[i]) <= 0x3f)
+    ++i;
+  if (i < s.input.size()) {
+    const auto b = static_cast<unsigned char>(s.input[i]);
+    if (b >= 0x40 && b <= 0x7e) ++i;
+    s.skip_sequence_tail = false;
+  }
+  s.input.erase(0, i);
+}
+
 std::string next_key(State& s, bool block) {
   for (;;) {
     end_on_signal();
@@ -189,12 +223,18 @@ std::string next_key(State& s, bool block) {
         s.input.erase(0, 1);
         return key;
       }
+      if (s.skip_sequence_tail) {
+        drop_sequence_tail(s);
+        continue;
+      }
       DecodedKey d = decode_key(s.input, false);
       if (d.used == 0) {
         // A lone Esc or the start of a sequence: the rest of a sequence follows at once.
         if (read_more(s, kEscWaitMs)) continue;
         d = decode_key(s.input, true);
       }
+      s.skip_sequence_tail = cuts_off_sequence(s.input, d);
+      if (s.skip_sequence_tail) s.skip_until_ms = now_ms() + kSequenceTailMs;
       s.input.erase(0, d.used);
       if (!d.key.empty()) return d.key;
       continue;

@@ -237,6 +237,35 @@ TEST(TerminalHostOnPty, DrawsDecodesKeysAndGivesTheTerminalBack) {
   EXPECT_EQ(out.find("Kartolux"), out.rfind("Kartolux")) << "drawn once, not again at the end";
 }
 
+// A sequence cut off by the Esc wait leaves no keys behind when its rest comes late ("5~" of
+// F5 would otherwise choose a menu entry); a digit typed well after the cut is a key again.
+TEST(TerminalHostOnPty, LateRestOfACutSequenceIsDropped) {
+  PtyChild child(25, 80, [] {
+    auto host = start_terminal_host();
+    const ScreenCells cells = blue_screen_with("Ready");
+    host->screen_changed(cells);
+    std::string keys;
+    for (int i = 0; i < 2; ++i) keys += host->wait_key(cells);
+    host->finish(cells, "keys " + hex(keys) + "\r\n");
+    return 0;
+  });
+  ASSERT_TRUE(child.read_until("Ready"));
+  child.type("\x1b[1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  child.type("5~");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  child.type("y");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  child.type("\x1b[");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  child.type("2");
+  const int status = child.wait_status();
+  ASSERT_TRUE(WIFEXITED(status));
+  const std::size_t restore = child.output.find(kTerminalRestore);
+  ASSERT_NE(restore, std::string::npos);
+  EXPECT_EQ(child.output.substr(restore + kTerminalRestore.size()), "keys 79 32 \r\r\n");
+}
+
 TEST(TerminalHostOnPty, SignalEndsTheWaitAndTheTerminalIsGivenBack) {
   PtyChild child(25, 80, [] {
     auto host = start_terminal_host();
