@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/blocking_hook.h"
@@ -63,15 +64,17 @@ void write_all_quietly(int fd, std::string_view bytes) {
 HostFile::~HostFile() {
   if (fd_ >= 0) {
     // An unwinding end still keeps what was written; a failure here has nowhere to go.
-    write_all_quietly(fd_, buffer_);
+    write_all_quietly(fd_, std::string_view(buffer_.data(), used_));
     ::close(fd_);
   }
 }
 
 HostFile::HostFile(HostFile&& other) noexcept
-    : fd_(other.fd_), write_op_(other.write_op_), buffer_(std::move(other.buffer_)) {
+    : fd_(other.fd_), write_op_(other.write_op_), buffer_(std::move(other.buffer_)),
+      used_(other.used_) {
   other.fd_ = -1;
   other.buffer_.clear();
+  other.used_ = 0;
 }
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
@@ -80,8 +83,10 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     fd_ = other.fd_;
     write_op_ = other.write_op_;
     buffer_ = std::move(other.buffer_);
+    used_ = other.used_;
     other.fd_ = -1;
     other.buffer_.clear();
+    other.used_ = 0;
   }
   return *this;
 }
@@ -109,7 +114,7 @@ HostFile HostFile::create(std::string_view dos_path, Op op) {
     throw RunError(error_code_for_errno(err, true), op, err);
   }
   HostFile f(fd, op == Op::kOpenDiskFile ? Op::kWriteDiskFile : op);
-  f.buffer_.reserve(kWriteBufferSize);
+  f.buffer_.resize(kWriteBufferSize);
   return f;
 }
 
@@ -154,22 +159,23 @@ std::size_t HostFile::read(void* buf, std::size_t n, Op op) {
 }
 
 void HostFile::write(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kWriteBufferSize) {
+  if (bytes.empty()) return;
+  if (bytes.size() > buffer_.size() - used_) {
     flush();
-    if (bytes.size() >= kWriteBufferSize) {
+    if (bytes.size() >= buffer_.size()) {
       write_out(bytes.data(), bytes.size());
       return;
     }
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void HostFile::flush() {
-  if (buffer_.empty()) return;
-  std::string out;
-  out.swap(buffer_);
-  write_out(out.data(), out.size());
-  buffer_.reserve(kWriteBufferSize);
+  if (used_ == 0) return;
+  const std::size_t n = used_;
+  used_ = 0;  // gone from the buffer whether or not the disk takes it
+  write_out(buffer_.data(), n);
 }
 
 void HostFile::write_out(const char* data, std::size_t n) {
@@ -182,7 +188,7 @@ void HostFile::write_out(const char* data, std::size_t n) {
       int err = w < 0 ? errno : ENOSPC;
       ::close(fd_);
       fd_ = -1;
-      buffer_.clear();
+      used_ = 0;
       throw RunError(error_code_for_errno(err, true), write_op_, err);
     }
     data += w;

@@ -61,7 +61,8 @@ class HostFile {
   int fd_ = -1;
   Op write_op_ = Op::kNone;
   mutable std::uint64_t preads_ = 0;
-  std::string buffer_;
+  std::string buffer_;    // sized once for a file opened for writing; empty: unbuffered
+  std::size_t used_ = 0;  // bytes of buffer_ waiting to go out
 };
 
 }  // namespace ktx
