@@ -189,6 +189,22 @@ std::string number_text(std::int16_t value) {
 }
 
 std::string number_text(float value) {
+  // Whole numbers below 10^7 (counters, map numbers) have at most seven digits, all exact: their
+  // text is their digits.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    char text[9];
+    char* end = text + sizeof text;
+    char* out = end;
+    auto n = static_cast<std::uint32_t>(std::fabs(value));
+    do *--out = static_cast<char>('0' + n % 10);
+    while ((n /= 10) != 0);
+    *--out = value < 0 ? '-' : ' ';
+    return std::string(out, static_cast<std::size_t>(end - out));
+  }
+  return number_text_general(value);
+}
+
+std::string number_text_general(float value) {
   // A damaged index can hold infinities and NaNs; they get a word of their own instead of digits,
   // with the sign position kept (a NaN is never negative here).
   if (std::isnan(value)) return " NAN";

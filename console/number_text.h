@@ -27,5 +27,8 @@ std::string exponent_text(int exp10);
 // Number texts without the item's trailing blank: " 700", "-5", " .5", " 2.5E+07".
 std::string number_text(std::int16_t value);
 std::string number_text(float value);
+// The same by the general way, through the 16-digit form; number_text takes a shorter way for
+// whole numbers below 10^7, which a test holds to this one.
+std::string number_text_general(float value);
 
 }  // namespace ktx

@@ -106,5 +106,15 @@ TEST(RoundHalfAway, HalvesGoUpAndCarry) {
   }
 }
 
+TEST(NumberTextFastWay, WholeNumbersAgreeWithTheGeneralWay) {
+  for (int n = -70000; n <= 70000; ++n) {
+    const float v = static_cast<float>(n);
+    ASSERT_EQ(number_text(v), number_text_general(v)) << n;
+  }
+  for (float v : {9999999.0f, -9999999.0f, 1e7f, 8388608.5f, 16777216.0f, -0.0f, 0.5f, -0.5f,
+                  1234567.0f, 7654321.0f})
+    EXPECT_EQ(number_text(v), number_text_general(v)) << v;
+}
+
 }  // namespace
 }  // namespace ktx
