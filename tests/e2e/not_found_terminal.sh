@@ -4,14 +4,11 @@
 # Usage: not_found_terminal.sh KTXLST key|sigterm   (exit 77 without tmux)
 set -euo pipefail
 ktxlst=$(realpath "$1") how=$2
-command -v tmux > /dev/null || { echo "tmux is not installed" >&2; exit 77; }
-work=$(mktemp -d)
-sock=$work/tmux.sock
-t() { tmux -S "$sock" "$@"; }
-trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
+what="not found ($how)"
+. "$(dirname "$0")/tmux_session.sh"
 mkdir -p "$work/empty"
 
-cat > "$work/session" <<EOS
+start_session <<EOS
 cd "$work/empty"
 echo "before the program"
 stty -a > "$work/stty.before"
@@ -21,16 +18,9 @@ echo "exit status \$?"
 stty -a > "$work/stty.after"
 sleep 60
 EOS
-t -f /dev/null new-session -d -x 80 -y 25 "bash $work/session"
 
-fail() { echo "not found ($how): $*" >&2; t capture-pane -p -e | cat -A >&2; exit 1; }
-for _ in $(seq 100); do
-  t capture-pane -p | sed -n 10p | grep -q '^ \{26\}KTXMAPDB.BIN not found *$' && break
-  sleep 0.05
-done
-t capture-pane -p | sed -n 10p | grep -q '^ \{26\}KTXMAPDB.BIN not found *$' || fail "no screen"
-t capture-pane -p | sed -n 13p | grep -q '^ \{24\}Hit any key to exit program *$' ||
-  fail "no key line"
+wait_for 10 "$(pad 27 'KTXMAPDB.BIN not found')"
+wait_for 13 "$(pad 25 'Hit any key to exit program')"
 [ "$(t capture-pane -p -e | head -c 10)" = $'\e[93m\e[44m' ] || fail "not yellow on blue"
 
 # No CPU while it waits: user and system ticks stay put over a second.

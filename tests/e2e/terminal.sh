@@ -4,11 +4,8 @@
 # given back on N.  Usage: terminal.sh KTXLST KTXIDX   (exit 77 without tmux)
 set -euo pipefail
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2")
-command -v tmux > /dev/null || { echo "tmux is not installed" >&2; exit 77; }
-work=$(mktemp -d)
-sock=$work/tmux.sock
-t() { tmux -S "$sock" "$@"; }
-trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
+what=terminal
+. "$(dirname "$0")/tmux_session.sh"
 
 mkdir -p "$work/inst"
 {
@@ -19,25 +16,13 @@ mkdir -p "$work/inst"
 printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
 
 # The printer command holds the report back for a while, so its screen can be looked at.
-cat > "$work/session" <<EOS
+start_session <<EOS
 stty -a > "$work/stty.before"
 KARTOLUX="$work/inst" KTX_LPT1="|sleep 2; cat > /dev/null" "$ktxlst"
 echo "exit status \$?"
 stty -a > "$work/stty.after"
 sleep 60
 EOS
-t -f /dev/null new-session -d -x 80 -y 25 "bash $work/session"
-
-fail() { echo "terminal: $*" >&2; t capture-pane -p -e | cat -A >&2; exit 1; }
-row() { t capture-pane -p | sed -n "${1}p"; }
-wait_for() {  # wait_for ROW TEXT: until the row reads TEXT (trailing blanks dropped)
-  for _ in $(seq 100); do
-    [ "$(row "$1" | sed 's/ *$//')" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "row $1 is not \"$2\""
-}
-pad() { printf "%$(($1 - 1))s%s" "" "$2"; }  # pad COL TEXT: TEXT starting in column COL
 
 wait_for 8 "$(pad 25 'Select Sort Option:')"
 for i in 1 2 3 4; do

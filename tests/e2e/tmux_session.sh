@@ -1,0 +1,22 @@
+# Sourced by the runs in a real terminal: a private tmux server of its own, an 80 x 25 session
+# running a script given on standard input, and the row checks. Set `what` before sourcing.
+command -v tmux > /dev/null || { echo "tmux is not installed" >&2; exit 77; }
+work=$(mktemp -d)
+sock=$work/tmux.sock
+t() { tmux -S "$sock" "$@"; }
+trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+start_session() {  # start_session < SCRIPT
+  cat > "$work/session"
+  t -f /dev/null new-session -d -x 80 -y 25 "bash $work/session"
+}
+fail() { echo "$what: $*" >&2; t capture-pane -p -e | cat -A >&2; exit 1; }
+row() { t capture-pane -p | sed -n "${1}p"; }
+wait_for() {  # wait_for ROW TEXT: until the row reads TEXT (trailing blanks dropped)
+  for _ in $(seq 100); do
+    [ "$(row "$1" | sed 's/ *$//')" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "row $1 is not \"$2\""
+}
+pad() { printf "%$(($1 - 1))s%s" "" "$2"; }  # pad COL TEXT: TEXT starting in column COL
