@@ -1,8 +1,8 @@
 // The catalogue of sort option 4: title line, category headings, four entries a line, summary.
 #pragma once
 
+#include "console/print.h"
 #include "mapindex/map_index.h"
-#include "report/output_channel.h"
 #include "report/run_state.h"
 
 namespace ktx {
