@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/usage.h"
 #include "console/error_report.h"
+#include "platform/end_messages.h"
 #include "platform/run_error.h"
 #include "platform/screen_dump.h"
 #include "platform/terminal.h"
@@ -44,5 +45,9 @@ int main(int argc, char** argv) {
     status = end.exit_status;
   }
   write_screen_dump(con.cells, con.row, con.col);
+  // The terminal is given back before the kept lines reach standard error.
+  con.host = nullptr;
+  host.reset();
+  write_end_messages();
   return status;
 }

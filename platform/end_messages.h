@@ -1,0 +1,15 @@
+// Lines kept for standard error until the terminal has been given back at the end of the run: a
+// printer command's own output, the summary of each scripted report; in the order they arose.
+#pragma once
+
+#include <string>
+
+namespace ktx {
+
+// Keeps one line (without its line end) for the end of the run.
+void add_end_message(std::string line);
+// Writes the kept lines to standard error, each with a line end, and forgets them. Called once
+// the terminal is ours no more, so nothing is written over the dialogue.
+void write_end_messages();
+
+}  // namespace ktx

@@ -1,0 +1,54 @@
+// The pages a LaserJet (HP PCL 5, portrait) or an Epson ESC/P dot-matrix printer prints from the
+// bytes ktxlst sends to LPT1:, as a pure function of those bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktx::printout {
+
+enum class PrinterKind { kLaser, kEpson };
+enum class Paper { kLetter, kA4 };
+
+struct PaperSize {
+  double width_pt;
+  double height_pt;
+};
+
+// Letter 612 x 792 pt, A4 595.3 x 841.9 pt.
+PaperSize paper_size(Paper paper);
+
+// One character the printer put on paper. Positions are in points (1/72 in) from the paper's
+// top-left corner. Blanks leave no mark and are not listed.
+struct PrintedChar {
+  double left_pt;      // left edge of its character cell
+  double baseline_pt;  // its baseline, from the paper's top edge
+  double pitch_pt;     // the printer's advance at the time: the width of one column
+  double height_pt;    // the type's point size at the time
+  std::uint8_t code;   // code page 437, 33-255
+};
+
+struct Page {
+  PrinterKind kind;
+  std::vector<PrintedChar> chars;  // in the order the printer received them (overstrikes too)
+};
+
+struct Printout {
+  PaperSize paper;
+  std::vector<Page> pages;
+  std::string title;  // UTF-8, taken from the first report in the stream; empty when there is none
+};
+
+struct ReadOptions {
+  Paper paper = Paper::kLetter;
+  std::optional<PrinterKind> forced_kind;  // every job read as this printer's
+};
+
+// Reads every job in `stream` (laser and Epson jobs may follow one another) into pages. Never
+// fails: any byte stream renders as far as it makes sense.
+Printout read_printout(std::string_view stream, const ReadOptions& options);
+
+}  // namespace ktx::printout
