@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/report_cycle.h"
+#include "app/report_summary.h"
 #include "app/startup.h"
 #include "app/usage.h"
 #include "console/error_report.h"
+#include "console/scripted_answers.h"
 #include "platform/end_messages.h"
 #include "platform/run_error.h"
 #include "platform/screen_dump.h"
@@ -20,24 +23,39 @@ int print_and_exit(std::string_view text) {
   return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+void summarise_report(const ktx::RunState& rs) {
+  ktx::add_end_message(ktx::report_summary(ktx::report_outcome(rs)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ktx;
   // Answered before the terminal is taken, so that they work from scripts and pipes.
-  switch (read_command_line(argc, argv)) {
-    case CommandLine::kHelp: return print_and_exit(usage_text());
-    case CommandLine::kVersion: return print_and_exit(version_text());
-    case CommandLine::kRun: break;
+  const CommandLine command = read_command_line(argc, argv);
+  switch (command.action) {
+    case CommandLine::Action::kHelp: return print_and_exit(usage_text());
+    case CommandLine::Action::kVersion: return print_and_exit(version_text());
+    case CommandLine::Action::kUsageError: {
+      const std::string text = usage_error_text(command.error);
+      std::fwrite(text.data(), 1, text.size(), stderr);
+      return 2;
+    }
+    case CommandLine::Action::kRun: break;
   }
-  std::unique_ptr<TerminalHost> host = start_terminal_host();
+  // Reports named on the command line answer the dialogue's waits; nobody is at the keyboard.
+  const bool scripted = !command.reports.empty();
+  ScriptedAnswers answers;
+  for (std::string& key : dialogue_answers(command.reports)) answers.keys.push_back(key);
+  std::unique_ptr<TerminalHost> host = scripted ? start_display_host() : start_terminal_host();
   Console con;
   con.host = host.get();
+  if (scripted) con.answers = &answers;
   int status = 0;
   try {
     RunState rs;
     start_up(con, rs);
-    run_report_cycle(con, rs);
+    run_report_cycle(con, rs, scripted ? summarise_report : nullptr);
   } catch (const RunError& err) {
     status = error_report(con, err);
   } catch (const ProgramEnd& end) {

@@ -65,21 +65,24 @@ void exit_sequence(Console& con) {
   throw ProgramEnd{0};
 }
 
-void run_report_cycle(Console& con, RunState& rs) {
+void run_report_cycle(Console& con, RunState& rs, void (*after_report)(const RunState&)) {
   OutputChannel channel(rs.printer_column);
   for (;;) {
     rs.sort_option = choose_sort_option(con);
     const int key = choose_output_key(con);
+    bool reported = false;
     if (key == 1 && rs.sort_option == 4) {
       // The catalogue with key 1 skips the report: nothing is opened.
     } else if (key >= kLaserPrinter && key <= kDiskFile) {
       rs.destination = key;
       show_confirmation(con, rs);
       run_report(con, rs, channel);
+      reported = true;
     } else {
       exit_sequence(con);
     }
     close_output_channel(channel);
+    if (reported && after_report) after_report(rs);
     if (!another_report(con)) exit_sequence(con);
   }
 }

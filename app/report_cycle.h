@@ -7,7 +7,9 @@
 namespace ktx {
 
 // Never returns normally: every way out ends the program (ProgramEnd or RunError).
-[[noreturn]] void run_report_cycle(Console& con, RunState& rs);
+// `after_report`, when given, runs after each report made, once its channel is closed.
+[[noreturn]] void run_report_cycle(Console& con, RunState& rs,
+                                   void (*after_report)(const RunState&) = nullptr);
 
 // The exit sequence: light grey on black, clear, normal end.
 [[noreturn]] void exit_sequence(Console& con);

@@ -10,10 +10,14 @@ namespace ktx {
 namespace {
 
 // Kept within 80 columns so that it reads in the terminal the dialogue needs anyway.
-constexpr std::string_view kUsage =
+constexpr std::string_view kForms =
     R"(Usage: ktxlst
+       ktxlst --sort KIND --to DEST [--sort KIND --to DEST]...
        ktxlst --help | --version
+)";
 
+constexpr std::string_view kUsage =
+    R"(
 Lists or prints the map catalogue of a Kartolux map installation in an 80 x 25
 text dialogue. Press 1-4 at the sort menu (Map Size, Map Number, Map Title,
 Catalog of Maps), then 2-4 at the output menu (laser printer, Epson printer, or
@@ -24,7 +28,20 @@ Y for another report, N to leave. Keys may be piped in, one byte each: the
 report takes one byte for each map it lists, and the end of the input ends the
 program normally, wherever it is.
 
-Other arguments are ignored: everything else comes from the environment.
+Reports without the dialogue, for scripts and cron:
+  --sort KIND      size, number, title or catalogue (the sort menu's choice)
+  --to DEST        laser, epson or disk (the output menu's choice)
+Each pair makes one report, in the order given, as the dialogue would; then
+the program ends. Standard input is not read and no key is awaited: a listing
+runs to its last map or to its 700th. The dialogue is shown only when standard
+output is a terminal. After the end, one line per report on standard error:
+  ktxlst: Map Number list, 170 of 170 maps, to /srv/maps/KTXLST.TXT
+Examples:
+  0 6 * * 1 KARTOLUX=/srv/maps ktxlst --sort number --to disk
+  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to laser
+  ktxlst --sort number --to disk --sort catalogue --to laser
+
+Any other argument is an error; everything else comes from the environment.
 
 Environment:
   KARTOLUX         the installation directory, tried first (default H:\KARTOLUX)
@@ -37,8 +54,10 @@ Environment:
   KTX_CLOCK        a frozen local time "YYYY-MM-DD hh:mm:ss.ff" for the footers
 
 Exit status:
-  0       normal end: the dialogue was left, or the piped input ran out
+  0       normal end: the dialogue was left, the piped input ran out, or every
+          report named by --sort and --to was made
   1       --help or --version could not write its text
+  2       a command line that cannot be run (the message on standard error)
   53      no installation found (the not-found screen), or "File not found"
   5-76    a run error stopped the program: the code of its error report
           (5 Illegal function call, 6 Overflow, 24 Device timeout, 25 Device
@@ -53,17 +72,16 @@ See ktxlst(1) and ktxidx(1).
 
 }  // namespace
 
-CommandLine read_command_line(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return CommandLine::kHelp;
-    if (arg == "--version") return CommandLine::kVersion;
-  }
-  return CommandLine::kRun;
+std::string_view usage_text() {
+  static const std::string text = std::string(kForms) + std::string(kUsage);
+  return text;
 }
 
-std::string_view usage_text() { return kUsage; }
-
 std::string version_text() { return std::string("ktxlst ") + KTX_VERSION + "\n"; }
+
+std::string usage_error_text(std::string_view error) {
+  return "ktxlst: " + std::string(error) + "\n" + std::string(kForms) +
+         "Try 'ktxlst --help' for more.\n";
+}
 
 }  // namespace ktx

@@ -1,5 +1,4 @@
-// The command line that ktxlst does have: --help and --version, answered before the terminal is
-// taken; every other argument is ignored, as the program takes everything from the environment.
+// The --help and --version texts of ktxlst, and the message for a command line it cannot run.
 #pragma once
 
 #include <string>
@@ -7,13 +6,9 @@
 
 namespace ktx {
 
-enum class CommandLine { kRun, kHelp, kVersion };
-
-// The first --help (or -h) or --version among the arguments decides; anything else runs the
-// dialogue. argv[0] is the program's name and is not looked at.
-CommandLine read_command_line(int argc, const char* const* argv);
-
 std::string_view usage_text();
 std::string version_text();  // "ktxlst 1.0.0\n"
+// "ktxlst: ERROR", the forms of the command line and where to read more; for standard error.
+std::string usage_error_text(std::string_view error);
 
 }  // namespace ktx

@@ -1,45 +1,15 @@
-// The command line and the --help and --version texts.
+// The --help, --version and usage error texts.
 #include "app/usage.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <vector>
 
 #include "console/error_report.h"
 #include "platform/run_error.h"
 
 namespace ktx {
 namespace {
-
-CommandLine read(std::vector<const char*> args) {
-  args.insert(args.begin(), "ktxlst");
-  return read_command_line(static_cast<int>(args.size()), args.data());
-}
-
-TEST(CommandLine, OnlyHelpAndVersionAreAnsweredAndTheFirstWins) {
-  const struct {
-    std::vector<const char*> args;
-    CommandLine want;
-  } cases[] = {
-      {{}, CommandLine::kRun},
-      {{"--help"}, CommandLine::kHelp},
-      {{"-h"}, CommandLine::kHelp},
-      {{"--version"}, CommandLine::kVersion},
-      {{"report", "--version"}, CommandLine::kVersion},  // other arguments are ignored
-      {{"--version", "--help"}, CommandLine::kVersion},
-      {{"--help", "--version"}, CommandLine::kHelp},
-      {{"-V", "--Help", "--versions", "-help", "help", ""}, CommandLine::kRun},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(read(c.args), c.want) << (c.args.empty() ? "(none)" : c.args[0]);
-  }
-}
-
-TEST(CommandLine, ProgramNameIsNotAnArgument) {
-  const char* argv[] = {"--help"};
-  EXPECT_EQ(read_command_line(1, argv), CommandLine::kRun);
-}
 
 TEST(Version, IsOneLineWithTheProjectVersion) {
   EXPECT_EQ(version_text(), std::string("ktxlst ") + KTX_VERSION + "\n");
@@ -83,10 +53,28 @@ TEST(Usage, ListsRunErrorCodesWithTheirReportedMessages) {
     const std::string entry = std::to_string(code) + " " + error_message(code);
     EXPECT_NE(flat.find(entry), std::string::npos) << entry;
   }
-  for (const char* status : {" 0 normal end", " 53 no installation found", "\"File not found\"",
+  for (const char* status : {" 0 normal end", " 2 a command line that cannot be run", " 53 no installation found", "\"File not found\"",
                              "128+n ended by signal n", "130 SIGINT", "143 SIGTERM"}) {
     EXPECT_NE(flat.find(status), std::string::npos) << status;
   }
+}
+
+TEST(Usage, ShowsTheScriptedFormWithItsExamples) {
+  const std::string text(usage_text());
+  for (const char* line : {"\n       ktxlst --sort KIND --to DEST [--sort KIND --to DEST]...\n",
+                           "\n  0 6 * * 1 KARTOLUX=/srv/maps ktxlst --sort number --to disk\n",
+                           "\n  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to "
+                           "laser\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(UsageError, NamesTheFaultThenTheForms) {
+  const std::string text = usage_error_text("unknown argument 'x'");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "ktxlst: unknown argument 'x'");
+  EXPECT_NE(text.find("\nUsage: ktxlst\n"), std::string::npos);
+  EXPECT_NE(text.find("--sort KIND --to DEST"), std::string::npos);
+  EXPECT_EQ(text.back(), '\n');
 }
 
 }  // namespace

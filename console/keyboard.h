@@ -8,9 +8,10 @@
 
 namespace ktx {
 
-// At most one key; never waits. "" when no key is waiting.
+// At most one key; never waits. "" when no key is waiting (always, with scripted answers).
 std::string poll_keyboard(Console& con);
-// The next key, waiting for it in the kernel (the menus' loops, which would otherwise spin).
+// The next key, waiting for it in the kernel (the menus' loops, which would otherwise spin); with
+// scripted answers the next answer, at once.
 std::string wait_keyboard(Console& con);
 
 // A single digit key gives its value, every other key string 0.

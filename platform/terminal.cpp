@@ -343,4 +343,10 @@ std::unique_ptr<TerminalHost> start_terminal_host() {
   return std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO);
 }
 
+// No keyboard descriptor: poll() skips a negative one, so the waits see only the wake-ups of
+// signals, and nothing takes the terminal's modes.
+std::unique_ptr<TerminalHost> start_display_host() {
+  return std::make_unique<TerminalHost>(-1, STDOUT_FILENO);
+}
+
 }  // namespace ktx

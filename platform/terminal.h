@@ -39,5 +39,8 @@ class TerminalHost : public ConsoleHost {
 
 // The host on standard input and standard output.
 std::unique_ptr<TerminalHost> start_terminal_host();
+// The host on standard output alone, for a run whose keys are given in advance: standard input is
+// not read and its modes stay as they are (Ctrl+C stays an interrupt); polls find no key.
+std::unique_ptr<TerminalHost> start_display_host();
 
 }  // namespace ktx

@@ -114,6 +114,7 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
     if (key == std::string(1, kEsc) || listed == kReportLimit) break;
   }
   close_index(index);
+  rs.maps_listed = listed;
 
   if (paged && rs.destination == kLaserPrinter) {
     // Fill lines bring the footer to the line it has on a full page.

@@ -16,6 +16,7 @@ struct RunState {
   int destination = 0;      // 2-4
   std::string display_class;
   std::int16_t map_count = 0;
+  int maps_listed = 0;      // how many maps the last report wrote
   int printer_column = 0;   // the device column of "LPT1:", carried from report to report
 };
 

@@ -1,0 +1,34 @@
+// The command line of ktxlst: --help, --version, or reports named by --sort and --to that run
+// without a dialogue; anything else is a usage error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktx {
+
+// One report of a scripted run: the sort menu's key (1-4) and the output menu's (2-4).
+struct ScriptedReport {
+  int sort_option = 0;
+  int destination = 0;
+  bool operator==(const ScriptedReport&) const = default;
+};
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  std::vector<ScriptedReport> reports;  // in the order given; none: the dialogue
+  std::string error;                    // what is wrong, for kUsageError
+};
+
+// The first --help (or -h) or --version anywhere decides. Otherwise every argument is part of a
+// --sort KIND and --to DEST pair (either order, "--sort=KIND" too). `args` leaves out argv[0].
+CommandLine parse_command_line(const std::vector<std::string_view>& args);
+CommandLine read_command_line(int argc, const char* const* argv);
+
+// The keys the dialogue's waits take for the reports: sort key, output key, then Y before the
+// next report or N after the last.
+std::vector<std::string> dialogue_answers(const std::vector<ScriptedReport>& reports);
+
+}  // namespace ktx

@@ -1,0 +1,105 @@
+// The command line: which action it asks for, the reports of a scripted run, what is refused, and
+// the keys that answer the dialogue's waits.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace ktx {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, HelpAndVersionAnywhereAndTheFirstWins) {
+  const struct {
+    std::vector<std::string_view> args;
+    Action want;
+  } cases[] = {
+      {{}, Action::kRun},
+      {{"--help"}, Action::kHelp},
+      {{"-h"}, Action::kHelp},
+      {{"--version"}, Action::kVersion},
+      {{"report", "--version"}, Action::kVersion},
+      {{"--sort", "number", "--to", "disk", "--help"}, Action::kHelp},
+      {{"--version", "--help"}, Action::kVersion},
+      {{"--help", "--version"}, Action::kHelp},
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = parse_command_line(c.args);
+    EXPECT_EQ(cl.action, c.want) << (c.args.empty() ? "(none)" : c.args[0]);
+    EXPECT_TRUE(cl.reports.empty());
+  }
+}
+
+TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::vector<ScriptedReport> want;
+  } cases[] = {
+      {{"--sort", "size", "--to", "laser"}, {{1, 2}}},
+      {{"--sort", "number", "--to", "epson"}, {{2, 3}}},
+      {{"--sort", "title", "--to", "disk"}, {{3, 4}}},
+      {{"--sort", "catalogue", "--to", "disk"}, {{4, 4}}},
+      {{"--sort=number", "--to=disk"}, {{2, 4}}},
+      {{"--to", "laser", "--sort", "catalogue"}, {{4, 2}}},  // a pair in either order
+      {{"--sort", "number", "--to", "disk", "--sort", "catalogue", "--to", "laser"},
+       {{2, 4}, {4, 2}}},
+      {{"--sort", "title", "--to=laser", "--to", "laser", "--sort=title"}, {{3, 2}, {3, 2}}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = parse_command_line(c.args);
+    EXPECT_EQ(cl.action, Action::kRun) << c.args[0] << " " << c.args[1] << ": " << cl.error;
+    EXPECT_EQ(cl.reports, c.want) << c.args[0] << " " << c.args[1];
+  }
+}
+
+TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string_view error;
+  } cases[] = {
+      {{"report"}, "unknown argument 'report'"},
+      {{""}, "unknown argument ''"},
+      {{"-"}, "unknown argument '-'"},
+      {{"--"}, "unknown argument '--'"},
+      {{"-V"}, "unknown argument '-V'"},
+      {{"--Help"}, "unknown argument '--Help'"},
+      {{"--sorts=number", "--to", "disk"}, "unknown argument '--sorts=number'"},
+      {{"--sort", "sideways", "--to", "disk"},
+       "unknown sort 'sideways' (size, number, title or catalogue)"},
+      {{"--sort", "Number", "--to", "disk"},
+       "unknown sort 'Number' (size, number, title or catalogue)"},
+      {{"--sort", "2", "--to", "4"}, "unknown sort '2' (size, number, title or catalogue)"},
+      {{"--sort=", "--to", "disk"}, "unknown sort '' (size, number, title or catalogue)"},
+      {{"--sort", "number", "--to", "screen"}, "unknown destination 'screen' (laser, epson or disk)"},
+      {{"--sort"}, "--sort needs a value"},
+      {{"--sort", "number", "--to"}, "--to needs a value"},
+      {{"--sort", "number"}, "--sort number has no --to"},
+      {{"--to", "disk"}, "--to disk has no --sort"},
+      {{"--sort", "number", "--sort", "title", "--to", "disk"}, "--sort number has no --to"},
+      {{"--sort", "number", "--to", "disk", "--to", "laser"}, "--to laser has no --sort"},
+      {{"--sort", "number", "--to", "disk", "extra"}, "unknown argument 'extra'"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = parse_command_line(c.args);
+    EXPECT_EQ(cl.action, Action::kUsageError) << c.error;
+    EXPECT_EQ(cl.error, c.error);
+    EXPECT_TRUE(cl.reports.empty()) << c.error;
+  }
+}
+
+TEST(CommandLine, ProgramNameIsNotAnArgument) {
+  const char* argv[] = {"--help", "--sort=title", "--to=epson"};
+  const CommandLine cl = read_command_line(3, argv);
+  EXPECT_EQ(cl.action, Action::kRun);
+  EXPECT_EQ(cl.reports, (std::vector<ScriptedReport>{{3, 3}}));
+}
+
+TEST(DialogueAnswers, SortKeyOutputKeyThenYesBetweenReportsAndNoAfterTheLast) {
+  EXPECT_EQ(dialogue_answers({}), std::vector<std::string>{});
+  EXPECT_EQ(dialogue_answers({{2, 4}}), (std::vector<std::string>{"2", "4", "N"}));
+  EXPECT_EQ(dialogue_answers({{4, 2}, {2, 4}, {1, 3}}),
+            (std::vector<std::string>{"4", "2", "Y", "2", "4", "Y", "1", "3", "N"}));
+}
+
+}  // namespace
+}  // namespace ktx

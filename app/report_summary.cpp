@@ -1,0 +1,58 @@
+// The summary line of a scripted report, and where its output went on the host.
+#include "app/report_summary.h"
+
+#include <filesystem>
+
+#include "platform/dos_path.h"
+#include "platform/env.h"
+#include "report/menu_text.h"
+#include "report/report.h"
+
+namespace ktx {
+
+namespace {
+
+std::string report_name(int sort_option) {
+  // The menu entry without its key: "Map Number list", but the catalogue is "Catalog of Maps".
+  const std::string name(entry_from(sort_entry(sort_option), 5));
+  return sort_option == 4 ? name : name + " list";
+}
+
+// An absolute path, so that a line in a log still says where the file is.
+std::string absolute_path(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  return ec ? path : abs.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string report_summary(const ReportOutcome& o) {
+  std::string line = "ktxlst: " + report_name(o.sort_option) + ", " + std::to_string(o.listed) +
+                     " of " + std::to_string(o.map_count) + (o.map_count == 1 ? " map" : " maps");
+  switch (o.destination) {
+    case kLaserPrinter: line += ", to the laser printer (" + o.where + ")"; break;
+    case kEpsonPrinter: line += ", to the Epson printer (" + o.where + ")"; break;
+    default: line += ", to " + o.where; break;
+  }
+  if (o.listed == kReportLimit && o.map_count > kReportLimit)
+    line += " (a report stops after " + std::to_string(kReportLimit) + " maps)";
+  return line;
+}
+
+ReportOutcome report_outcome(const RunState& rs) {
+  ReportOutcome o{rs.sort_option, rs.destination, rs.maps_listed, rs.map_count, {}};
+  if (rs.destination == kDiskFile) {
+    const std::string dos_path = rs.install_dir + "KTXLST.TXT";
+    try {
+      o.where = absolute_path(resolve_dos_path(dos_path, Op::kOpenDiskFile));
+    } catch (const RunError&) {
+      o.where = dos_path;  // the file was written there a moment ago; this is not expected
+    }
+  } else {
+    o.where = env_is_set("KTX_LPT1") ? env_value("KTX_LPT1") : "/dev/lp0";
+  }
+  return o;
+}
+
+}  // namespace ktx

@@ -1,0 +1,25 @@
+// The line a scripted run leaves on standard error for each report it made.
+#pragma once
+
+#include <string>
+
+#include "report/run_state.h"
+
+namespace ktx {
+
+struct ReportOutcome {
+  int sort_option = 0;  // 1-4
+  int destination = 0;  // 2-4
+  int listed = 0;       // maps written
+  int map_count = 0;    // maps in the index
+  std::string where;    // the host path of the disk file, or what stands for the printer
+};
+
+// "ktxlst: Map Number list, 700 of 900 maps, to /srv/maps/KTXLST.TXT (a report stops after 700
+// maps)"; the note only when the limit cut the report.
+std::string report_summary(const ReportOutcome& outcome);
+
+// The report that has just ended: its choices and counts in the run state, and where it went.
+ReportOutcome report_outcome(const RunState& rs);
+
+}  // namespace ktx
