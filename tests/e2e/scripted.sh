@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Reports named by --sort and --to, without a dialogue: the very bytes the dialogue writes for the
+# same choices, one summary line per report on standard error, nothing on standard output (not
+# even the bell), standard input left unread, and no wait at the error report or the not-found
+# screen.  Usage: scripted.sh KTXLST KTXIDX CASE
+set -euo pipefail
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
+fixtures=$(cd "$(dirname "$0")/.." && pwd)/fixtures
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/cwd" "$work/inst"
+fail() { echo "$case: $*" >&2; exit 1; }
+
+install() {  # install CSV|many [header map count]: an installation directory with an index
+  if [ "$1" = many ]; then  # 900 maps, numbered backwards so that each sort reorders them
+    {
+      echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+      for ((i = 1; i <= 900; i++)); do echo "$((901 - i)),50,40,-10,10,$i,0,L,Map $i,45,0"; done
+    } > "$work/many.csv"
+    "$ktxidx" build "$work/many.csv" "$work/inst/KTXMAPDB.BIN"
+  else
+    "$ktxidx" build "$fixtures/$1" "$work/inst/KTXMAPDB.BIN"
+  fi
+  if [ -n "${2:-}" ]; then  # overwrite the header's map count (little-endian 16-bit)
+    printf "$(printf '\\x%02x\\x%02x' $(($2 & 255)) $(($2 >> 8)))" |
+      dd of="$work/inst/KTXMAPDB.BIN" bs=1 seek=1 conv=notrunc status=none
+  fi
+  printf 'setup\r\n' > "$work/inst/KTXSETUP.DAT"
+}
+
+# run NAME STDIN ARGS...: the program on the installation with a frozen clock and the printer in
+# lpt1.prn; standard output, standard error and the status land in $work/NAME.*, and the report
+# files move to $work/NAME.txt and $work/NAME.prn.
+run() {
+  local name=$1 input=$2
+  shift 2
+  set +e
+  (cd "$work/cwd" && printf "$input" | timeout 10 env -i PATH=/usr/bin:/bin \
+    KARTOLUX="$work/inst" KTX_LPT1="$work/lpt1.prn" KTX_CLOCK="2026-12-23 23:59:59.60" \
+    "$ktxlst" "$@" > "$work/$name.stdout" 2> "$work/$name.stderr")
+  echo $? > "$work/$name.status"
+  set -e
+  if [ -e "$work/inst/KTXLST.TXT" ]; then mv "$work/inst/KTXLST.TXT" "$work/$name.txt"; fi
+  if [ -e "$work/lpt1.prn" ]; then mv "$work/lpt1.prn" "$work/$name.prn"; fi
+}
+dots() { printf '%*s' "$1" '' | tr ' ' '.'; }  # one ignored key per listed map
+
+same() {  # same FILE WANT: the bytes are the same
+  [ -s "$1" ] || fail "no $(basename "$1")"
+  cmp -s "$1" "$2" || fail "$(basename "$1") differs from $(basename "$2")"
+}
+# expect NAME STATUS STDERR: the status, standard error line by line, and nothing on standard
+# output.
+expect() {
+  [ "$(cat "$work/$1.status")" = "$2" ] || fail "status $(cat "$work/$1.status"), not $2"
+  [ "$(cat "$work/$1.stderr")" = "$3" ] || fail "standard error: $(cat "$work/$1.stderr")"
+  [ ! -s "$work/$1.stdout" ] || fail "standard output: $(od -c "$work/$1.stdout" | head -3)"
+}
+
+txt=$work/inst/KTXLST.TXT prn=$work/lpt1.prn
+case $case in
+  # Pending Esc keys would stop the dialogue's listing; the scripted run never reads them.
+  number_disk)
+    install many
+    run dialogue "24$(dots 700)N"
+    run scripted '\033\033\033' --sort number --to disk
+    same "$work/scripted.txt" "$work/dialogue.txt"
+    expect scripted 0 "ktxlst: Map Number list, 700 of 900 maps, to $txt (a report stops after 700 maps)" ;;
+  catalogue_laser)
+    install many
+    run dialogue "42$(dots 700)N"
+    run scripted '' --sort catalogue --to laser
+    same "$work/scripted.prn" "$work/dialogue.prn"
+    expect scripted 0 "ktxlst: Catalog of Maps, 700 of 900 maps, to the laser printer ($prn) (a report stops after 700 maps)" ;;
+  catalogue_laser_then_number_disk)
+    install many
+    run dialogue "42$(dots 700)Y24$(dots 700)N"
+    run scripted '' --sort=catalogue --to=laser --sort number --to disk
+    same "$work/scripted.prn" "$work/dialogue.prn"
+    same "$work/scripted.txt" "$work/dialogue.txt"
+    expect scripted 0 "ktxlst: Catalog of Maps, 700 of 900 maps, to the laser printer ($prn) (a report stops after 700 maps)
+ktxlst: Map Number list, 700 of 900 maps, to $txt (a report stops after 700 maps)" ;;
+  # Two printer reports share the device column, as in the dialogue's golden run.
+  title_laser_then_catalogue_laser)
+    install six.csv
+    run scripted '' --sort title --to laser --to laser --sort catalogue
+    same "$work/scripted.prn" "$fixtures/expected/laser_list_then_catalogue.prn"
+    expect scripted 0 "ktxlst: Map Title list, 6 of 6 maps, to the laser printer ($prn)
+ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
+  # A header count of 8 for 6 records rings the bell once; a scripted run writes no bell byte.
+  size_disk_no_bell)
+    install six.csv 8
+    run scripted '' --sort size --to disk
+    same "$work/scripted.txt" "$fixtures/expected/disk_count_mismatch.txt"
+    expect scripted 0 "ktxlst: Map Size list, 8 of 8 maps, to $txt" ;;
+  bad_value)
+    install six.csv
+    run scripted '' --sort sideways --to disk
+    [ "$(cat "$work/scripted.status")" = 2 ] || fail "status $(cat "$work/scripted.status")"
+    [ "$(head -1 "$work/scripted.stderr")" = "ktxlst: unknown sort 'sideways' (size, number, title or catalogue)" ] ||
+      fail "no message: $(cat "$work/scripted.stderr")"
+    grep -q '^Usage: ktxlst$' "$work/scripted.stderr" || fail "no usage"
+    [ ! -s "$work/scripted.stdout" ] && [ ! -e "$work/scripted.txt" ] || fail "it ran" ;;
+  # The error report's line on standard output as in the dialogue, then its code at once.
+  config_missing)
+    install six.csv
+    rm "$work/inst/KTXSETUP.DAT"
+    run scripted '' --sort number --to disk
+    [ "$(cat "$work/scripted.status")" = 53 ] || fail "status $(cat "$work/scripted.status")"
+    echo "exit 53" >> "$work/scripted.stdout"
+    same "$work/scripted.stdout" "$fixtures/expected/config_missing.stdout"
+    [ ! -s "$work/scripted.stderr" ] || fail "standard error: $(cat "$work/scripted.stderr")" ;;
+  not_found)
+    run scripted '' --sort number --to disk
+    expect scripted 53 "" ;;
+  *) echo "unknown case $case" >&2; exit 2 ;;
+esac
