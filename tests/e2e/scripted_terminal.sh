@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A scripted report in a real terminal (tmux, 80 x 25): the dialogue is drawn while the keyboard
+# keeps its modes, the run ends by itself with its summary line below the shell's earlier lines,
+# and Ctrl+C ends a run as an interrupt.  Usage: scripted_terminal.sh KTXLST KTXIDX
+set -euo pipefail
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2")
+what="scripted terminal"
+. "$(dirname "$0")/tmux_session.sh"
+
+mkdir -p "$work/inst"
+{
+  echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+  for ((i = 1; i <= 20; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
+} > "$work/maps.csv"
+"$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
+printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+
+# Each printer command holds the end of its report back, so the screen can be looked at; the
+# second one outlives Ctrl+C. The second run waits until the first one's end has been looked at.
+start_session <<EOS
+echo "before the program"
+stty -a > "$work/stty.before"
+KARTOLUX="$work/inst" KTX_LPT1="|cat > '$work/out.prn'; sleep 1.5" "$ktxlst" --sort number --to laser
+echo "exit status \$?"
+while [ ! -e "$work/go" ]; do sleep 0.05; done
+KARTOLUX="$work/inst" KTX_LPT1="|trap '' INT; cat > /dev/null; sleep 1.5" "$ktxlst" --sort title --to epson
+echo "second exit status \$?"
+stty -a > "$work/stty.after"
+sleep 60
+EOS
+
+wait_for 10 "$(pad 25 'Your Selections Are:')"
+wait_for 12 "$(pad 25 'Sort Maps by:   - Map Number')"
+wait_for 14 "$(pad 25 'Output Maps to: - Laser Printer')"
+wait_for 20 "$(pad 25 'Printing Sorted Map List...')"
+# The keyboard is left as it was: lines, echo and the interrupt key all still on.
+modes=$(stty -F "$(t display-message -p '#{pane_tty}')" -a)
+for mode in icanon echo isig; do
+  grep -Eq "(^| )$mode( |$)" <<< "$modes" || fail "the program turned $mode off"
+done
+
+for _ in $(seq 100); do t capture-pane -p | grep -q '^exit status' && break; sleep 0.05; done
+screen=$(t capture-pane -p -J)
+grep -q '^before the program$' <<< "$screen" || fail "the earlier lines are gone"
+grep -q "^ktxlst: Map Number list, 20 of 20 maps, to the laser printer (|cat > .*; sleep 1.5)$" \
+  <<< "$screen" || fail "no summary line"
+grep -q '^exit status 0$' <<< "$screen" || fail "the first run did not end with status 0"
+[ -s "$work/out.prn" ] || fail "nothing printed"
+touch "$work/go"
+
+wait_for 12 "$(pad 25 'Sort Maps by:   - Map Title')"
+t send-keys C-c
+for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
+[ -s "$work/stty.after" ] || fail "the second run did not end"
+grep -q '^second exit status 130$' <<< "$(t capture-pane -p)" || fail "Ctrl+C did not end it with 130"
+cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed"
