@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A scripted report in a real terminal (tmux, 80 x 25): the dialogue is drawn while the keyboard
 # keeps its modes, the run ends by itself with its summary line below the shell's earlier lines,
-# and Ctrl+C ends a run as an interrupt.  Usage: scripted_terminal.sh KTXLST KTXIDX
+# Ctrl+C ends a run as an interrupt, and neither the error report nor the not-found screen waits
+# for a key.  Usage: scripted_terminal.sh KTXLST KTXIDX
 set -euo pipefail
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2")
 what="scripted terminal"
@@ -25,6 +26,11 @@ echo "exit status \$?"
 while [ ! -e "$work/go" ]; do sleep 0.05; done
 KARTOLUX="$work/inst" KTX_LPT1="|trap '' INT; cat > /dev/null; sleep 1.5" "$ktxlst" --sort title --to epson
 echo "second exit status \$?"
+mv "$work/inst/KTXSETUP.DAT" "$work/setup.away"
+KARTOLUX="$work/inst" "$ktxlst" --sort number --to disk
+echo "third exit status \$?"
+KARTOLUX="$work/nothing" "$ktxlst" --sort number --to disk
+echo "fourth exit status \$?"
 stty -a > "$work/stty.after"
 sleep 60
 EOS
@@ -51,6 +57,12 @@ touch "$work/go"
 wait_for 12 "$(pad 25 'Sort Maps by:   - Map Title')"
 t send-keys C-c
 for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
-[ -s "$work/stty.after" ] || fail "the second run did not end"
-grep -q '^second exit status 130$' <<< "$(t capture-pane -p)" || fail "Ctrl+C did not end it with 130"
+[ -s "$work/stty.after" ] || fail "the later runs did not end by themselves"
+screen=$(t capture-pane -p)
+grep -q '^second exit status 130$' <<< "$screen" || fail "Ctrl+C did not end it with 130"
+grep -q '^File not found in line 0 of module KTXLST   at address ' <<< "$screen" ||
+  fail "no error report line"
+grep -q '^third exit status 53$' <<< "$screen" || fail "the error report did not end with 53"
+grep -q '^fourth exit status 53$' <<< "$screen" || fail "the not-found screen did not end with 53"
+! grep -q 'Hit any key' <<< "$screen" || fail "a key was asked for"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes changed"
