@@ -56,7 +56,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       has_value = true;
     }
     const bool is_sort = name == "--sort";
-    if (!is_sort && name != "--to") return usage_error("unknown argument '" + std::string(args[i]) + "'");
+    if (!is_sort && name != "--to")
+      return usage_error("unknown argument '" + std::string(args[i]) + "'");
     if (!has_value) {
       if (i + 1 == args.size()) return usage_error(std::string(name) + " needs a value");
       value = args[++i];
@@ -67,10 +68,9 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     const std::optional<int> key =
         is_sort ? key_of(kSortWords, value) : key_of(kDestinationWords, value);
     if (!key) {
-      return usage_error(is_sort ? "unknown sort '" + std::string(value) +
-                                       "' (size, number, title or catalogue)"
-                                 : "unknown destination '" + std::string(value) +
-                                       "' (laser, epson or disk)");
+      return usage_error(
+          is_sort ? "unknown sort '" + std::string(value) + "' (size, number, title or catalogue)"
+                  : "unknown destination '" + std::string(value) + "' (laser, epson or disk)");
     }
     half = {*key, std::string(name) + " " + std::string(value)};
     if (other.key != 0) {

@@ -31,9 +31,15 @@ std::string report_summary(const ReportOutcome& o) {
   std::string line = "ktxlst: " + report_name(o.sort_option) + ", " + std::to_string(o.listed) +
                      " of " + std::to_string(o.map_count) + (o.map_count == 1 ? " map" : " maps");
   switch (o.destination) {
-    case kLaserPrinter: line += ", to the laser printer (" + o.where + ")"; break;
-    case kEpsonPrinter: line += ", to the Epson printer (" + o.where + ")"; break;
-    default: line += ", to " + o.where; break;
+    case kLaserPrinter:
+      line += ", to the laser printer (" + o.where + ")";
+      break;
+    case kEpsonPrinter:
+      line += ", to the Epson printer (" + o.where + ")";
+      break;
+    default:
+      line += ", to " + o.where;
+      break;
   }
   if (o.listed == kReportLimit && o.map_count > kReportLimit)
     line += " (a report stops after " + std::to_string(kReportLimit) + " maps)";

@@ -20,7 +20,8 @@ TEST(ReportSummary, NamesTheReportItsCountsAndWhereItWent) {
        "ktxlst: Map Size list, 6 of 6 maps, to the Epson printer (|lp -s)"},
       {{3, kDiskFile, 700, 700, "/m/KTXLST.TXT"},
        "ktxlst: Map Title list, 700 of 700 maps, to /m/KTXLST.TXT"},  // all of them: no note
-      {{3, kDiskFile, 1, 1, "/m/KTXLST.TXT"}, "ktxlst: Map Title list, 1 of 1 map, to /m/KTXLST.TXT"},
+      {{3, kDiskFile, 1, 1, "/m/KTXLST.TXT"},
+       "ktxlst: Map Title list, 1 of 1 map, to /m/KTXLST.TXT"},
       {{4, kDiskFile, 0, 0, "/m/KTXLST.TXT"},
        "ktxlst: Catalog of Maps, 0 of 0 maps, to /m/KTXLST.TXT"},
   };

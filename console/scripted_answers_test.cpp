@@ -28,7 +28,7 @@ TEST(ScriptedAnswers, KeyboardAnswersFromThemAndNeverFromTheHost) {
   con.host = &host;
   ScriptedAnswers answers{{"1", "Y"}};
   con.answers = &answers;
-  host.queue_keys("\x1b" "x9");
+  host.queue_keys("\x1bx9");
   EXPECT_EQ(poll_keyboard(con), "");  // Esc waiting at the host stops nothing
   EXPECT_EQ(wait_keyboard(con), "1");
   EXPECT_EQ(poll_keyboard(con), "");
