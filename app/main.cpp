@@ -10,6 +10,7 @@
 #include "platform/end_messages.h"
 #include "platform/run_error.h"
 #include "platform/screen_dump.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -24,6 +25,8 @@ int print_and_exit(std::string_view text) {
 
 int main(int argc, char** argv) {
   using namespace ktx;
+  // Before anything is opened, so that nothing takes the place of a closed standard descriptor.
+  open_missing_standard_descriptors();
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   switch (read_command_line(argc, argv)) {
     case CommandLine::kHelp: return print_and_exit(usage_text());
