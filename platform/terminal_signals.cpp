@@ -19,8 +19,8 @@ namespace {
 // Every signal whose default would end the process without giving the terminal back, and that
 // means "stop now" rather than a fault of ours, ends the program the orderly way (the real-time
 // signals too, added when installing).
-constexpr int kTerminating[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,  SIGUSR2, SIGALRM,
-                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSTKFLT, SIGIO};
+constexpr int kTerminating[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
 // Faults (and SIGTRAP and SIGSYS, which come from debugging or a refused system call): the
 // program cannot go on, so the terminal is given back and the process dies by the signal.
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
