@@ -13,6 +13,7 @@
 #include "platform/end_messages.h"
 #include "platform/run_error.h"
 #include "platform/screen_dump.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -31,6 +32,8 @@ void summarise_report(const ktx::RunState& rs) {
 
 int main(int argc, char** argv) {
   using namespace ktx;
+  // Before anything is opened, so that nothing takes the place of a closed standard descriptor.
+  open_missing_standard_descriptors();
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   const CommandLine command = read_command_line(argc, argv);
   switch (command.action) {

@@ -14,6 +14,7 @@ namespace {
 constexpr int kColourYellow = 14, kColourBlinkYellow = 30, kColourBlue = 1;
 constexpr int kColourLightGrey = 7, kColourBlack = 0;
 constexpr unsigned char kEndOfFileMark = 26;
+constexpr std::size_t kConfigurationReadLimit = 1024 * 1024;
 
 [[noreturn]] void not_found_screen(Console& con, const std::string& index_name) {
   clear_screen(con);
@@ -77,11 +78,15 @@ void read_configuration(const std::string& install_dir) {
   // The first line is read before the end of the file is tested.
   if (n == 0 || static_cast<unsigned char>(buf[0]) == kEndOfFileMark)
     throw RunError(kInputPastEndOfFile, Op::kReadConfig);
+  // Nothing read is used: an endless file (a device) is read only so far.
+  std::size_t total = n;
   for (;;) {
     for (std::size_t i = 0; i < n; ++i)
       if (static_cast<unsigned char>(buf[i]) == kEndOfFileMark) return;
+    if (total >= kConfigurationReadLimit) return;
     n = file.read(buf, sizeof buf, Op::kReadConfig);
     if (n == 0) return;
+    total += n;
   }
 }
 

@@ -30,8 +30,8 @@ std::string index_file_name(const std::string& windir);
 std::optional<std::string> probe_candidates(CandidateList& list, const std::string& index_name,
                                             const std::function<bool(const std::string&)>& opens);
 
-// Reads the configuration file through: "Input past end of file" when it holds nothing before
-// its end or an end-of-file mark (byte 26).
+// Reads the configuration file through, up to its end, an end-of-file mark (byte 26) or 1 MiB:
+// "Input past end of file" when it holds nothing before its end or the mark.
 void read_configuration(const std::string& install_dir);
 
 // The whole start-up; fills install_dir and index_name. Ends the program from the not-found

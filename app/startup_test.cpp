@@ -94,6 +94,15 @@ TEST_F(ConfigurationTest, MustHoldOneCharacterBeforeItsEnd) {
   EXPECT_EQ(read_it(), kPathFileAccessError);
 }
 
+// A device or FIFO is read without waiting and an endless one only so far.
+TEST_F(ConfigurationTest, DevicesAndFifosEndAtOnce) {
+  const std::string file = dir_ + "/KTXSETUP.DAT";
+  ASSERT_EQ(system(("ln -s /dev/zero " + file).c_str()), 0);
+  EXPECT_EQ(read_it(), 0);
+  ASSERT_EQ(system(("rm " + file + " && mkfifo " + file).c_str()), 0);
+  EXPECT_EQ(read_it(), kInputPastEndOfFile);
+}
+
 class StartUpTest : public ConfigurationTest {
  protected:
   void TearDown() override {

@@ -65,7 +65,8 @@ Exit status:
           past end of file, 67 Too many files, 68 Device unavailable,
           70 Permission denied, 71 Disk not ready, 72 Disk-media error,
           75 Path/File access error, 76 Path not found)
-  128+n   ended by signal n (129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM)
+  128+n   ended by signal n (129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 138 SIGUSR1,
+          142 SIGALRM, 143 SIGTERM, and any other signal that ends a process)
 
 See ktxlst(1) and ktxidx(1).
 )";

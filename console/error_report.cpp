@@ -83,9 +83,12 @@ std::string error_report_line(const RunError& err) {
 int error_report(Console& con, const RunError& err) {
   const std::string line = error_report_line(err);
   const std::string text = "\r\n" + line + "\r\n";
-  teletype(con, text);
-  if (!con.host) return err.code;
+  if (!con.host) {
+    teletype(con, text);
+    return err.code;
+  }
   if (con.host->stdout_is_console()) {
+    teletype(con, text);
     if (con.host->stdin_is_console()) {
       teletype(con, "\r\nHit any key to return to system\r\n");
       con.host->pause_ms(kKeyWaitPauseMs);
@@ -98,6 +101,7 @@ int error_report(Console& con, const RunError& err) {
     }
     con.host->finish(con.cells, line + "\r\n");
   } else {
+    // Redirected, the report never reaches the screen: it keeps what it showed and its cursor.
     con.host->write_stdout(text);
     con.host->finish(con.cells, "");
   }

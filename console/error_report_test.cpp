@@ -57,7 +57,11 @@ TEST(ErrorReport, RedirectedOutputGetsTheLineAndNoWait) {
   EXPECT_EQ(host.stdout_bytes,
             "\r\nInput past end of file in line 0 of module KTXLST   at address 0302:0000\r\n");
   EXPECT_EQ(host.keys.size(), 1u);
-  EXPECT_EQ(screen_row(con.cells, 18), "");
+  // The screen keeps what it showed and its cursor: the line never reaches it.
+  EXPECT_EQ(con.cells, console_after_wait_notice(host).cells);
+  EXPECT_EQ(con.row, 15);
+  EXPECT_EQ(con.col, 1);
+  EXPECT_EQ(host.finishes, 1);
 }
 
 TEST(ErrorReport, LineFeedOnBottomRowScrollsTheWholeScreen) {

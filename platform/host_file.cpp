@@ -93,15 +93,20 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 HostFile HostFile::open_read(std::string_view dos_path, Op op) {
   const std::string host = resolve_dos_path(dos_path, op);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO with no writer would hold the open for ever, and any file that is not
+  // a regular one is read only as far as it has data at once.
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     int err = errno;
     throw RunError(error_code_for_errno(err, false), op, err);
   }
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw RunError(kPathFileAccessError, op, EISDIR);
+  if (fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      throw RunError(kPathFileAccessError, op, EISDIR);
+    }
+    if (S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   return HostFile(fd, Op::kNone);
 }
@@ -153,6 +158,7 @@ std::size_t HostFile::read(void* buf, std::size_t n, Op op) {
     ssize_t r = ::read(fd_, buf, n);
     if (r >= 0) return static_cast<std::size_t>(r);
     if (errno == EINTR) continue;
+    if (errno == EAGAIN) return 0;  // a FIFO or device with nothing at once: its end
     int err = errno;
     throw RunError(err == EISDIR ? kPathFileAccessError : kDeviceIoError, op, err);
   }

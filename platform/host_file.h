@@ -28,7 +28,8 @@ class HostFile {
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
-  // Opens the file named by a DOS path for reading. Throws RunError tagged with `op`.
+  // Opens the file named by a DOS path for reading, without waiting (a FIFO with no writer opens
+  // at once). Throws RunError tagged with `op`.
   static HostFile open_read(std::string_view dos_path, Op op);
   // Creates the file named by a DOS path, or empties it when it exists (an existing file whose
   // name differs only in case is the one emptied). Writes are buffered.
@@ -44,7 +45,8 @@ class HostFile {
   std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n, Op op) const;
   // Positioned reads made on this file so far (the index reader promises one per record).
   std::uint64_t pread_count() const { return preads_; }
-  // Sequential read; 0 at the end of the file.
+  // Sequential read; 0 at the end of the file, and when a file that is not a regular one (a FIFO,
+  // a device) has no data at once.
   std::size_t read(void* buf, std::size_t n, Op op);
 
   // Buffered write; the buffer goes out when full and at close.

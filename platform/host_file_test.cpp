@@ -2,6 +2,7 @@
 // a full disk keeping what it took.
 #include "platform/host_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -33,6 +34,7 @@ TEST(ErrorCodeForErrno, HostFailuresBecomeErrorCodes) {
       {EISDIR, true, kPathFileAccessError}, {EROFS, true, kPermissionDenied},
       {ENOSPC, true, kDiskFull},       {EMFILE, true, kTooManyFiles},
       {ENXIO, true, kDeviceUnavailable}, {EIO, true, kDeviceIoError},
+      {EFBIG, true, kDiskFull},  // past the file size limit
   };
   for (const Case& c : cases) EXPECT_EQ(error_code_for_errno(c.err, c.writing), c.code) << c.err;
 }
@@ -63,6 +65,28 @@ TEST_F(HostFileTest, OpeningFailures) {
     }
   }
   EXPECT_THROW(HostFile::create(dir_ + "\\SUB", Op::kOpenDiskFile), RunError);
+}
+
+// A FIFO opens without a writer, reads what it holds at once and then ends; positioned reads
+// fail on it as on any device.
+TEST_F(HostFileTest, FifoOpensAndEndsWithoutWaiting) {
+  const std::string fifo = dir_ + "/KTXMAPDB.BIN";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  HostFile f = HostFile::open_read(dir_ + "\\KTXMAPDB.BIN", Op::kOpenIndex);
+  char buf[8];
+  EXPECT_EQ(f.read(buf, sizeof buf, Op::kReadConfig), 0u);
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "ab", 2), 2);
+  EXPECT_EQ(f.read(buf, sizeof buf, Op::kReadConfig), 2u);
+  EXPECT_EQ(f.read(buf, sizeof buf, Op::kReadConfig), 0u) << "the writer is there, no data is";
+  ::close(writer);
+  try {
+    f.read_at(0, buf, sizeof buf, Op::kReadIndex);
+    ADD_FAILURE() << "a positioned read of a FIFO";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, kDeviceIoError);
+  }
 }
 
 TEST_F(HostFileTest, CreateReplacesTheFileWhoseNameDiffersInCase) {

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.h"
-
 namespace ktx {
 
 namespace {
@@ -35,9 +33,9 @@ std::string cursor_to(int row, int col) {
   return s;
 }
 
-std::size_t glyph_length(std::uint8_t code) {
+std::size_t glyph_length(std::uint8_t code, TerminalCharset charset) {
   std::string s;
-  append_cp437_utf8(s, code);
+  append_glyph(s, code, charset);
   return s.size();
 }
 
@@ -59,10 +57,10 @@ void move_to(std::string& out, TerminalView& view, const ScreenCells& next, int 
     bool same_colours = true;
     for (int c = view.col; c < col && same_colours; ++c) {
       same_colours = cell(next, row, c).attr == view.attr;
-      rewrite += glyph_length(cell(next, row, c).ch);
+      rewrite += glyph_length(cell(next, row, c).ch, view.charset);
     }
     if (same_colours && rewrite <= forward.size()) {
-      for (int c = view.col; c < col; ++c) append_cp437_utf8(out, cell(next, row, c).ch);
+      for (int c = view.col; c < col; ++c) append_glyph(out, cell(next, row, c).ch, view.charset);
     } else {
       out += forward;
     }
@@ -138,7 +136,7 @@ std::string render_frame(TerminalView& view, const ScreenCells& next, TermSize s
       move_to(out, view, next, r, c);
       out += sgr_change(view.attr, now.attr);
       view.attr = now.attr;
-      append_cp437_utf8(out, now.ch);
+      append_glyph(out, now.ch, view.charset);
       // Without autowrap the cursor stays put at the terminal's last column.
       view.col = c < size.cols ? c + 1 : 0;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cells.h"
+#include "platform/terminal_charset.h"
 
 namespace ktx {
 
@@ -31,6 +32,7 @@ struct TerminalView {
   int row = 0;  // the terminal's cursor, 1-based; 0 when not known
   int col = 0;
   int attr = -1;  // the colours in force as a screen attribute; -1 when not known
+  TerminalCharset charset = TerminalCharset::kUtf8;  // what the glyphs are written in
 };
 
 // The bytes that make the terminal show `next`, and `view` updated to match. A new size redraws

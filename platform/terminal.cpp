@@ -18,6 +18,7 @@
 #include "platform/key_decoder.h"
 #include "platform/run_error.h"
 #include "platform/screen_render.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_signals.h"
 
 namespace ktx {
@@ -122,7 +123,11 @@ void note_model(State& s, const ScreenCells& cells) {
 void flush_frame(State& s) {
   if (!s.out_tty || s.out_gone || s.finished) return;
   if (take_resize()) s.size = query_size(s.out_fd);
-  if (take_resumed()) s.view.drawn = false;  // the shell may have drawn over everything
+  if (take_resumed()) {
+    // The shell may have drawn over everything, and the terminal may have changed its size.
+    s.view.drawn = false;
+    s.size = query_size(s.out_fd);
+  }
   if (s.entered && !s.dirty && s.view.drawn && s.view.size == s.size) return;
   std::string bytes;
   if (!s.entered) {
@@ -264,7 +269,10 @@ TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<Stat
   }
   arm_terminal_restore(in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr, out_fd,
                        false);
-  if (s.out_tty) s.size = query_size(out_fd);
+  if (s.out_tty) {
+    s.size = query_size(out_fd);
+    s.view.charset = locale_terminal_charset();
+  }
   g_active = &s;
   set_before_blocking_call(flush_active_frame);
 }

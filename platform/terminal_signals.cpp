@@ -16,9 +16,16 @@ namespace ktx {
 
 namespace {
 
-constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kOthers[] = {SIGWINCH, SIGTSTP, SIGPIPE};
+// Every signal whose default would end the process without giving the terminal back, and that
+// means "stop now" rather than a fault of ours, ends the program the orderly way (the real-time
+// signals too, added when installing).
+constexpr int kTerminating[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
+// Faults (and SIGTRAP and SIGSYS, which come from debugging or a refused system call): the
+// program cannot go on, so the terminal is given back and the process dies by the signal.
+constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// A closed pipe and the file size limit make the write fail instead, which is then reported.
+constexpr int kIgnored[] = {SIGPIPE, SIGXFSZ};
 
 volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_resized = 0;
@@ -34,6 +41,7 @@ termios g_saved{};
 termios g_raw{};
 
 struct sigaction g_old[NSIG];
+bool g_saved_old[NSIG];
 bool g_installed = false;
 
 void write_out(std::string_view bytes) {
@@ -98,16 +106,23 @@ void on_resize(int) {
 void on_crash(int sig) { die_by(sig); }
 
 // A stop from outside (Ctrl+Z is a key here): the shell gets its terminal back while we are
-// stopped, and we take it again when continued.
+// stopped; on_continue takes it again.
 void on_stop(int) {
   const int saved_errno = errno;
-  const sig_atomic_t screen = g_restore_screen;
-  const sig_atomic_t keyboard = g_restore_termios;
-  if (screen) write_out(kTerminalRestore);
-  if (keyboard) tcsetattr(g_in_fd, TCSANOW, &g_saved);
+  if (g_restore_screen) write_out(kTerminalRestore);
+  if (g_restore_termios) tcsetattr(g_in_fd, TCSANOW, &g_saved);
   raise(SIGSTOP);
-  if (keyboard) tcsetattr(g_in_fd, TCSANOW, &g_raw);
-  if (screen) {
+  errno = saved_errno;
+}
+
+// Going on after any stop, also a SIGSTOP that no handler saw: the shell has had the terminal
+// and set its own modes and drawn on it, so both are taken again and the screen drawn anew. The
+// modes come first: continued in the background, tcsetattr stops us again until brought to the
+// foreground, and nothing is drawn over the shell meanwhile.
+void on_continue(int) {
+  const int saved_errno = errno;
+  if (g_restore_termios) tcsetattr(g_in_fd, TCSANOW, &g_raw);
+  if (g_restore_screen) {
     write_out(kTerminalEnter);
     g_resumed = 1;
     wake();
@@ -121,6 +136,7 @@ void handle(int sig, void (*handler)(int), int flags) {
   sa.sa_flags = flags;
   sigemptyset(&sa.sa_mask);
   sigaction(sig, &sa, &g_old[sig]);
+  g_saved_old[sig] = true;
 }
 
 void restore_at_exit() { restore_terminal_now(); }
@@ -140,18 +156,22 @@ void install_terminal_signals(int wake_fd) {
   g_wake_fd = wake_fd;
   // SA_RESTART: file reads and writes elsewhere in the program are not cut short by a signal.
   for (int sig : kTerminating) handle(sig, on_terminating, SA_RESTART);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_terminating, SA_RESTART);
   for (int sig : kCrash) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
   handle(SIGWINCH, on_resize, SA_RESTART);
   handle(SIGTSTP, on_stop, SA_RESTART);
-  handle(SIGPIPE, SIG_IGN, 0);
+  handle(SIGCONT, on_continue, SA_RESTART);
+  for (int sig : kIgnored) handle(sig, SIG_IGN, 0);
   g_installed = true;
 }
 
 void remove_terminal_signals() {
   if (!g_installed) return;
-  for (int sig : kTerminating) sigaction(sig, &g_old[sig], nullptr);
-  for (int sig : kCrash) sigaction(sig, &g_old[sig], nullptr);
-  for (int sig : kOthers) sigaction(sig, &g_old[sig], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!g_saved_old[sig]) continue;
+    sigaction(sig, &g_old[sig], nullptr);
+    g_saved_old[sig] = false;
+  }
   g_wake_fd = -1;
   g_installed = false;
 }

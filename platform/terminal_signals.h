@@ -1,5 +1,5 @@
 // Signals around the terminal host: terminating signals become a flag and a wake-up byte, a resize
-// is noted, a stop gives the terminal back until the program goes on, and a crash gives it back
+// is noted, a stop gives the terminal back and going on takes it again, and a crash gives it back
 // before the process dies.
 #pragma once
 
@@ -7,8 +7,11 @@
 
 namespace ktx {
 
-// Installs the handlers (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, the crash signals)
-// and ignores SIGPIPE. Each handled signal writes one byte to `wake_fd` so a blocked wait wakes up.
+// Installs the handlers (SIGTERM, SIGHUP, SIGINT, SIGQUIT and every other signal that would end
+// the process, SIGWINCH, SIGTSTP, SIGCONT, the crash signals) and ignores SIGPIPE and SIGXFSZ.
+// Each handled signal writes one byte to `wake_fd` so a blocked wait wakes up. A child process
+// must put back the default of every signal before it runs a program: the ignored ones would
+// stay ignored across exec.
 void install_terminal_signals(int wake_fd);
 // Puts back the handlers that were there before.
 void remove_terminal_signals();

@@ -25,11 +25,12 @@ patch_bytes() {  # patch_bytes OFFSET HEX...: overwrite bytes of the index
 }
 
 status=0
+within=()  # a command the program runs under (a time limit, a file size limit)
 run() {  # run KEYS [VAR=VALUE...]
   local keys=$1
   shift
   set +e
-  (cd "$work/cwd" && printf "$keys" | env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
+  (cd "$work/cwd" && printf "$keys" | "${within[@]}" env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
     KTX_LPT1="$work/lpt1.prn" KTX_CLOCK="2026-12-23 10:00:00.00" "$@" "$ktxlst" > "$work/stdout")
   status=$?
   set -e
@@ -54,6 +55,33 @@ case $case in
     ln -s /dev/full "$inst/KTXLST.TXT"
     run "24$(dots 20)N"
     expect 61 "Disk full" ;;
+  file_size_limit)
+    # A write past the file size limit fails as on a full disk instead of killing the program.
+    index_of 100
+    within=(sh -c 'ulimit -f 4 && exec "$@"' sh)
+    run "24$(dots 100)N"
+    expect 61 "Disk full"
+    [ -s "$inst/KTXLST.TXT" ] || fail "what fitted is lost" ;;
+  closed_stdin)
+    # A closed standard input is an empty one: the program ends at once, normally.
+    index_of 1
+    set +e
+    (cd "$work/cwd" && timeout -k 1 2 env -i PATH=/usr/bin:/bin KARTOLUX="$inst" "$ktxlst" <&- \
+      > "$work/stdout")
+    status=$?
+    set -e
+    expect 0 ;;
+  config_dev_zero | config_fifo | index_fifo)
+    # Endless or waiting files: each run ends at once.
+    index_of 1
+    within=(timeout -k 1 2)
+    case $case in
+      config_dev_zero) ln -sf /dev/zero "$inst/KTXSETUP.DAT"; run ""; expect 0 ;;
+      config_fifo) rm "$inst/KTXSETUP.DAT"; mkfifo "$inst/KTXSETUP.DAT"
+        run ""; expect 62 "Input past end of file" ;;
+      index_fifo) rm "$inst/KTXMAPDB.BIN"; mkfifo "$inst/KTXMAPDB.BIN"
+        run "14"; expect 57 "Device I/O error" ;;
+    esac ;;
   printer_full)
     index_of 20
     run "22$(dots 20)N" KTX_LPT1=/dev/full

@@ -71,6 +71,9 @@ case $case in
   catalogue_skipped) install six.csv; run "41N" ;;
   # Start-up failures: the error report alone reaches standard output.
   config_missing)  install six.csv; rm "$work/inst/KTXSETUP.DAT"; run "" ;;
+  # Redirected, the report leaves the screen as the wait notice left it, cursor on row 15.
+  config_missing_screen) install six.csv; rm "$work/inst/KTXSETUP.DAT"
+                   run "" KTX_SCREEN_DUMP="$work/screen.dump" ;;
   config_empty)    install six.csv; : > "$work/inst/KTXSETUP.DAT"; run "" ;;
   config_eof_mark) install six.csv; printf '\x1a' > "$work/inst/KTXSETUP.DAT"; run "" ;;
   # No candidate holds the index: the not-found screen, a key, status 53.

@@ -1,0 +1,11 @@
+// Standard input, output and error made sure to exist before the program opens anything.
+#pragma once
+
+namespace ktx {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file or pipe the
+// program opens later takes its place (a pipe on 0 would be read as the keyboard). A closed
+// standard input so reads as an empty one.
+void open_missing_standard_descriptors();
+
+}  // namespace ktx

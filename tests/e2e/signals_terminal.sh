@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Signals and the locale in a real terminal (tmux, 80 x 25): a stop from outside and going on
+# take the terminal back whole; a signal that would end the process gives it back first; with
+# LANG=C the screen is drawn in ASCII.  Usage: signals_terminal.sh KTXLST KTXIDX CASE
+# (CASE: stop_cont, usr1 or lang_c; exit 77 without tmux)
+set -euo pipefail
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
+what="signals ($case)"
+. "$(dirname "$0")/tmux_session.sh"
+
+mkdir -p "$work/inst"
+{
+  echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+  for ((i = 1; i <= 700; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
+} > "$work/maps.csv"
+"$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
+printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+locale=C.UTF-8
+[ "$case" = lang_c ] && locale=C
+
+start_session <<EOS
+echo "before the program"
+stty -a > "$work/stty.before"
+sh -c 'echo \$\$ > "\$1"; shift; exec env -i "\$@"' sh "$work/pid" PATH=/usr/bin:/bin \\
+  TERM="\$TERM" LANG=$locale KARTOLUX="$work/inst" KTX_LPT1="|sleep 2; cat > /dev/null" "$ktxlst"
+echo "exit status \$?"
+stty -a > "$work/stty.after"
+sleep 60
+EOS
+
+ended_with() {  # ended_with STATUS: the program is gone, its status shown, the modes as before
+  for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
+  [ -s "$work/stty.after" ] || fail "the program did not end"
+  local screen
+  screen=$(t capture-pane -p)
+  grep -q '^before the program$' <<< "$screen" || fail "the main screen is not back"
+  grep -q "^exit status $1\$" <<< "$screen" || fail "exit status is not $1"
+  cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes not restored"
+}
+
+wait_for 16 "$(pad 25 '4 - Catalog of Maps')"
+pid=$(cat "$work/pid")
+case $case in
+  stop_cont)
+    menu=$(t capture-pane -p -e)
+    kill -STOP "$pid"
+    for _ in $(seq 100); do [ "$(awk '{print $3}' "/proc/$pid/stat")" = T ] && break; sleep 0.02; done
+    # What a shell does meanwhile: its own modes, its lines over the dialogue.
+    tty=$(t display -p '#{pane_tty}')
+    stty -F "$tty" sane
+    printf '\r\n[1]+  Stopped    ktxlst\r\n$ fg\r\n' > "$tty"
+    for _ in $(seq 100); do t capture-pane -p | grep -q '^\$ fg$' && break; sleep 0.05; done
+    t capture-pane -p | grep -q '^\$ fg$' || fail "the shell's lines are not shown"
+    kill -CONT "$pid"
+    for _ in $(seq 100); do [ "$(t capture-pane -p -e)" = "$menu" ] && break; sleep 0.05; done
+    [ "$(t capture-pane -p -e)" = "$menu" ] || fail "the sort menu is not whole again"
+    t send-keys 2   # taken without Enter: the keyboard is raw again
+    wait_for 8 "$(pad 25 'Select Output Destination:')"
+    t send-keys x   # an unlisted key ends the program
+    ended_with 0 ;;
+  usr1)
+    kill -USR1 "$pid"
+    ended_with 138 ;;
+  lang_c)
+    t send-keys 2 2
+    wait_for 20 "$(pad 25 'Printing Sorted Map List...')"
+    row 23 | grep -Eq '^ {13}#+\|? *[ 0-9]{3}% *$' || fail "no ASCII bar on row 23"
+    ! t capture-pane -p | LC_ALL=C grep -q '[^ -~]' || fail "bytes that are not ASCII"
+    wait_for 14 "$(pad 25 'Do you want another report? (Y/N)')"
+    t send-keys n
+    ended_with 0 ;;
+  *) echo "unknown case $case" >&2; exit 2 ;;
+esac
