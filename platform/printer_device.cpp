@@ -26,7 +26,7 @@ constexpr std::size_t kPrinterBufferSize = 16 * 1024;
 constexpr unsigned kParallelPrinterMajor = 6;  // Linux "lp" character devices
 // How often to try again what cannot be polled: a FIFO's reader, a file's lock, a device that
 // says it is ready but takes nothing.
-constexpr int kRetryMs = 100;
+constexpr int kRetryMs = 50;
 
 }  // namespace
 
