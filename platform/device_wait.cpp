@@ -29,12 +29,12 @@ std::int64_t monotonic_ms() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-std::int64_t printer_timeout_ms(const char* text) {
-  if (text == nullptr || *text == '\0') return kDefaultTimeoutS * 1000;
+std::int64_t printer_timeout_ms(std::string_view text) {
+  if (text.empty()) return kDefaultTimeoutS * 1000;
   std::int64_t seconds = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return kDefaultTimeoutS * 1000;
-    if (seconds <= kLongestTimeoutS) seconds = seconds * 10 + (*p - '0');
+  for (const char c : text) {
+    if (c < '0' || c > '9') return kDefaultTimeoutS * 1000;
+    if (seconds <= kLongestTimeoutS) seconds = seconds * 10 + (c - '0');
   }
   if (seconds == 0 || seconds > kLongestTimeoutS) return -1;
   return seconds * 1000;

@@ -12,10 +12,10 @@ namespace ktx {
 
 std::int64_t monotonic_ms();
 
-// The printer timeout in milliseconds from KTX_LPT1_TIMEOUT (`text` null when it is unset):
-// whole seconds, default 30; 0 or a blank-free count past 10^9 s waits for ever (-1). Anything
-// that is not a whole number of seconds is ignored: the default applies.
-std::int64_t printer_timeout_ms(const char* text);
+// The printer timeout in milliseconds from KTX_LPT1_TIMEOUT (empty when it is unset): whole
+// seconds, default 30; 0, or more than 10^9 s, waits for ever (-1). Anything that is not a whole
+// number of seconds (a sign, a fraction, a unit, a blank) is ignored: the default applies.
+std::int64_t printer_timeout_ms(std::string_view text);
 
 // A time limit that every byte the printer takes starts again; `limit_ms` -1 never runs out.
 class Deadline {

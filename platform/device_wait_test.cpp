@@ -16,18 +16,19 @@ namespace {
 
 TEST(PrinterTimeout, WholeSecondsElseTheDefault) {
   struct Case {
-    const char* text;
+    std::string_view text;
     std::int64_t want_ms;
   };
   const Case cases[] = {
-      {nullptr, 30000}, {"", 30000},    {"2", 2000},      {"0", -1},
-      {"000", -1},      {"0120", 120000}, {"1000000000", 1000000000000},
+      {"", 30000},        {"2", 2000},
+      {"0", -1},          {"000", -1},
+      {"0120", 120000},   {"1000000000", 1000000000000},
       {"1000000001", -1}, {"99999999999999999999999", -1},
-      {"-5", 30000},    {"1.5", 30000}, {"10s", 30000},   {" 5", 30000}, {"5 ", 30000},
-      {"ten", 30000},
+      {"-5", 30000},      {"1.5", 30000},
+      {"10s", 30000},     {" 5", 30000},
+      {"5 ", 30000},      {"ten", 30000},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(printer_timeout_ms(c.text), c.want_ms) << (c.text ? c.text : "(unset)");
+  for (const Case& c : cases) EXPECT_EQ(printer_timeout_ms(c.text), c.want_ms) << c.text;
 }
 
 TEST(Deadline, RunsOutOnlyWhenBounded) {

@@ -4,8 +4,8 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <locale.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>

@@ -38,9 +38,7 @@ void PrinterDevice::open() {
   before_blocking_call();
   // A print command that ends early must become a "Device fault", not kill the program.
   signal(SIGPIPE, SIG_IGN);
-  timeout_ms_ = printer_timeout_ms(env_is_set("KTX_LPT1_TIMEOUT")
-                                       ? env_value("KTX_LPT1_TIMEOUT").c_str()
-                                       : nullptr);
+  timeout_ms_ = printer_timeout_ms(env_value("KTX_LPT1_TIMEOUT"));
   const bool configured = env_is_set("KTX_LPT1");
   const std::string where = configured ? env_value("KTX_LPT1") : std::string("/dev/lp0");
   if (where.empty()) throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
@@ -57,7 +55,8 @@ void PrinterDevice::open_device(const std::string& where, bool configured) {
   struct stat st;
   const bool fifo = ::stat(where.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
   // A configured file is created when missing; the default device never is.
-  const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (configured ? O_CREAT : 0);
+  const int flags =
+      O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (configured ? O_CREAT : 0);
   for (;;) {
     fd_ = ::open(where.c_str(), flags, 0666);
     if (fd_ >= 0) break;
@@ -68,9 +67,9 @@ void PrinterDevice::open_device(const std::string& where, bool configured) {
     if (deadline.expired()) throw RunError(kDeviceTimeout, Op::kOpenPrinter, ETIMEDOUT);
     pause_device(deadline.remaining_ms(kRetryMs));
   }
-  parallel_port_ = fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode) &&
-                   major(st.st_rdev) == kParallelPrinterMajor;
-  if (!S_ISREG(st.st_mode)) return;
+  const bool known = fstat(fd_, &st) == 0;
+  parallel_port_ = known && S_ISCHR(st.st_mode) && major(st.st_rdev) == kParallelPrinterMajor;
+  if (!known || !S_ISREG(st.st_mode)) return;
   // A file is held for the whole report, so that two reports appended at once do not mix.
   while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
@@ -107,9 +106,13 @@ void PrinterDevice::write_out(const char* data, std::size_t n) {
     if (err == EINTR) continue;
     if (err != EAGAIN) {
       int code = kDeviceIoError;  // the device took fewer bytes than were written
-      if (err == EPIPE) code = kDeviceFault;
-      else if (err == ENOSPC && parallel_port_) code = kOutOfPaper;
-      else if (err == ETIMEDOUT) code = kDeviceTimeout;
+      if (err == EPIPE) {
+        code = kDeviceFault;
+      } else if (err == ENOSPC && parallel_port_) {
+        code = kOutOfPaper;
+      } else if (err == ETIMEDOUT) {
+        code = kDeviceTimeout;
+      }
       fail(code, Op::kWritePrinter, err);
     }
     if (deadline.expired()) fail(kDeviceTimeout, Op::kWritePrinter, ETIMEDOUT);

@@ -1,4 +1,5 @@
-// Printer command output made safe for the terminal: lines prefixed, control and stray bytes escaped.
+// Printer command output made safe for the terminal: lines prefixed, control and stray bytes
+// escaped.
 #include "platform/printer_output.h"
 
 #include <cstdio>
