@@ -113,8 +113,7 @@ int PrinterCommand::start(std::string_view command) {
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   pid_ = pid;
   out_fd_ = out[0];
-  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd_ >= 0) fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));  // close-on-exec by itself
   output_.clear();
   return in[1];
 }
