@@ -76,7 +76,14 @@ void run_report_cycle(Console& con, RunState& rs, void (*after_report)(const Run
     } else if (key >= kLaserPrinter && key <= kDiskFile) {
       rs.destination = key;
       show_confirmation(con, rs);
-      run_report(con, rs, channel);
+      try {
+        run_report(con, rs, channel);
+      } catch (const ProgramEnd& end) {
+        // The keyboard input ran out mid-report: a normal end, so what was written is handed
+        // to the printer as at the end of a report (a signal's end abandons it instead).
+        if (end.exit_status == 0) close_output_channel(channel);
+        throw;
+      }
       reported = true;
     } else {
       exit_sequence(con);

@@ -2,6 +2,7 @@
 #include "platform/host_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,19 @@ namespace {
 
 // Large enough that a whole report takes few write calls, small enough to stay frugal.
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
+
+// Takes the file for this program alone, without waiting, and empties it; the errno of a failure
+// or 0. A file system without locks still takes the file; devices (/dev/null) are not emptied.
+int lock_and_empty(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return EWOULDBLOCK;
+    break;
+  }
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) return errno;
+  return 0;
+}
 
 }  // namespace
 
@@ -113,10 +127,16 @@ HostFile HostFile::open_read(std::string_view dos_path, Op op) {
 
 HostFile HostFile::create(std::string_view dos_path, Op op) {
   const std::string host = resolve_dos_path(dos_path, op);
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not emptied before it is ours: a file another program is writing is left as it is.
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     int err = errno;
     throw RunError(error_code_for_errno(err, true), op, err);
+  }
+  if (int err = lock_and_empty(fd); err != 0) {
+    ::close(fd);
+    throw RunError(err == EWOULDBLOCK ? kPermissionDenied : error_code_for_errno(err, true), op,
+                   err);
   }
   HostFile f(fd, op == Op::kOpenDiskFile ? Op::kWriteDiskFile : op);
   f.buffer_.resize(kWriteBufferSize);

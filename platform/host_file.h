@@ -32,7 +32,8 @@ class HostFile {
   // at once). Throws RunError tagged with `op`.
   static HostFile open_read(std::string_view dos_path, Op op);
   // Creates the file named by a DOS path, or empties it when it exists (an existing file whose
-  // name differs only in case is the one emptied). Writes are buffered.
+  // name differs only in case is the one emptied). Writes are buffered. The file is locked
+  // (flock) until it is closed; one locked by another program is left untouched: 70.
   static HostFile create(std::string_view dos_path, Op op);
   // Wraps an already open descriptor (the printer device); `op` tags write failures.
   static HostFile adopt(int fd, Op write_op);

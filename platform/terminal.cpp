@@ -166,6 +166,16 @@ void drain_wake(State& s) {
   }
 }
 
+// A handled signal woke a wait: the key wait here, or a printer wait through the blocking hook.
+void service_wake(State& s) {
+  drain_wake(s);
+  flush_frame(s);
+}
+
+void service_active_wake() {
+  if (g_active) service_wake(*g_active);
+}
+
 // Waits up to `timeout_ms` (-1: without end) for input and appends what came. False when nothing
 // came: the time ran out, or a signal woke us (a resize is drawn here).
 bool read_more(State& s, int timeout_ms) {
@@ -175,10 +185,7 @@ bool read_more(State& s, int timeout_ms) {
     if (errno == EINTR) return false;
     end_of_input();
   }
-  if (fds[1].revents != 0) {
-    drain_wake(s);
-    flush_frame(s);
-  }
+  if (fds[1].revents != 0) service_wake(s);
   if (fds[0].revents & POLLNVAL) end_of_input();
   if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
   char buf[kReadChunk];
@@ -275,12 +282,14 @@ TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<Stat
   }
   g_active = &s;
   set_before_blocking_call(flush_active_frame);
+  set_while_blocked(s.wake_read, service_active_wake);
 }
 
 TerminalHost::~TerminalHost() {
   State& s = *state_;
   if (!s.finished) finish(s.model, "");
   set_before_blocking_call(nullptr);
+  set_while_blocked(-1, nullptr);
   g_active = nullptr;
   remove_terminal_signals();
   if (s.wake_read >= 0) ::close(s.wake_read);

@@ -162,8 +162,8 @@ case $case in
     run "x" PATH="$path" KARTOLUX="$(head -c 130000 /dev/zero | tr '\0' k)"
     expect 53 ;;
   signal_term | signal_hup)
-    # The signal arrives while the printer command holds the report back; what was written
-    # reaches it, the channel is closed, and the status tells the signal.
+    # The signal arrives while the printer command holds the report back: the status tells the
+    # signal, and the command's whole group has gone with the program.
     index_of 700
     sig=${case#signal_}
     mkfifo "$work/keys"
@@ -173,6 +173,7 @@ case $case in
       KTX_LPT1="|sleep 1; cat > '$work/out.prn'" "$ktxlst" < "$work/keys" > "$work/stdout") &
     pid=$!
     sleep 0.5
+    group=$(pgrep -P "$pid") || fail "no printer command running"
     kill -"${sig^^}" "$pid"
     set +e
     wait "$pid"
@@ -181,7 +182,6 @@ case $case in
     kill "$feeder" 2>/dev/null || true
     want=$((128 + $(kill -l "${sig^^}")))
     expect "$want"
-    head -c 5 "$work/out.prn" | cmp -s - <(printf '\x1b&l0O') || fail "the report's start is lost"
-    [ "$(stat -c %s "$work/out.prn")" -gt 60000 ] || fail "what was written is lost" ;;
+    ! pgrep -g "$group" > /dev/null || fail "the printer command outlived the program" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

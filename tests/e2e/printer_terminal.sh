@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Printer waits in a real terminal (tmux, 80 x 25): the confirmation screen is drawn before the
+# printer holds the program, a resize is redrawn while it waits, SIGTERM gives the terminal back;
+# a printer command's messages never reach the dialogue, only the shell after the end.
+# Usage: printer_terminal.sh KTXLST KTXIDX fifo|messages   (exit 77 without tmux)
+set -euo pipefail
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") how=$3
+what="printer ($how)"
+. "$(dirname "$0")/tmux_session.sh"
+
+mkdir -p "$work/inst"
+{
+  echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+  for ((i = 1; i <= 50; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
+} > "$work/maps.csv"
+"$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
+printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+mkfifo "$work/lpt1"
+if [ "$how" = fifo ]; then
+  lpt1=$work/lpt1
+else
+  lpt1="|cat > /dev/null; echo 'request id is lp-7'; echo 'lp: oops' >&2"
+fi
+
+start_session <<EOS
+stty -a > "$work/stty.before"
+sh -c 'echo \$\$ > "\$1"; exec env -i PATH=/usr/bin:/bin TERM="\$TERM" KARTOLUX="\$2" KTX_LPT1="\$3" "\$4"' \\
+  sh "$work/pid" "$work/inst" "$lpt1" "$ktxlst"
+echo "exit status \$?"
+stty -a > "$work/stty.after"
+sleep 60
+EOS
+
+wait_for 8 "$(pad 25 'Select Sort Option:')"
+t send-keys 2
+wait_for 8 "$(pad 25 'Select Output Destination:')"
+t send-keys 2
+ended() {  # ended STATUS: the shell has the terminal back, modes as before
+  for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.01; done
+  [ -s "$work/stty.after" ] || fail "the program did not end"
+  t capture-pane -p | grep -q "^exit status $1\$" || fail "no exit status $1 on the main screen"
+  cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes not restored"
+}
+
+if [ "$how" = fifo ]; then
+  # The FIFO has no reader: the program waits in the open, its confirmation on the screen.
+  wait_for 10 "$(pad 25 'Your Selections Are:')"
+  wait_for 14 "$(pad 25 'Output Maps to: - Laser Printer')"
+  wait_for 18 "$(pad 30 'Please Wait....')"
+  t resize-window -x 70 -y 20
+  wait_for 20 "ktxlst needs an 80 x 25 terminal"
+  t resize-window -x 80 -y 25
+  wait_for 20 ""
+  wait_for 18 "$(pad 30 'Please Wait....')"
+  start=$(date +%s%N)
+  kill -TERM "$(cat "$work/pid")"
+  ended 143
+  took=$((($(date +%s%N) - start) / 1000000))
+  [ "$took" -lt 1000 ] || fail "SIGTERM took $took ms"
+else
+  # The command has written its lines by the time the prompt shows: none is on the dialogue.
+  wait_for 14 "$(pad 25 'Do you want another report? (Y/N)')"
+  sleep 0.2
+  [ "$(t capture-pane -p | grep -cv '^ *$')" = 1 ] || fail "more than the prompt on the screen"
+  t send-keys n
+  ended 0
+  screen=$(t capture-pane -p)
+  grep -q '^ktxlst: printer: request id is lp-7$' <<< "$screen" || fail "the job id is not shown"
+  grep -q '^ktxlst: printer: lp: oops$' <<< "$screen" || fail "the error is not shown"
+fi
