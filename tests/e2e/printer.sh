@@ -107,10 +107,11 @@ case $case in
     run "22$(printf '%20s' | tr ' ' .)N" KTX_LPT1="|read line" KTX_LPT1_TIMEOUT=5
     expect 25 "Device fault" ;;
   command_input_ends)
-    # The keys run out after the 3rd map: a normal end, and the command gets what was written.
+    # The keys run out at the 4th map's poll: a normal end, and the command gets what was
+    # written, 4 list lines.
     run "22..." KTX_LPT1="|cat > '$work/out.prn'"
     expect 0
-    [ "$(grep -c 'km' "$work/out.prn")" = 3 ] || fail "the command did not get the 3 list lines" ;;
+    [ "$(grep -ac 'km' "$work/out.prn")" = 4 ] || fail "the command did not get the 4 list lines" ;;
   command_blank)
     for command in '|' '|  '; do
       run "22N" KTX_LPT1="$command"
