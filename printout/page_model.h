@@ -2,6 +2,7 @@
 // bytes ktxlst sends to LPT1:, as a pure function of those bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +49,33 @@ struct ReadOptions {
 };
 
 // Reads every job in `stream` (laser and Epson jobs may follow one another) into pages. Never
-// fails: any byte stream renders as far as it makes sense.
+// fails: any byte stream renders as far as it makes sense. At most kMaxPages pages and kMaxMarks
+// characters are kept; the stream past either limit is not read.
 Printout read_printout(std::string_view stream, const ReadOptions& options);
+
+inline constexpr std::size_t kMaxPages = 10'000;
+inline constexpr std::size_t kMaxMarks = 4'000'000;  // 160 MB, some 500 full pages
+
+// One printer job: a laser job ends with its ESC "E", an Epson job with its ESC "@".
+struct Job {
+  PrinterKind kind;
+  std::string_view bytes;
+};
+
+// The jobs of `stream` in order, as read_printout reads them.
+std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options);
+
+// One line of a page's text: its marks left to right, blanks where the printer left columns
+// empty (overstruck characters left out), as UTF-8.
+struct TextLine {
+  double baseline_pt;
+  std::string text;
+};
+
+// The lines of a page that hold marks, from the top; for tests and text searches.
+std::vector<TextLine> page_text(const Page& page, Paper paper);
+
+// Where column 0 stands, from the paper's left edge.
+double column0_left_pt(PrinterKind kind, Paper paper);
 
 }  // namespace ktx::printout

@@ -1,0 +1,162 @@
+// The laser printer's pages from small streams: positions, ejects, skipped sequences, limits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "printout/job_readers.h"
+#include "printout/page_model.h"
+
+namespace ktx::printout {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kSetUp = "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";
+
+// Every page's marks as "code left baseline", pages ended by "/".
+std::string marks(const Printout& out) {
+  std::string s;
+  for (const Page& page : out.pages) {
+    for (const PrintedChar& c : page.chars) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%c %g %g ", c.code, c.left_pt, c.baseline_pt);
+      s += text;
+    }
+    s += "/";
+  }
+  return s;
+}
+
+std::string laser(const std::string& stream, Paper paper = Paper::kLetter) {
+  return marks(read_printout(stream, ReadOptions{paper, PrinterKind::kLaser}));
+}
+
+std::string lines(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\r\n";
+  return s;
+}
+
+TEST(LaserPages, PositionsAndEjects) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"columns of 4.32 pt from 18 pt, lines of 9 pt from 42.75 pt", kSetUp + "AB\r\n C",
+       "A 18 42.75 B 22.32 42.75 C 22.32 51.75 /"},
+      {"a line feed keeps the column", kSetUp + "A\nB", "A 18 42.75 B 22.32 51.75 /"},
+      {"a backspace overstrikes, and stops at column 0", kSetUp + "A\b_\b\b\bB",
+       "A 18 42.75 _ 18 42.75 B 18 42.75 /"},
+      {"blanks and control codes leave no mark", kSetUp + " \x01\x0f\x7f", "\x7f 22.32 42.75 /"},
+      {"a form feed ejects even a blank page", kSetUp + "\f\fA\f", "//A 18 42.75 /"},
+      {"a page eject or a reset ejects only a marked page",
+       kSetUp + "\x1b&l0H" +
+           "A\r\x1b&l0H\x1b&l0HB\x1b"
+           "E\x1b"
+           "E",
+       "A 18 42.75 /B 18 42.75 /"},
+      {"the reset brings back 10 characters per inch and 6 lines per inch",
+       kSetUp + "A\x1b"
+                "EB\nC",
+       "A 18 42.75 /B 18 45 C 25.2 57 /"},
+      {"line 80 is the last of a Letter page", kSetUp + "A" + lines(79) + "B",
+       "A 18 42.75 B 18 753.75 /"},
+      {"a line feed past line 80 goes on at line 1 of a new page", kSetUp + "A" + lines(80) + "B",
+       "A 18 42.75 /B 18 42.75 /"},
+      {"the perforation skip ejects a blank page too", kSetUp + lines(160) + "B", "//B 18 42.75 /"},
+      {"133 columns fit in the 8 in logical page", kSetUp + std::string(132, ' ') + "AB\r\nC",
+       "A 588.24 42.75 C 18 51.75 /"},
+      {"a combined sequence: 8 lines per inch, portrait", "\x1b&l8d0OA\nB",
+       "A 18 42.75 B 25.2 51.75 /"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(laser(c.stream), c.pages) << c.what;
+}
+
+TEST(LaserPages, A4) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"column 0 at 71/300 in", kSetUp + "AB", "A 17.04 42.75 B 21.36 42.75 /"},
+      {"85 lines on the page", kSetUp + "A" + lines(84) + "B", "A 17.04 42.75 B 17.04 798.75 /"},
+      {"the 86th line is on the next page", kSetUp + "A" + lines(85) + "B",
+       "A 17.04 42.75 /B 17.04 42.75 /"},
+      {"129 columns fit in the 7.79 in logical page", kSetUp + std::string(128, ' ') + "AB",
+       "A 570 42.75 /"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(laser(c.stream, Paper::kA4), c.pages) << c.what;
+}
+
+TEST(LaserPages, SequencesReadAndIgnored) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"symbol set", "\x1b(10UA", "A 18 45 /"},
+      {"the universal exit", "\x1b%-12345XA", "A 18 45 /"},
+      {"raster data skipped by its length",
+       "\x1b*b3W\x1b"
+       "EEA",
+       "A 18 45 /"},
+      {"data in the middle of a combined sequence",
+       "\x1b*b2w\x1b"
+       "E1YA",
+       "A 18 45 /"},
+      {"a two-byte sequence",
+       "\x1b"
+       "9A",
+       "A 18 45 /"},
+      {"ESC before a control code: the code is itself", "A\x1b\rB", "A 18 45 B 18 45 /"},
+      {"a byte that is no parameter character ends a sequence", "\x1b&l8\nA", "A 18 57 /"},
+      {"a sequence cut off at the end", "A\x1b*b", "A 18 45 /"},
+      {"a data length past the end of the input", "A\x1b*b9W12B", "A 18 45 /"},
+      {"a lone ESC at the end", "A\x1b", "A 18 45 /"},
+      {"line spacings the printer lacks are ignored", "\x1b&l7D\x1b&l-8DA\nB",
+       "A 18 45 B 25.2 57 /"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(laser(c.stream), c.pages) << c.what;
+}
+
+TEST(LaserPages, PitchAndHeightFromTheFontSequence) {
+  struct Case {
+    std::string stream;
+    double pitch_pt;
+    double height_pt;
+  };
+  const Case cases[] = {
+      {kSetUp + "A", 4.32, 8.5},
+      {kSetUp + "\x1b"
+                "EA",
+       7.2, 12},
+      {"\x1b(s12H\x1b(s0.001h-3VA", 72, 12},
+      {"\x1b(s99999999999999999999999h5000VA", 0.72, 999.75},
+  };
+  for (const Case& c : cases) {
+    const Printout out = read_printout(c.stream, {});
+    ASSERT_EQ(out.pages.size(), 1u) << c.stream;
+    ASSERT_EQ(out.pages[0].chars.size(), 1u) << c.stream;
+    EXPECT_NEAR(out.pages[0].chars[0].pitch_pt, c.pitch_pt, 1e-9) << c.stream;
+    EXPECT_EQ(out.pages[0].chars[0].height_pt, c.height_pt) << c.stream;
+  }
+}
+
+TEST(LaserPages, PagesAndMarksAreBounded) {
+  EXPECT_EQ(read_printout(std::string(kMaxPages + 50, '\f'), {}).pages.size(), kMaxPages);
+  // Past the limit on marks the reader stops, and the page in hand is still ejected.
+  PageSink sink;
+  sink.max_marks = 5;
+  const std::string stream = "AB\rAB\rAB\fC";
+  EXPECT_EQ(read_laser_job(stream, 0, Paper::kLetter, sink), stream.size());
+  ASSERT_EQ(sink.pages.size(), 1u);
+  EXPECT_EQ(sink.pages[0].chars.size(), 5u);
+}
+
+}  // namespace
+}  // namespace ktx::printout
