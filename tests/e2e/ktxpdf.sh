@@ -83,7 +83,11 @@ same_words() {  # same_words PDF STREAM EJECT LINES TOP SPACING LEFT PITCH
   found_words "$pdf" > "$work/found"
   perl -e '
     open my $p, "<", $ARGV[0]; open my $f, "<", $ARGV[1];
-    my @p = <$p>; my @f = <$f>;
+    # Both in reading order: page, line, column.
+    my @p = sort { my @a = split / /, $a; my @b = split / /, $b;
+                   $a[0] <=> $b[0] || $a[2] <=> $b[2] || $a[1] <=> $b[1] } <$p>;
+    my @f = sort { my @a = split / /, $a; my @b = split / /, $b;
+                   $a[0] <=> $b[0] || $a[3] <=> $b[3] || $a[1] <=> $b[1] } <$f>;
     die "printed " . @p . " words, found " . @f . "\n" unless @p == @f;
     for my $i (0 .. $#p) {
       my ($pg, $x, $base, $w) = split / /, $p[$i], 4;
@@ -117,7 +121,9 @@ case $case in
     report "22$(dots 900)N"
     laser_list_on letter 10 612x792 18
     laser_list_on a4 10 595.3x841.9 17.04
-    pdfinfo "$work/letter.pdf" | grep -q '^Creator: *ktxpdf$' || fail "creator is not ktxpdf"
+    pdfinfo "$work/letter.pdf" > "$work/info"
+    grep -q '^Creator: *ktxpdf$' "$work/info" || fail "creator is not ktxpdf"
+    grep -q '^Title: *Map list by Map Number$' "$work/info" || fail "title: $(grep Title "$work/info")"
     # The same input gives the same bytes.
     "$ktxpdf" < "$work/lpt1.prn" > "$work/again.pdf"
     cmp -s "$work/letter.pdf" "$work/again.pdf" || fail "a second run gave other bytes" ;;
@@ -154,9 +160,10 @@ case $case in
     index_of 3 'Z\x81rich'
     report "22$(dots 3)N"
     "$ktxpdf" "$work/lpt1.prn" -o "$work/z.pdf" --png "$work/png" --dpi 100
-    pdftotext "$work/z.pdf" - | grep -q 'Zürich' || fail "no Zürich in the PDF's text"
+    pdftotext "$work/z.pdf" "$work/z.txt"
+    grep -q 'Zürich' "$work/z.txt" || fail "no Zürich in the PDF's text"
     [ "$(ls "$work/png")" = page-001.png ] || fail "pages: $(ls "$work/png")"
-    file "$work/png/page-001.png" | grep -q 'PNG image data, 850 x 1100' || fail "not a 100 dpi page"
+    [[ $(file "$work/png/page-001.png") = *"PNG image data, 850 x 1100"* ]] || fail "not a 100 dpi page"
     [ -n "${KTX_KEEP_PNG:-}" ] && cp "$work/png/page-001.png" "$KTX_KEEP_PNG"
     true ;;
   piped)
@@ -164,7 +171,8 @@ case $case in
     index_of 20
     report "22$(dots 20)N" KTX_LPT1="|ktxpdf -o '$work/piped.pdf'"
     [ "$(pages_of "$work/piped.pdf")" = 1 ] || fail "no one-page PDF from the printer command"
-    found_words "$work/piped.pdf" | grep -q ' Map$' || fail "the piped PDF holds no list" ;;
+    found_words "$work/piped.pdf" > "$work/found"
+    grep -q ' Map$' "$work/found" || fail "the piped PDF holds no list" ;;
   nothing_written)
     # Runs that fail leave what was there as it was, and no staged file beside it.
     index_of 700
