@@ -43,7 +43,10 @@ int read_dpi(std::string_view text) {
   int value = 0;
   bool ok = !text.empty() && text.size() <= 4;
   for (char c : text) {
-    if (c < '0' || c > '9') ok = false;
+    if (!ok || c < '0' || c > '9') {
+      ok = false;
+      break;
+    }
     value = value * 10 + (c - '0');
   }
   if (!ok || value < kMinDpi || value > kMaxDpi) {
