@@ -249,13 +249,13 @@ std::size_t read_epson_job(std::string_view s, std::size_t from, Paper paper, Pa
     if (i + 1 >= s.size()) break;  // a lone ESC at the end
     if (byte_at(s, i + 1) == '@') {
       initialise(e);
-      i += 2;
-      break;
+      if (!e.page.chars.empty()) eject_page(sink, e.page);
+      return i + 2;
     }
     i = command(e, s, i);
   }
   if (!e.page.chars.empty()) eject_page(sink, e.page);
-  return std::min(i, s.size());
+  return s.size();
 }
 
 }  // namespace ktx::printout

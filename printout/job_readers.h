@@ -46,7 +46,7 @@ inline std::uint8_t byte_at(std::string_view s, std::size_t i) {
 std::size_t read_laser_job(std::string_view stream, std::size_t from, Paper paper, PageSink& sink);
 std::size_t read_epson_job(std::string_view stream, std::size_t from, Paper paper, PageSink& sink);
 
-// The title of the report whose pages these are; empty when they don't show one.
-std::string report_title(const Page* pages, std::size_t count, Paper paper);
+// The title of the report that a job holds; empty when it shows none.
+std::string report_title(std::string_view job);
 
 }  // namespace ktx::printout

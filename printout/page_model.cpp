@@ -1,6 +1,7 @@
 // The stream cut into printer jobs, each read by its printer's reader; paper and margins.
 #include "printout/page_model.h"
 
+#include "platform/cp437.h"
 #include "printout/job_readers.h"
 
 namespace ktx::printout {
@@ -44,7 +45,37 @@ void read_jobs(std::string_view s, const ReadOptions& options, PageSink& sink, E
   }
 }
 
+std::string_view trimmed(std::string_view s) {
+  const std::size_t from = s.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return s.substr(from, s.find_last_not_of(' ') - from + 1);
+}
+
+std::string utf8(std::string_view cp437) {
+  std::string s;
+  for (const char c : cp437) append_cp437_utf8(s, static_cast<std::uint8_t>(c));
+  return s;
+}
+
 }  // namespace
+
+// Read from the text the report sent rather than from its pages: a report of no maps comes
+// without the set-up, and the printer's default pitch cuts its footer short. A catalogue opens
+// with its title line; a list's page footer, and the catalogue's summary line, name the sort
+// after "Sorted by:". A list too short for a footer shows only its column header.
+std::string report_title(std::string_view job) {
+  const std::string_view first_line = job.substr(0, job.find('\r'));
+  const std::size_t catalogue = first_line.find("Catalog of ");
+  if (catalogue != std::string_view::npos) return utf8(trimmed(first_line.substr(catalogue)));
+  const std::size_t sorted = job.find("Sorted by:");
+  if (sorted != std::string_view::npos) {
+    const std::string_view rest = job.substr(sorted + 10);
+    const std::string_view sort = trimmed(rest.substr(0, rest.find('\r')));
+    if (sort == "Catalog of Maps") return utf8(sort);
+    if (!sort.empty()) return "Map list by " + utf8(sort);
+  }
+  return first_line.find("Cnt MapNo") != std::string_view::npos ? "Map list" : "";
+}
 
 PaperSize paper_size(Paper paper) {
   return paper == Paper::kA4 ? PaperSize{595.3, 841.9} : PaperSize{612, 792};
@@ -69,9 +100,8 @@ std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options)
 Printout read_printout(std::string_view stream, const ReadOptions& options) {
   PageSink sink;
   std::string title;
-  read_jobs(stream, options, sink, [&](Job, std::size_t first, std::size_t after) {
-    if (title.empty() && after > first)
-      title = report_title(sink.pages.data() + first, after - first, options.paper);
+  read_jobs(stream, options, sink, [&](Job job, std::size_t, std::size_t) {
+    if (title.empty()) title = report_title(job.bytes);
   });
   return Printout{paper_size(options.paper), std::move(sink.pages), std::move(title)};
 }

@@ -1,4 +1,4 @@
-// A page's marks read back as lines of text, and the report title found in them.
+// A page's marks read back as lines of text.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -33,37 +33,6 @@ std::vector<TextLine> page_text(const Page& page, Paper paper) {
     next_left = c.left_pt + c.pitch_pt;
   }
   return lines;
-}
-
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-  const std::size_t from = s.find_first_not_of(' ');
-  if (from == std::string_view::npos) return {};
-  return s.substr(from, s.find_last_not_of(' ') - from + 1);
-}
-
-}  // namespace
-
-// A catalogue opens with its title line; a list's page footer, and the catalogue's summary line,
-// name the sort after "Sorted by:". A list too short for a footer shows only its column header.
-std::string report_title(const Page* pages, std::size_t count, Paper paper) {
-  bool list_header = false;
-  for (std::size_t p = 0; p < count; ++p) {
-    const std::vector<TextLine> lines = page_text(pages[p], paper);
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-      const std::string_view text = lines[l].text;
-      if (p == 0 && l == 0 && trimmed(text).starts_with("Catalog of "))
-        return std::string(trimmed(text));
-      if (p == 0 && l == 0 && text.find("Cnt MapNo") != std::string_view::npos) list_header = true;
-      const std::size_t sorted = text.find("Sorted by:");
-      if (sorted == std::string_view::npos) continue;
-      const std::string_view sort = trimmed(text.substr(sorted + 10));
-      if (sort == "Catalog of Maps") return std::string(sort);
-      if (!sort.empty()) return "Map list by " + std::string(sort);
-    }
-  }
-  return list_header ? "Map list" : "";
 }
 
 }  // namespace ktx::printout

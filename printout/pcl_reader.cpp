@@ -132,6 +132,7 @@ void apply(Laser& l, std::uint8_t family, std::uint8_t group, std::uint8_t param
         if (!v.negative && v.number == lpi) {
           l.set.vmi_pt = 72.0 / lpi;
           l.text_length = text_length_of(l);
+          l.line = std::min(l.line, l.text_length);  // the cursor stays in the text area
         }
       }
     } else if (param == 'h') {

@@ -1,0 +1,154 @@
+// The Epson printer's pages from small streams: pitch, line spacing, forms, wrap, skipped commands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "printout/page_model.h"
+
+namespace ktx::printout {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kSetUp =
+    "\x1b\x0f\x1b"
+    "0";
+
+// Every page's marks as "code left baseline", pages ended by "/".
+std::string marks(const Printout& out) {
+  std::string s;
+  for (const Page& page : out.pages) {
+    for (const PrintedChar& c : page.chars) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%c %g %g ", c.code, c.left_pt, c.baseline_pt);
+      s += text;
+    }
+    s += "/";
+  }
+  return s;
+}
+
+std::string epson(const std::string& stream, Paper paper = Paper::kLetter) {
+  return marks(read_printout(stream, ReadOptions{paper, PrinterKind::kEpson}));
+}
+
+std::string lines(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\r\n";
+  return s;
+}
+
+TEST(EpsonPages, PitchSpacingAndForms) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"10 per inch from 0.25 in, 1/6 in lines from 0.5 in", "AB\r\nC",
+       "A 18 36 B 25.2 36 C 18 48 /"},
+      {"the set-up: condensed, 1/8 in lines", kSetUp + "AB\r\nC", "A 18 36 B 22.2 36 C 18 45 /"},
+      {"a line feed returns to column 0, a carriage return alone stays on the line", "AB\nC\rD",
+       "A 18 36 B 25.2 36 C 18 48 D 18 48 /"},
+      {"SI condenses, DC2 ends it, ESC M is elite",
+       "\x0f"
+       "A\x12"
+       "B\x1bMC",
+       "A 18 36 B 22.2 36 C 29.4 36 /"},
+      {"a backspace overstrikes", "AB\b_", "A 18 36 B 25.2 36 _ 25.2 36 /"},
+      {"a baseline on the perforation stays on the page above", "A" + lines(63) + "B\r\nC",
+       "A 18 36 B 18 792 /C 18 12 /"},
+      {"condensed lines cross the perforation at 1/8 in", kSetUp + lines(84) + "B\r\nC",
+       "B 18 792 /C 18 9 /"},
+      {"a form feed goes to the next form's top", "A\r\nB\fC", "A 18 36 B 18 48 /C 18 36 /"},
+      {"a form feed ejects a blank form", "\f\fA\f\x1b@", "//A 18 36 /"},
+      {"ESC J feeds at once and keeps the column",
+       "A\x1bJ\x24"
+       "B",
+       "A 18 36 B 25.2 48 /"},
+      {"a form length in inches",
+       "\x1b"
+       "C\x00\x01"
+       "A"s +
+           lines(3) + "B" + lines(1) + "C",
+       "A 18 36 B 18 72 /C 18 12 /"},
+      {"a form length in lines, at least 1 in",
+       "\x1b"
+       "C\x05"
+       "A" +
+           lines(4) + "B",
+       "A 18 36 /B 18 12 /"},
+      {"80 columns at 10 per inch; the 81st wraps", std::string(79, ' ') + "AB",
+       "A 586.8 36 B 18 48 /"},
+      {"137 columns condensed", kSetUp + std::string(136, ' ') + "AB", "A 589.2 36 B 18 45 /"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(epson(c.stream), c.pages) << c.what;
+}
+
+TEST(EpsonPages, A4FormsAre11Point69Inches) {
+  EXPECT_EQ(epson("A" + lines(67) + "B\r\nC", Paper::kA4), "A 18 36 B 18 840 /C 18 10.32 /");
+}
+
+TEST(EpsonPages, CommandsSkipped) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {"a parameter byte",
+       "\x1b-\x01"
+       "A",
+       "A 18 36 /"},
+      {"bit image data by its length",
+       "\x1bK\x03\x00"
+       "ABCD"s,
+       "D 18 36 /"},
+      {"bit image columns of three bytes",
+       "\x1b*\x21\x01\x00"
+       "ABCD"s,
+       "D 18 36 /"},
+      {"tab stops up to their NUL",
+       "\x1b"
+       "D\x08\x10\x00"
+       "A"s,
+       "A 18 36 /"},
+      {"an unknown command: ESC and one byte", "\x1b~A", "A 18 36 /"},
+      {"a command cut off at the end", "A\x1b-", "A 18 36 /"},
+      {"data past the end of the input",
+       "A\x1bK\x09\x00"
+       "BC"s,
+       "A 18 36 /"},
+      {"ESC @ brings back the defaults and ends the job", "\x1b\x0f\x1b@A", "A 18 36 /"},
+      {"absurd form lengths are held to 1-22 in",
+       "\x1b"
+       "C\x00\xff"
+       "A"s +
+           lines(100) + "B",
+       "A 18 36 B 18 1236 /"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(epson(c.stream), c.pages) << c.what;
+}
+
+TEST(EpsonPages, PitchAndHeight) {
+  struct Case {
+    std::string stream;
+    double pitch_pt;
+  };
+  const Case cases[] = {{"A", 7.2},
+                        {kSetUp + "A", 4.2},
+                        {"\x1bMA", 6},
+                        {"\x1b!\x04"
+                         "A",
+                         4.2}};
+  for (const Case& c : cases) {
+    const Printout out = read_printout(c.stream, {Paper::kLetter, PrinterKind::kEpson});
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_NEAR(out.pages[0].chars.at(0).pitch_pt, c.pitch_pt, 1e-9) << c.stream;
+    EXPECT_EQ(out.pages[0].chars.at(0).height_pt, 10);
+  }
+}
+
+}  // namespace
+}  // namespace ktx::printout

@@ -1,0 +1,158 @@
+// Jobs cut from one stream, the report title, page text, and the pages of real ktxlst streams.
+#include "printout/page_model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace ktx::printout {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kLaserSetUp = "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";
+const std::string kEpsonSetUp =
+    "\x1b\x0f\x1b"
+    "0";
+const std::string kLaserFinish =
+    "\x1b&l0H\x1b"
+    "E";
+const std::string kEpsonFinish = "\f\x1b@";
+
+std::string fixture(const char* name) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() /
+                    "tests/fixtures/expected" / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string kinds(const std::vector<Job>& jobs) {
+  std::string s;
+  for (const Job& j : jobs) s += j.kind == PrinterKind::kLaser ? 'L' : 'E';
+  return s;
+}
+
+TEST(Jobs, KindFromTheSetUpOrTheFinish) {
+  const std::string laser = kLaserSetUp + "L\r\n" + kLaserFinish;
+  const std::string epson = kEpsonSetUp + "E\r\n" + kEpsonFinish;
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string kinds;
+  };
+  const Case cases[] = {
+      {"a laser report, then an Epson report", laser + epson, "LE"},
+      {"an Epson report, then a laser report", epson + laser, "EL"},
+      {"a laser list of no maps", "\r\n   0 Maps\r\n" + kLaserFinish, "L"},
+      {"an Epson list of no maps, then a laser report", kEpsonFinish + laser, "EL"},
+      {"a laser catalogue of no maps",
+       "\r\n\r\n   0 Maps\r\n\x1b"
+       "E"s +
+           epson,
+       "LE"},
+      {"an Epson catalogue of no maps", "\r\n\r\n   0 Maps\r\n" + kEpsonFinish + laser, "EL"},
+      {"bytes with no finish: as the printer before them", epson + "text", "EE"},
+      {"bytes with no finish at the start: the laser printer", "text", "L"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kinds(split_jobs(c.stream, {})), c.kinds) << c.what;
+
+  const std::string both = laser + epson;
+  const std::vector<Job> jobs = split_jobs(both, {});
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].bytes, laser);
+  EXPECT_EQ(jobs[1].bytes, epson);
+  EXPECT_EQ(kinds(split_jobs(both, {Paper::kLetter, PrinterKind::kEpson})), "E");
+}
+
+TEST(Jobs, PagesOfBothPrintersInOrder) {
+  const Printout out = read_printout(
+      kLaserSetUp + "L\r\n" + kLaserFinish + kEpsonSetUp + "E\r\n" + kEpsonFinish + kEpsonFinish,
+      {});
+  ASSERT_EQ(out.pages.size(), 3u);
+  EXPECT_EQ(out.pages[0].kind, PrinterKind::kLaser);
+  EXPECT_EQ(out.pages[0].chars.at(0).code, 'L');
+  EXPECT_EQ(out.pages[1].kind, PrinterKind::kEpson);
+  EXPECT_EQ(out.pages[1].chars.at(0).code, 'E');
+  EXPECT_TRUE(out.pages[2].chars.empty());  // a report of no maps: its form feed's blank page
+}
+
+TEST(PageText, LinesWithTheirBlanksAsUtf8) {
+  const Printout out = read_printout(kEpsonSetUp + "  Z\x81rich\b\b_  x\r\n\r\n3" + kEpsonFinish,
+                                     {Paper::kLetter, PrinterKind::kEpson});
+  ASSERT_EQ(out.pages.size(), 1u);
+  const std::vector<TextLine> lines = page_text(out.pages[0], Paper::kLetter);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "  Z\xc3\xbcrich x");
+  EXPECT_EQ(lines[0].baseline_pt, 36);
+  EXPECT_EQ(lines[1].text, "3");
+  EXPECT_EQ(lines[1].baseline_pt, 54);
+}
+
+TEST(Title, FromTheFirstReport) {
+  struct Case {
+    const char* fixture;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"laser_number.prn", "Map list by Map Number"},
+      {"laser_empty.prn", "Map list by Map Size"},
+      {"laser_catalogue.prn", "Catalog of Kartolux maps by catagory"},
+      {"epson_catalogue.prn", "Catalog of Kartolux maps by catagory"},
+      {"epson_size.prn", "Map list"},  // too short for a page footer
+      {"laser_list_then_catalogue.prn", "Map list by Map Title"},
+      {"epson_empty.prn", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(read_printout(fixture(c.fixture), {}).title, c.title) << c.fixture;
+  EXPECT_EQ(read_printout("\r\n\r\n   0 Maps   Sorted by: Catalog of Maps\r\n\x1b"
+                          "E"s,
+                          {})
+                .title,
+            "Catalog of Maps");
+  EXPECT_EQ(read_printout(kEpsonFinish + fixture("laser_number.prn"), {}).title,
+            "Map list by Map Number");
+}
+
+// The header on line 1 and the footer on line 79, at the printer's positions.
+TEST(RealStreams, LinesWhereThePrinterPutsThem) {
+  struct Case {
+    const char* fixture;
+    Paper paper;
+    std::size_t pages;
+    double first_baseline;
+    double column0;
+    double pitch;
+  };
+  const Case cases[] = {
+      {"laser_number.prn", Paper::kLetter, 1, 42.75, 18, 4.32},
+      {"laser_number.prn", Paper::kA4, 1, 42.75, 17.04, 4.32},
+      {"laser_catalogue.prn", Paper::kLetter, 1, 42.75, 18, 4.32},
+      {"laser_list_then_catalogue.prn", Paper::kLetter, 2, 42.75, 18, 4.32},
+      {"epson_size.prn", Paper::kLetter, 1, 36, 18, 4.2},
+      {"epson_catalogue.prn", Paper::kA4, 1, 36, 18, 4.2},
+  };
+  for (const Case& c : cases) {
+    const Printout out = read_printout(fixture(c.fixture), {c.paper, std::nullopt});
+    ASSERT_EQ(out.pages.size(), c.pages) << c.fixture;
+    const std::vector<TextLine> lines = page_text(out.pages[0], c.paper);
+    ASSERT_FALSE(lines.empty()) << c.fixture;
+    EXPECT_NEAR(lines[0].baseline_pt, c.first_baseline, 1e-9) << c.fixture;
+    const PrintedChar& first = out.pages[0].chars.at(0);
+    EXPECT_NEAR(first.pitch_pt, c.pitch, 1e-9) << c.fixture;
+    EXPECT_NEAR(first.left_pt, c.column0 + c.pitch * (lines[0].text.find_first_not_of(' ')), 1e-9)
+        << c.fixture;
+  }
+  const Printout list = read_printout(fixture("laser_number.prn"), {});
+  const std::vector<TextLine> lines = page_text(list.pages.at(0), Paper::kLetter);
+  EXPECT_EQ(lines.front().text.substr(0, 22), "             Cnt MapNo");
+  EXPECT_EQ(list.pages[0].chars.front().left_pt, 18 + 4.32 * 13);
+  EXPECT_NEAR(lines.back().baseline_pt, 36 + 9 * 78.75, 1e-9);
+  EXPECT_EQ(lines.back().text.substr(0, 9), "   6 Maps");
+}
+
+}  // namespace
+}  // namespace ktx::printout
