@@ -119,14 +119,20 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
       o.dpi = read_dpi(value);
     } else if (name == "--paper") {
       const std::string paper = lower(value);
-      if (paper == "letter") o.paper = Paper::kLetter;
-      else if (paper == "a4") o.paper = Paper::kA4;
-      else usage_error("--paper takes letter or a4, not '" + std::string(value) + "'");
+      if (paper == "letter")
+        o.paper = Paper::kLetter;
+      else if (paper == "a4")
+        o.paper = Paper::kA4;
+      else
+        usage_error("--paper takes letter or a4, not '" + std::string(value) + "'");
     } else {
       const std::string kind = lower(value);
-      if (kind == "laser") o.printer = PrinterKind::kLaser;
-      else if (kind == "epson") o.printer = PrinterKind::kEpson;
-      else usage_error("--printer takes laser or epson, not '" + std::string(value) + "'");
+      if (kind == "laser")
+        o.printer = PrinterKind::kLaser;
+      else if (kind == "epson")
+        o.printer = PrinterKind::kEpson;
+      else
+        usage_error("--printer takes laser or epson, not '" + std::string(value) + "'");
     }
   }
   if (o.pdf == "-") {

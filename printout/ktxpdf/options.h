@@ -12,9 +12,9 @@
 namespace ktx::pdf {
 
 struct Options {
-  std::vector<std::string> inputs;   // in order; "-" is standard input; none: standard input
-  std::optional<std::string> pdf;    // -o FILE; "-" is standard output
-  bool pdf_to_stdout = false;        // no -o, no --png, standard output not a terminal
+  std::vector<std::string> inputs;  // in order; "-" is standard input; none: standard input
+  std::optional<std::string> pdf;   // -o FILE; "-" is standard output
+  bool pdf_to_stdout = false;       // no -o, no --png, standard output not a terminal
   std::optional<std::string> png_dir;
   int dpi = 150;
   printout::Paper paper = printout::Paper::kLetter;

@@ -61,7 +61,8 @@ void staged_page_path(char* out, std::size_t size, const char* dir, int number) 
   for (const char* p = "/page-"; *p; ++p) put(*p);
   char digits[12];
   int count = 0;
-  for (int v = number; v > 0 || count < 3; v /= 10) digits[count++] = static_cast<char>('0' + v % 10);
+  for (int v = number; v > 0 || count < 3; v /= 10)
+    digits[count++] = static_cast<char>('0' + v % 10);
   while (count > 0) put(digits[--count]);
   for (const char* p = ".png"; *p; ++p) put(*p);
   out[n] = '\0';
@@ -69,9 +70,12 @@ void staged_page_path(char* out, std::size_t size, const char* dir, int number) 
 
 const char* stop_message(int signal) {
   switch (signal) {
-    case SIGTERM: return "ktxpdf: stopped by SIGTERM\n";
-    case SIGINT: return "ktxpdf: stopped by SIGINT\n";
-    default: return "ktxpdf: stopped by SIGHUP\n";
+    case SIGTERM:
+      return "ktxpdf: stopped by SIGTERM\n";
+    case SIGINT:
+      return "ktxpdf: stopped by SIGINT\n";
+    default:
+      return "ktxpdf: stopped by SIGHUP\n";
   }
 }
 
@@ -136,7 +140,8 @@ std::string read_input(const std::string& name) {
   if (fd < 0) fail(what, errno);
   std::string bytes;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -119,9 +119,9 @@ std::string render_png(const Printout& printout, std::size_t index, const Typefa
   const cairo_status_t drawn = cairo_status(cr);
   cairo_destroy(cr);
   std::string bytes;
-  const cairo_status_t written =
-      drawn == CAIRO_STATUS_SUCCESS ? cairo_surface_write_to_png_stream(surface, append_bytes, &bytes)
-                                    : drawn;
+  const cairo_status_t written = drawn == CAIRO_STATUS_SUCCESS ? cairo_surface_write_to_png_stream(
+                                                                     surface, append_bytes, &bytes)
+                                                               : drawn;
   cairo_surface_destroy(surface);
   check(written, "cannot make the PNG page");
   return bytes;

@@ -11,8 +11,8 @@ namespace ktx::pdf {
 namespace {
 
 using printout::Page;
-using printout::PrinterKind;
 using printout::PrintedChar;
+using printout::PrinterKind;
 using printout::Printout;
 
 constexpr std::uint8_t kFullBlock = 219;
@@ -86,8 +86,10 @@ TEST(RenderPng, InkFallsInTheCharactersCellAndNowhereElse) {
   int width = 0, height = 0;
   // At 144 dpi a point is two pixels; the full block fills its cell from above the baseline.
   const auto grey = grey_at(render_png(two_pages(), 1, t, 144),
-                            {{2 * 18 + 4, 2 * 36 - 6}, {2 * 18 - 3, 2 * 36 - 6},
-                             {2 * 18 + 2 * 4 + 4, 2 * 36 - 6}, {2 * 18 + 4, 2 * 36 - 30}},
+                            {{2 * 18 + 4, 2 * 36 - 6},
+                             {2 * 18 - 3, 2 * 36 - 6},
+                             {2 * 18 + 2 * 4 + 4, 2 * 36 - 6},
+                             {2 * 18 + 4, 2 * 36 - 30}},
                             width, height);
   EXPECT_EQ(width, 1224);
   EXPECT_EQ(height, 1584);
@@ -99,9 +101,9 @@ TEST(RenderPdf, SaysItsTitleAndCreatorAndIsTheSameEachTime) {
   const PdfInfo info{"Map list by Map Number", date_from_epoch("1798020000")};
   const std::string pdf = render_pdf(two_pages(), t, info);
   EXPECT_TRUE(pdf.starts_with("%PDF-"));
-  for (const char* want : {"/Title (Map list by Map Number)", "/Creator (ktxpdf)",
-                           "/CreationDate (20261223100000Z)", "/ModDate (20261223100000Z)",
-                           "/Count 2", "/MediaBox [ 0 0 612 792 ]", "DejaVuSansMono"}) {
+  for (const char* want :
+       {"/Title (Map list by Map Number)", "/Creator (ktxpdf)", "/CreationDate (20261223100000Z)",
+        "/ModDate (20261223100000Z)", "/Count 2", "/MediaBox [ 0 0 612 792 ]", "DejaVuSansMono"}) {
     EXPECT_NE(pdf.find(want), std::string::npos) << want;
   }
   EXPECT_EQ(render_pdf(two_pages(), t, info), pdf);

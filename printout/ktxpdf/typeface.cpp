@@ -9,8 +9,9 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <stdexcept>
 #include <sys/stat.h>
+
+#include <stdexcept>
 
 #include "platform/cp437.h"
 
@@ -29,7 +30,8 @@ bool file_exists(const std::string& path) {
 // fontconfig always offers something; the caller checks what it is.
 std::string fontconfig_match() {
   std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono:spacing=mono"));
+  FcPattern* pattern =
+      FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono:spacing=mono"));
   if (!pattern) return file;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -91,7 +93,8 @@ Typeface::Typeface(const std::optional<std::string>& font_file) {
     throw std::runtime_error("cannot read the font " + path);
   }
   std::string why = unfit(face, glyphs_, advance_em_);
-  if (why.empty() && !any_font && (!face->family_name || std::string(face->family_name) != kFamily)) {
+  if (why.empty() && !any_font &&
+      (!face->family_name || std::string(face->family_name) != kFamily)) {
     why = std::string("it is not ") + kFamily;
   }
   if (!why.empty()) {
