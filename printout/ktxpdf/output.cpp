@@ -131,6 +131,7 @@ void install_stop_signals() {
   for (int s : kStopSignals) sigaddset(&action.sa_mask, s);
   for (int s : kStopSignals) sigaction(s, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error too, not a death mid-file
 }
 
 std::string read_input(const std::string& name) {
@@ -192,19 +193,28 @@ StagedFile::StagedFile(const std::string& target, std::string_view bytes) : targ
     set_staged(g_staged.file, temp_);
   }
   fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~creation_mask()));
+  // A constructor that throws runs no destructor: the half-written file goes here.
   try {
     write_all(fd, bytes, what);
   } catch (...) {
     ::close(fd);
+    discard();
     throw;
   }
-  if (::close(fd) != 0) fail(what, errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    discard();
+    fail(what, error);
+  }
 }
 
-StagedFile::~StagedFile() {
+StagedFile::~StagedFile() { discard(); }
+
+void StagedFile::discard() {
   if (temp_.empty()) return;
   SignalsHeld held;
   unlink(temp_.c_str());
+  temp_.clear();
   g_staged.file[0] = '\0';
 }
 

@@ -8,7 +8,8 @@
 namespace ktx::pdf {
 
 // SIGTERM, SIGINT and SIGHUP remove what is staged and end the process with 128 + the signal;
-// SIGPIPE is ignored, so a reader that goes away is a write error.
+// SIGPIPE and SIGXFSZ are ignored, so a reader that goes away or a file size limit is a write
+// error.
 void install_stop_signals();
 
 // The whole of the file `name`, or of standard input for "-"; throws std::runtime_error.
@@ -30,6 +31,8 @@ class StagedFile {
   void commit();
 
  private:
+  void discard();
+
   std::string target_;  // as named, for messages
   std::string place_;   // the file to replace, symbolic links followed
   std::string temp_;    // empty when writing directly

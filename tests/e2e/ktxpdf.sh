@@ -202,6 +202,11 @@ case $case in
       "$work/lpt1.prn" -o "$work/no/out.pdf"
     expect_failure 1 "ktxpdf: cannot write /dev/full: No space left on device" \
       "$work/lpt1.prn" -o /dev/full
+    # A write that fails half-way (a file size limit of 8 KiB): the staged files go too.
+    (ulimit -f 8 && expect_failure 1 "ktxpdf: cannot write $work/out.pdf: File too large" \
+      "$work/lpt1.prn" -o "$work/out.pdf")
+    (ulimit -f 8 && expect_failure 1 "ktxpdf: cannot write $work/pages/page-001.png: File too large" \
+      "$work/lpt1.prn" --png "$work/pages")
     KTXPDF_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf expect_failure 1 \
       "ktxpdf: the font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf cannot print code page 437 at a fixed pitch: it is not monospaced (install fonts-dejavu-core, or name another font in KTXPDF_FONT)" \
       "$work/lpt1.prn" -o "$work/out.pdf" --png "$work/pages"
