@@ -32,6 +32,7 @@ struct PrintedChar {
   std::uint8_t code;   // code page 437, 33-255
 };
 
+// A form feed on an empty page gives a blank page: one with no chars.
 struct Page {
   PrinterKind kind;
   std::vector<PrintedChar> chars;  // in the order the printer received them (overstrikes too)
@@ -48,8 +49,9 @@ struct ReadOptions {
   std::optional<PrinterKind> forced_kind;  // every job read as this printer's
 };
 
-// Reads every job in `stream` (laser and Epson jobs may follow one another) into pages. Never
-// fails: any byte stream renders as far as it makes sense. At most kMaxPages pages and kMaxMarks
+// Reads every job in `stream` (laser and Epson jobs may follow one another) into pages. A job's
+// printer comes from its set-up sequence, or, for a report of no maps, from its finish sequence;
+// `forced_kind` overrides both. Never fails: any byte stream renders as far as it makes sense. At most kMaxPages pages and kMaxMarks
 // characters are kept; the stream past either limit is not read.
 Printout read_printout(std::string_view stream, const ReadOptions& options);
 

@@ -154,5 +154,76 @@ TEST(RealStreams, LinesWhereThePrinterPutsThem) {
   EXPECT_EQ(lines.back().text.substr(0, 9), "   6 Maps");
 }
 
+// A list as the report writes it to a printer: 75 maps a page under the header, each page closed
+// by its footer; on the laser printer the last page is filled out to the footer's line.
+std::string list_report(bool laser, int maps) {
+  const std::string header = "             Cnt MapNo   N-S";
+  const std::string eject = laser ? "\x1b&l0H" : "\f";
+  const auto footer = [](int page) {
+    return "   900 Maps  Page " + std::to_string(page) + " \r\n";
+  };
+  std::string s = (laser ? kLaserSetUp : kEpsonSetUp) + header + "\r\n\r\n";
+  for (int k = 1; k <= maps; ++k) {
+    s += "  " + std::to_string(k) + "\r\n";
+    if (k % 75 == 0) s += "\r\n" + footer(k / 75) + eject + header + "\r\n\r\n";
+  }
+  if (!laser) return s + kEpsonFinish;
+  for (int fill = maps % 75 == 0 ? 1 : 76 - maps % 75; fill > 0; --fill) s += "\r\n";
+  return s + footer(maps / 75 + 1) + kLaserFinish;
+}
+
+// A catalogue sends no page ejects: the laser printer breaks it after its text length.
+std::string catalogue_report(int lines) {
+  std::string s = kLaserSetUp + "    Catalog of maps\r\n";
+  for (int n = 2; n <= lines; ++n) s += std::to_string(n) + "\r\n";
+  return s +
+         "\x1b"
+         "E";
+}
+
+TEST(RealStreams, PagesOfLongReports) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    Paper paper;
+    std::vector<std::string> first_lines;  // of each page, at line 1
+    double line1_baseline;
+    double footer_baseline;  // of every page with a footer
+  };
+  const std::string laser_list = list_report(true, 700);
+  std::vector<std::string> headers(10, "             Cnt MapNo   N-S");
+  const Case cases[] = {
+      {"laser list, Letter", laser_list, Paper::kLetter, headers, 42.75, 36 + 9 * 78.75},
+      {"laser list, A4", laser_list, Paper::kA4, headers, 42.75, 36 + 9 * 78.75},
+      {"Epson list: the last sheet holds only the header", list_report(false, 150), Paper::kLetter,
+       std::vector<std::string>(3, headers[0]), 36, 36 + 9 * 78},
+      {"laser catalogue, Letter",
+       catalogue_report(200),
+       Paper::kLetter,
+       {"    Catalog of maps", "81", "161"},
+       42.75,
+       0},
+      {"laser catalogue, A4",
+       catalogue_report(200),
+       Paper::kA4,
+       {"    Catalog of maps", "86", "171"},
+       42.75,
+       0},
+  };
+  for (const Case& c : cases) {
+    const Printout out = read_printout(c.stream, {c.paper, std::nullopt});
+    ASSERT_EQ(out.pages.size(), c.first_lines.size()) << c.what;
+    for (std::size_t p = 0; p < out.pages.size(); ++p) {
+      const std::vector<TextLine> lines = page_text(out.pages[p], c.paper);
+      ASSERT_FALSE(lines.empty()) << c.what;
+      EXPECT_EQ(lines.front().text, c.first_lines[p]) << c.what << ", page " << p + 1;
+      EXPECT_EQ(lines.front().baseline_pt, c.line1_baseline) << c.what << ", page " << p + 1;
+      if (c.footer_baseline == 0 || lines.size() == 1) continue;
+      EXPECT_EQ(lines.back().baseline_pt, c.footer_baseline) << c.what << ", page " << p + 1;
+      EXPECT_EQ(lines.back().text, "   900 Maps  Page " + std::to_string(p + 1)) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ktx::printout
