@@ -20,17 +20,23 @@ the 80 x 25 yellow-on-blue dialogue of the DOS original, in any ANSI terminal.
 It reads the same binary map index files and writes the same reports, byte for
 byte, to KTXLST.TXT or to an HP PCL laser or Epson ESC/P printer.
 .
-ktxidx dumps a map index as CSV and builds one from a CSV of maps.")
+ktxidx dumps a map index as CSV and builds one from a CSV of maps.
+.
+ktxpdf renders the laser and Epson printer streams to PDF and PNG pages, as
+those printers printed them, for printing on any printer today.")
 # lp feeds a print queue when KTX_LPT1 names a command.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client | lpr")
 
-# dpkg-shlibdeps (with file) reads the libraries the programs need; without them name them here.
+# dpkg-shlibdeps (with file) reads the libraries the programs need and adds them to what is
+# named here; without them name them here. ktxpdf sets every page in DejaVu Sans Mono.
 find_program(KTX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(KTX_FILE file)
 if(KTX_DPKG_SHLIBDEPS AND KTX_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6, libstdc++6, libgcc-s1, libcairo2, libfreetype6, libfontconfig1, fonts-dejavu-core")
 endif()
 
 include(CPack)

@@ -1,0 +1,48 @@
+// ktxpdf's command line as a pure function of its arguments, and the system's default paper.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printout/page_model.h"
+
+namespace ktx::pdf {
+
+struct Options {
+  std::vector<std::string> inputs;  // in order; "-" is standard input; none: standard input
+  std::optional<std::string> pdf;   // -o FILE; "-" is standard output
+  bool pdf_to_stdout = false;       // no -o, no --png, standard output not a terminal
+  std::optional<std::string> png_dir;
+  int dpi = 150;
+  printout::Paper paper = printout::Paper::kLetter;
+  std::optional<printout::PrinterKind> printer;
+  bool help = false;
+  bool version = false;
+};
+
+// A command line that cannot be run; what() is the one line to show.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr int kMinDpi = 10;
+inline constexpr int kMaxDpi = 600;
+
+// `args` without the program's name. `default_paper` is the system's; `stdout_is_terminal`
+// decides whether a PDF may go to standard output.
+Options parse_options(const std::vector<std::string_view>& args, printout::Paper default_paper,
+                      bool stdout_is_terminal);
+
+// libpaper's convention: PAPERSIZE when set and not empty, else the first word of
+// /etc/papersize that is not a comment; Letter for anything but a4 (any case).
+printout::Paper paper_from(std::optional<std::string_view> papersize_env,
+                           std::optional<std::string_view> papersize_file);
+printout::Paper system_paper();  // reads the two
+
+std::string_view help_text();
+std::string version_text();  // "ktxpdf 1.0.0\n"
+
+}  // namespace ktx::pdf

@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# ktxpdf end to end: reports ktxlst prints, rendered and read back with pdftotext -bbox, each word
+# where the printer puts it; and the runs that must write nothing.
+# Usage: ktxpdf.sh KTXPDF KTXLST KTXIDX CASE
+set -euo pipefail
+ktxpdf=$(realpath "$1") ktxlst=$(realpath "$2") ktxidx=$(realpath "$3") case=$4
+for tool in pdftotext pdfinfo perl; do
+  command -v "$tool" > /dev/null || { echo "$case: $tool is not installed" >&2; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+inst=$work/inst
+mkdir -p "$inst" "$work/cwd" "$work/bin"
+ln -s "$ktxpdf" "$work/bin/ktxpdf"
+printf 'setup\r\n' > "$inst/KTXSETUP.DAT"
+export SOURCE_DATE_EPOCH=1798020000 PAPERSIZE=letter
+
+fail() { echo "$case: $*" >&2; exit 1; }
+
+index_of() {  # index_of N [TITLE]: an index of N maps numbered 1..N, map 1 titled TITLE
+  {
+    echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+    for ((i = 1; i <= $1; i++)); do
+      title="Map $i"
+      [ "$i" = 1 ] && [ -n "${2:-}" ] && title=$2
+      echo "$i,50,40,-10,10,$((1000 - i % 1000)),0,L,$title,45,0"
+    done
+  } > "$work/maps.csv"
+  "$ktxidx" build "$work/maps.csv" "$inst/KTXMAPDB.BIN"
+}
+
+report() {  # report KEYS [VAR=VALUE...]: ktxlst with keys piped, the printer in lpt1.prn
+  local keys=$1
+  shift
+  (cd "$work/cwd" && printf "$keys" | env -i PATH="$work/bin:/usr/bin:/bin" KARTOLUX="$inst" \
+    KTX_LPT1="$work/lpt1.prn" KTX_CLOCK="2026-12-23 10:00:00.00" "$@" "$ktxlst" > /dev/null) ||
+    fail "ktxlst ended with status $?"
+}
+
+dots() { printf '%*s' "$1" '' | tr ' ' '.'; }
+
+# The words the printer puts on paper, from the stream itself: "page x baseline word" lines.
+# Pages end at the given eject sequence and every LINES lines; line n has its baseline at
+# TOP + SPACING x (n - 1), column c its left edge at LEFT + PITCH x c.
+printed_words() {  # printed_words STREAM EJECT LINES TOP SPACING LEFT PITCH
+  perl -e '
+    my ($file, $eject, $lines, $top, $spacing, $left, $pitch) = @ARGV;
+    local $/; open my $f, "<:raw", $file or die; my $s = <$f>;
+    my @jobs = split /\e\@|\eE/, $s;   # a job resets the page: none carries over
+    my $page = 0;
+    for my $job (@jobs) {
+      for my $sheet (split /\Q$eject\E/, $job) {
+        $sheet =~ s/\e[\x21-\x2f][\x60-\x7e]?(?:[-+.0-9]*[\x60-\x7e])*[-+.0-9]*[\x40-\x5e]//g;
+        $sheet =~ s/\e[\x00-\x7e]//g;
+        $sheet =~ s/[\x00-\x09\x0b-\x0c\x0e-\x1f]//g;
+        my @l = split /\r?\n/, $sheet, -1;
+        next unless grep { /\S/ } @l;
+        for (my $n = 0; $n < @l; $n++) {
+          $page++ if $n % $lines == 0;
+          while ($l[$n] =~ /(\S+)/g) {
+            printf "%d %.2f %.2f %s\n", $page, $left + $pitch * $-[1],
+                   $top + $spacing * ($n % $lines), $1;
+          }
+        }
+      }
+    }' "$@"
+}
+
+# The words pdftotext finds: "page xMin yMin yMax word" lines.
+found_words() {  # found_words PDF
+  pdftotext -bbox "$1" - | perl -CS -ne '
+    $page++ if /<page /;
+    printf "%d %s %s %s %s\n", $page, $1, $2, $3, $4
+      if /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(.*)<\/word>/;'
+}
+
+# Each printed word found on its page, in order, its left edge within 1 pt of its column's, its
+# box around its baseline.
+same_words() {  # same_words PDF STREAM EJECT LINES TOP SPACING LEFT PITCH
+  local pdf=$1
+  shift
+  printed_words "$@" > "$work/printed"
+  found_words "$pdf" > "$work/found"
+  perl -e '
+    open my $p, "<", $ARGV[0]; open my $f, "<", $ARGV[1];
+    # Both in reading order: page, line, column.
+    my @p = sort { my @a = split / /, $a; my @b = split / /, $b;
+                   $a[0] <=> $b[0] || $a[2] <=> $b[2] || $a[1] <=> $b[1] } <$p>;
+    my @f = sort { my @a = split / /, $a; my @b = split / /, $b;
+                   $a[0] <=> $b[0] || $a[3] <=> $b[3] || $a[1] <=> $b[1] } <$f>;
+    die "printed " . @p . " words, found " . @f . "\n" unless @p == @f;
+    for my $i (0 .. $#p) {
+      my ($pg, $x, $base, $w) = split / /, $p[$i], 4;
+      my ($fpg, $fx, $y0, $y1, $fw) = split / /, $f[$i], 5;
+      chomp $w; chomp $fw;
+      die "word $i: printed \"$w\" page $pg x $x baseline $base; found \"$fw\" page $fpg x $fx y $y0-$y1\n"
+        unless $pg == $fpg && $w eq $fw && abs($x - $fx) <= 1 && $y0 < $base && $base < $y1;
+    }' "$work/printed" "$work/found" || fail "the PDF's words are not the printed ones"
+}
+
+pages_of() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
+size_of() { pdfinfo "$1" | awk '/^Page size:/ {print $3 "x" $5}'; }
+
+# The laser list: header on line 1, footer on line 79 (baseline 36 + 9 x 78.75), 79 lines a page.
+laser_list_on() {  # laser_list_on PAPER PAGES SIZE LEFT
+  "$ktxpdf" --paper "$1" "$work/lpt1.prn" -o "$work/$1.pdf"
+  [ "$(pages_of "$work/$1.pdf")" = "$2" ] || fail "$1: $(pages_of "$work/$1.pdf") pages, not $2"
+  [ "$(size_of "$work/$1.pdf")" = "$3" ] || fail "$1: page size $(size_of "$work/$1.pdf")"
+  same_words "$work/$1.pdf" "$work/lpt1.prn" $'\e&l0H' 1000 42.75 9 "$4" 4.32
+  awk '$1 == 1 && $4 == "Cnt" {ok = $3 == 42.75} END {exit !ok}' "$work/printed" ||
+    fail "$1: page 1 does not start with the header on line 1"
+  for ((p = 1; p <= $2; p++)); do
+    awk -v p=$p '$1 == p && $4 == "Sorted" {ok = $3 == 744.75} END {exit !ok}' "$work/printed" ||
+      fail "$1: page $p has no footer on line 79"
+  done
+}
+
+case $case in
+  laser_list)
+    index_of 900
+    report "22$(dots 900)N"
+    laser_list_on letter 10 612x792 18
+    laser_list_on a4 10 595.3x841.9 17.04
+    pdfinfo "$work/letter.pdf" > "$work/info"
+    grep -q '^Creator: *ktxpdf$' "$work/info" || fail "creator is not ktxpdf"
+    grep -q '^Title: *Map list by Map Number$' "$work/info" || fail "title: $(grep Title "$work/info")"
+    # The same input gives the same bytes.
+    "$ktxpdf" < "$work/lpt1.prn" > "$work/again.pdf"
+    cmp -s "$work/letter.pdf" "$work/again.pdf" || fail "a second run gave other bytes" ;;
+  laser_catalogue)
+    # No ejects in the stream: the printer breaks the pages after 80 (A4: 85) lines.
+    index_of 900
+    report "42$(dots 900)N"
+    for paper in letter:80:18 a4:85:17.04; do
+      IFS=: read -r name lines left <<< "$paper"
+      "$ktxpdf" --paper "$name" "$work/lpt1.prn" -o "$work/$name.pdf"
+      [ "$(pages_of "$work/$name.pdf")" = 3 ] || fail "$name: $(pages_of "$work/$name.pdf") pages"
+      same_words "$work/$name.pdf" "$work/lpt1.prn" $'\f' "$lines" 42.75 9 "$left" 4.32
+    done ;;
+  epson_list)
+    # Condensed, 1/8 in lines from a top-of-form baseline 0.5 in down, an 11 in form.
+    index_of 900
+    report "23$(dots 900)N"
+    "$ktxpdf" "$work/lpt1.prn" -o "$work/epson.pdf"
+    [ "$(pages_of "$work/epson.pdf")" = 10 ] || fail "$(pages_of "$work/epson.pdf") pages, not 10"
+    [ "$(size_of "$work/epson.pdf")" = 612x792 ] || fail "page size $(size_of "$work/epson.pdf")"
+    same_words "$work/epson.pdf" "$work/lpt1.prn" $'\f' 1000 36 9 18 $(perl -e 'print 72 / 17.14') ;;
+  laser_then_epson)
+    # One printer file holding a laser list and then an Epson catalogue: the pages of both.
+    index_of 120
+    report "22$(dots 120)N"
+    report "43$(dots 120)N"
+    "$ktxpdf" - < "$work/lpt1.prn" > "$work/both.pdf"
+    found_words "$work/both.pdf" > "$work/found"
+    [ "$(pages_of "$work/both.pdf")" = 3 ] || fail "$(pages_of "$work/both.pdf") pages, not 2 + 1"
+    awk '$1 == 1 && $5 == "Cnt" {a = $2} $1 == 3 {n++} END {exit !(a > 70 && a < 75 && n > 100)}' \
+      "$work/found" || fail "the laser pages do not come first, then the Epson page" ;;
+  zurich)
+    # Byte 129 is ü in code page 437: text in the PDF, a glyph on the PNG.
+    index_of 3 'Z\x81rich'
+    report "22$(dots 3)N"
+    "$ktxpdf" "$work/lpt1.prn" -o "$work/z.pdf" --png "$work/png" --dpi 100
+    pdftotext "$work/z.pdf" "$work/z.txt"
+    grep -q 'Zürich' "$work/z.txt" || fail "no Zürich in the PDF's text"
+    [ "$(ls "$work/png")" = page-001.png ] || fail "pages: $(ls "$work/png")"
+    [[ $(file "$work/png/page-001.png") = *"PNG image data, 850 x 1100"* ]] || fail "not a 100 dpi page"
+    [ -n "${KTX_KEEP_PNG:-}" ] && cp "$work/png/page-001.png" "$KTX_KEEP_PNG"
+    true ;;
+  piped)
+    # A PDF per report straight from ktxlst's printer command.
+    index_of 20
+    report "22$(dots 20)N" KTX_LPT1="|ktxpdf -o '$work/piped.pdf'"
+    [ "$(pages_of "$work/piped.pdf")" = 1 ] || fail "no one-page PDF from the printer command"
+    found_words "$work/piped.pdf" > "$work/found"
+    grep -q ' Map$' "$work/found" || fail "the piped PDF holds no list" ;;
+  nothing_written)
+    # Runs that fail leave what was there as it was, and no staged file beside it.
+    index_of 700
+    report "22$(dots 700)N"
+    echo old > "$work/out.pdf"
+    mkdir "$work/pages"
+    echo old > "$work/pages/page-001.png"
+    expect_failure() {  # expect_failure STATUS MESSAGE ARG...
+      local want=$1 message=$2
+      shift 2
+      set +e
+      "$ktxpdf" "$@" > "$work/stdout" 2> "$work/stderr"
+      local status=$?
+      set -e
+      [ "$status" = "$want" ] || fail "$*: status $status, not $want"
+      [ "$(cat "$work/stderr")" = "$message" ] || fail "$*: said \"$(cat "$work/stderr")\""
+      [ ! -s "$work/stdout" ] || fail "$*: wrote on standard output"
+      [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls "$work/pages")" = page-001.png ] &&
+        [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "$*: something was written"
+    }
+    expect_failure 1 "ktxpdf: no pages" /dev/null -o "$work/out.pdf" --png "$work/pages"
+    printf '\x1bE\x1b@\r\n' > "$work/blank.prn"
+    expect_failure 1 "ktxpdf: no pages" "$work/blank.prn" -o "$work/out.pdf"
+    expect_failure 1 "ktxpdf: $work/none.prn: No such file or directory" "$work/none.prn" \
+      -o "$work/out.pdf"
+    expect_failure 1 "ktxpdf: cannot write $work/no/out.pdf: No such file or directory" \
+      "$work/lpt1.prn" -o "$work/no/out.pdf"
+    expect_failure 1 "ktxpdf: cannot write /dev/full: No space left on device" \
+      "$work/lpt1.prn" -o /dev/full
+    # A write that fails half-way (a file size limit of 8 KiB): the staged files go too.
+    (ulimit -f 8 && expect_failure 1 "ktxpdf: cannot write $work/out.pdf: File too large" \
+      "$work/lpt1.prn" -o "$work/out.pdf")
+    (ulimit -f 8 && expect_failure 1 "ktxpdf: cannot write $work/pages/page-001.png: File too large" \
+      "$work/lpt1.prn" --png "$work/pages")
+    KTXPDF_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf expect_failure 1 \
+      "ktxpdf: the font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf cannot print code page 437 at a fixed pitch: it is not monospaced (install fonts-dejavu-core, or name another font in KTXPDF_FONT)" \
+      "$work/lpt1.prn" -o "$work/out.pdf" --png "$work/pages"
+    expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'legal' (see ktxpdf --help)" \
+      --paper legal "$work/lpt1.prn" -o "$work/out.pdf"
+    # SIGTERM while the pages are being made: nothing staged is left.
+    for ((i = 0; i < 60; i++)); do cat "$work/lpt1.prn"; done > "$work/long.prn"
+    "$ktxpdf" "$work/long.prn" -o "$work/out.pdf" --png "$work/pages" --dpi 300 2> "$work/stderr" &
+    pid=$!
+    for ((i = 0; i < 200; i++)); do
+      ls "$work/.pages.ktxpdf-"*/page-002.png > /dev/null 2>&1 && break
+      sleep 0.05
+    done
+    kill -TERM "$pid"
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    [ "$status" = 143 ] || fail "SIGTERM: status $status"
+    [ "$(cat "$work/stderr")" = "ktxpdf: stopped by SIGTERM" ] || fail "SIGTERM: $(cat "$work/stderr")"
+    [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls "$work/pages")" = page-001.png ] &&
+      [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "SIGTERM left something: $(ls -A "$work")"
+    # A shorter run over a longer one: its pages, and no page of the earlier run beyond them.
+    touch "$work/pages/page-999.png" "$work/pages/page-0005.png" "$work/pages/notes.txt"
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 10
+    [ "$(ls "$work/pages" | tr '\n' ' ')" = "notes.txt page-0005.png page-001.png page-002.png page-003.png page-004.png page-005.png page-006.png page-007.png page-008.png page-009.png page-010.png " ] ||
+      fail "pages after the second run: $(ls "$work/pages")" ;;
+  *) echo "unknown case $case" >&2; exit 2 ;;
+esac
