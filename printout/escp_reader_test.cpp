@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "printout/page_marks_testing.h"
 #include "printout/page_model.h"
 
 namespace ktx::printout {
@@ -15,28 +16,8 @@ const std::string kSetUp =
     "\x1b\x0f\x1b"
     "0";
 
-// Every page's marks as "code left baseline", pages ended by "/".
-std::string marks(const Printout& out) {
-  std::string s;
-  for (const Page& page : out.pages) {
-    for (const PrintedChar& c : page.chars) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%c %g %g ", c.code, c.left_pt, c.baseline_pt);
-      s += text;
-    }
-    s += "/";
-  }
-  return s;
-}
-
 std::string epson(const std::string& stream, Paper paper = Paper::kLetter) {
-  return marks(read_printout(stream, ReadOptions{paper, PrinterKind::kEpson}));
-}
-
-std::string lines(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "\r\n";
-  return s;
+  return marks_as(PrinterKind::kEpson, stream, paper);
 }
 
 TEST(EpsonPages, PitchSpacingAndForms) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printout/job_readers.h"
+#include "printout/page_marks_testing.h"
 #include "printout/page_model.h"
 
 namespace ktx::printout {
@@ -14,28 +15,8 @@ using namespace std::string_literals;
 
 const std::string kSetUp = "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";
 
-// Every page's marks as "code left baseline", pages ended by "/".
-std::string marks(const Printout& out) {
-  std::string s;
-  for (const Page& page : out.pages) {
-    for (const PrintedChar& c : page.chars) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%c %g %g ", c.code, c.left_pt, c.baseline_pt);
-      s += text;
-    }
-    s += "/";
-  }
-  return s;
-}
-
 std::string laser(const std::string& stream, Paper paper = Paper::kLetter) {
-  return marks(read_printout(stream, ReadOptions{paper, PrinterKind::kLaser}));
-}
-
-std::string lines(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "\r\n";
-  return s;
+  return marks_as(PrinterKind::kLaser, stream, paper);
 }
 
 TEST(LaserPages, PositionsAndEjects) {

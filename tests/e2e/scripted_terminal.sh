@@ -8,13 +8,7 @@ ktxlst=$(realpath "$1") ktxidx=$(realpath "$2")
 what="scripted terminal"
 . "$(dirname "$0")/tmux_session.sh"
 
-mkdir -p "$work/inst"
-{
-  echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
-  for ((i = 1; i <= 20; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
-} > "$work/maps.csv"
-"$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
-printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+make_installation 20
 
 # Each printer command holds the end of its report back, so the screen can be looked at; the
 # second one outlives Ctrl+C. The second run waits until the first one's end has been looked at.

@@ -8,13 +8,7 @@ ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 what="signals ($case)"
 . "$(dirname "$0")/tmux_session.sh"
 
-mkdir -p "$work/inst"
-{
-  echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
-  for ((i = 1; i <= 700; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
-} > "$work/maps.csv"
-"$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
-printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+make_installation 700
 locale=C.UTF-8
 [ "$case" = lang_c ] && locale=C
 

@@ -22,3 +22,12 @@ wait_for() {  # wait_for ROW TEXT: until the row reads TEXT (trailing blanks dro
   fail "row $1 is not \"$2\""
 }
 pad() { printf "%$(($1 - 1))s%s" "" "$2"; }  # pad COL TEXT: TEXT starting in column COL
+make_installation() {  # make_installation COUNT: $work/inst with COUNT maps numbered 1, 2, ...
+  mkdir -p "$work/inst"
+  {
+    echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+    for ((i = 1; i <= $1; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
+  } > "$work/maps.csv"
+  "$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
+  printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+}
