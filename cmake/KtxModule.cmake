@@ -1,4 +1,5 @@
-# One static library per folder from its sources, and one test program from its *_test.cpp files.
+# One static library per folder from its sources, and (with KTX_TESTS) one test program from its
+# *_test.cpp files.
 function(ktx_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -12,7 +13,7 @@ function(ktx_module name)
     add_library(ktx_${name} INTERFACE)
     target_link_libraries(ktx_${name} INTERFACE ${ARG_DEPS})
   endif()
-  if(tests)
+  if(tests AND KTX_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ktx_${name} ktx_testing GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 30)

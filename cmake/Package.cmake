@@ -39,4 +39,20 @@ else()
       "libc6, libstdc++6, libgcc-s1, libcairo2, libfreetype6, libfontconfig1, fonts-dejavu-core")
 endif()
 
+# The Debian package's own files: its changelog and the one lintian override a package built
+# outside Debian needs (its first upload closes no bug report).
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in
+               ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+ktx_install_gzipped(${CMAKE_BINARY_DIR}/packaging/changelog.Debian ${CMAKE_INSTALL_DOCDIR}
+                    COMPONENT deb)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ktxlst
+        COMPONENT deb EXCLUDE_FROM_ALL)
+
+# The package holds the install rules without a component, and the deb component. Named
+# components, not ALL, so that packaging leaves the install_manifest.txt of `cmake --install`
+# (which the uninstall target reads) alone.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};ktxlst;Unspecified;/;${CMAKE_BINARY_DIR};ktxlst;deb;/")
+
 include(CPack)

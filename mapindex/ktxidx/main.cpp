@@ -18,42 +18,50 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Every line fits an 80-column terminal.
 constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
        ktxidx build CSV FILE
        ktxidx --help | --version
 
-dump   prints the index FILE as CSV on standard output: its header as '#' lines, then the
-       column header and one row per record in stored order, each as the report reads it
-       (extents and centre longitude above 180 already folded), with both order columns.
-       A damaged file is dumped as far as it goes; bytes past its end read as zero.
+dump   prints the index FILE as CSV on standard output: its header as '#'
+       lines, then the column header and one row per record in stored order,
+       each as the report reads it (extents and centre longitude above 180
+       already folded), with both order columns. A damaged file is dumped as
+       far as it goes; bytes past its end read as zero.
 
-build  writes the index FILE from the CSV of maps. Nothing is written unless the whole CSV
-       is sound: a fault is reported with its line number and FILE is left as it was.
+build  writes the index FILE from the CSV of maps. Nothing is written unless
+       the whole CSV is sound: a fault is reported with its line number and
+       FILE is left as it was.
 
 CSV of maps
-  Lines starting with '#' are comments, except one optional '#display_class,CODE' before
-  the maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the code is ignored).
-  Empty lines are skipped. The first other line is the column header:
-    map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon
-  optionally followed by ',number_order,title_order' as a dump writes it; those two columns
-  are checked to be numbers and then recomputed.
-  map_number, north_south_km  0-65535      projection  code 0-255 (0-6 are named)
+  Lines starting with '#' are comments, except one optional
+  '#display_class,CODE' before the maps (0 EGA, 64 VGA, 65 SVGA; 64 when
+  absent; a name after the code is ignored). Empty lines are skipped. The
+  first other line is the column header, all on one line:
+    map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,
+    projection,resolution,title,centre_lat,centre_lon
+  optionally followed by ',number_order,title_order' as a dump writes it;
+  those two columns are checked to be numbers and then recomputed.
+  map_number, north_south_km  0-65535
+  projection                  code 0-255 (0-6 are named)
   max_lat .. max_lon          degrees as single-precision numbers
   resolution                  exactly one character
   title                       up to 21 characters, padded with blanks
-  centre_lat                  degrees in hundredths (stored as a 16-bit count of 1/100)
-  centre_lon                  degrees in fiftieths (stored as a 16-bit count of 1/50)
-  Values are given as the report shows them: a value above 180 is stored 360 higher so that
-  the reader's fold brings it back; a value that cannot be read back exactly is refused.
-  Fields are never trimmed. A field starting with '"' runs to the closing quote ('""' is
-  one quote). In resolution and title, '\\' is a backslash and '\xHH' the byte HH (code
-  page 437); a dump writes every byte outside printable ASCII that way.
+  centre_lat                  degrees in hundredths (a 16-bit count of 1/100)
+  centre_lon                  degrees in fiftieths (a 16-bit count of 1/50)
+  Values are given as the report shows them: a value above 180 is stored 360
+  higher so that the reader's fold brings it back; a value that cannot be
+  read back exactly is refused. Fields are never trimmed. A field starting
+  with '"' runs to the closing quote ('""' is one quote). In resolution and
+  title, '\\' is a backslash and '\xHH' the byte HH (code page 437); a dump
+  writes every byte outside printable ASCII that way.
 
 Stored order and the order columns
-  Records are stored in the order of the CSV rows; that is the Map Size listing, so give the
-  maps in that order. The map-number order column follows ascending map numbers, the title
-  order column the 21 stored title bytes compared as unsigned bytes (code page order, so
-  upper case before lower case, blanks before letters); ties keep stored order.
+  Records are stored in the order of the CSV rows; that is the Map Size
+  listing, so give the maps in that order. The map-number order column
+  follows ascending map numbers, the title order column the 21 stored title
+  bytes compared as unsigned bytes (code page order, so upper case before
+  lower case, blanks before letters); ties keep stored order.
 )";
 
 std::string read_whole_file(const std::string& path) {

@@ -1,7 +1,8 @@
 # Sourced by the runs in a real terminal: a private tmux server of its own, an 80 x 25 session
 # running a script given on standard input, and the row checks. Set `what` before sourcing.
 command -v tmux > /dev/null || { echo "tmux is not installed" >&2; exit 77; }
-# tmux and the program see a UTF-8 locale, whatever the caller's, unless a run sets its own.
+# The rows hold the screen's glyphs in UTF-8: read and match them as such whatever the caller's
+# locale (a fresh system sets none).
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 sock=$work/tmux.sock

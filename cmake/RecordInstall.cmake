@@ -1,0 +1,32 @@
+# Run by `cmake --install` before anything is installed: notes in ktx_record where this install
+# goes (DESTDIR and prefix) and each directory it is about to create, so that the uninstall
+# target undoes this install and removes those directories again once they are empty. Only a
+# whole install writes install_manifest.txt (the package installs components), so only it counts.
+if(CMAKE_INSTALL_COMPONENT)
+  return()
+endif()
+set(head "destdir=$ENV{DESTDIR}" "prefix=${CMAKE_INSTALL_PREFIX}")
+set(lines ${head})
+# Installed again to the same place: the directories the first install created stay noted.
+if(EXISTS "${ktx_record}")
+  file(STRINGS "${ktx_record}" old)
+  list(LENGTH old count)
+  if(count GREATER_EQUAL 2)
+    list(SUBLIST old 0 2 old_head)
+    if(old_head STREQUAL head)
+      set(lines ${old})
+    endif()
+  endif()
+endif()
+foreach(dir IN LISTS ktx_install_dirs)
+  if(NOT IS_ABSOLUTE "${dir}")
+    set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
+  endif()
+  while(NOT EXISTS "$ENV{DESTDIR}${dir}" AND NOT dir STREQUAL "/")
+    list(APPEND lines "dir=${dir}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES lines)
+list(JOIN lines "\n" text)
+file(WRITE "${ktx_record}" "${text}\n")
