@@ -97,13 +97,19 @@ std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options)
   return jobs;
 }
 
+// The sink takes one page and one mark beyond the limits: only a stream that holds more than
+// they allow fills it, and so is cut short.
 Printout read_printout(std::string_view stream, const ReadOptions& options) {
   PageSink sink;
+  sink.max_pages = options.max_pages + 1;
+  sink.max_marks = options.max_marks + 1;
   std::string title;
   read_jobs(stream, options, sink, [&](Job job, std::size_t, std::size_t) {
     if (title.empty()) title = report_title(job.bytes);
   });
-  return Printout{paper_size(options.paper), std::move(sink.pages), std::move(title)};
+  const bool cut_short = sink_full(sink);
+  if (sink.pages.size() > options.max_pages) sink.pages.resize(options.max_pages);
+  return Printout{paper_size(options.paper), std::move(sink.pages), std::move(title), cut_short};
 }
 
 }  // namespace ktx::printout

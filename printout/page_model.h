@@ -42,21 +42,25 @@ struct Printout {
   PaperSize paper;
   std::vector<Page> pages;
   std::string title;  // UTF-8, taken from the first report in the stream; empty when there is none
+  bool cut_short = false;  // the stream held more than the limits: what is past them is left out
 };
+
+inline constexpr std::size_t kMaxPages = 10'000;
+inline constexpr std::size_t kMaxMarks = 4'000'000;  // 160 MB, some 500 full pages
 
 struct ReadOptions {
   Paper paper = Paper::kLetter;
   std::optional<PrinterKind> forced_kind;  // every job read as this printer's
+  std::size_t max_pages = kMaxPages;
+  std::size_t max_marks = kMaxMarks;
 };
 
 // Reads every job in `stream` (laser and Epson jobs may follow one another) into pages. A job's
 // printer comes from its set-up sequence, or, for a report of no maps, from its finish sequence;
-// `forced_kind` overrides both. Never fails: any byte stream renders as far as it makes sense. At most kMaxPages pages and kMaxMarks
-// characters are kept; the stream past either limit is not read.
+// `forced_kind` overrides both. Never fails: any byte stream renders as far as it makes sense. At
+// most `max_pages` pages and about `max_marks` characters are kept; the stream past either limit is
+// not read, and the printout says it was cut short.
 Printout read_printout(std::string_view stream, const ReadOptions& options);
-
-inline constexpr std::size_t kMaxPages = 10'000;
-inline constexpr std::size_t kMaxMarks = 4'000'000;  // 160 MB, some 500 full pages
 
 // One printer job: a laser job ends with its ESC "E", an Epson job with its ESC "@".
 struct Job {

@@ -129,7 +129,18 @@ TEST(LaserPages, PitchAndHeightFromTheFontSequence) {
 }
 
 TEST(LaserPages, PagesAndMarksAreBounded) {
-  EXPECT_EQ(read_printout(std::string(kMaxPages + 50, '\f'), {}).pages.size(), kMaxPages);
+  const Printout longer = read_printout(std::string(kMaxPages + 50, '\f'), {});
+  EXPECT_EQ(longer.pages.size(), kMaxPages);
+  EXPECT_TRUE(longer.cut_short);
+  const Printout full = read_printout(std::string(kMaxPages, '\f'), {});
+  EXPECT_EQ(full.pages.size(), kMaxPages);
+  EXPECT_FALSE(full.cut_short);
+  // A stream of exactly as many marks as allowed is whole; one more, and it is cut short.
+  ReadOptions marks;
+  marks.max_marks = 6;
+  EXPECT_FALSE(read_printout("AB\rAB\rAB\f", marks).cut_short);
+  marks.max_marks = 5;
+  EXPECT_TRUE(read_printout("AB\rAB\rAB\f", marks).cut_short);
   // Past the limit on marks the reader stops, and the page in hand is still ejected.
   PageSink sink;
   sink.max_marks = 5;

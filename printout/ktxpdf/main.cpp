@@ -28,16 +28,25 @@ std::optional<std::string> env(const char* name) {
 }
 
 // Each input is a stream of its own (a sequence cut off at its end goes no further); their pages
-// follow one another, under the first title any of them has.
+// follow one another, under the first title any of them has. The limits on pages and characters
+// hold for all of them together; more than they allow is a failure, not a shorter printout.
 printout::Printout read_inputs(const Options& options) {
-  const printout::ReadOptions read{options.paper, options.printer};
+  printout::ReadOptions read{options.paper, options.printer};
   std::vector<std::string> names = options.inputs;
   if (names.empty()) names.push_back("-");
   printout::Printout all{printout::paper_size(options.paper), {}, ""};
   for (const std::string& name : names) {
     printout::Printout one = printout::read_printout(read_input(name), read);
+    if (one.cut_short) {
+      throw std::runtime_error("more than " + std::to_string(printout::kMaxPages) + " pages, or " +
+                               std::to_string(printout::kMaxMarks) + " characters, to render");
+    }
     if (all.title.empty()) all.title = one.title;
-    for (auto& page : one.pages) all.pages.push_back(std::move(page));
+    for (auto& page : one.pages) {
+      read.max_pages -= 1;
+      read.max_marks -= page.chars.size();
+      all.pages.push_back(std::move(page));
+    }
   }
   return all;
 }

@@ -18,6 +18,8 @@
 namespace ktx::pdf {
 namespace {
 
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+
 // What a stop signal must remove: read by the handler, so changed only with the signals held.
 struct Staged {
   char file[PATH_MAX + 64];
@@ -154,6 +156,12 @@ std::string read_input(const std::string& name) {
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    // A stream that never ends (a device, a runaway pipe) must not take all memory.
+    if (bytes.size() > kMaxInputBytes) {
+      if (!stdin_input) ::close(fd);
+      throw std::runtime_error(what + ": more than " + std::to_string(kMaxInputBytes >> 20) +
+                               " MiB of printer data");
+    }
   }
   if (!stdin_input) ::close(fd);
   return bytes;

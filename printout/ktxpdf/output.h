@@ -12,7 +12,8 @@ namespace ktx::pdf {
 // error.
 void install_stop_signals();
 
-// The whole of the file `name`, or of standard input for "-"; throws std::runtime_error.
+// The whole of the file `name`, or of standard input for "-", at most 64 MiB; throws
+// std::runtime_error.
 std::string read_input(const std::string& name);
 
 void write_stdout(std::string_view bytes);

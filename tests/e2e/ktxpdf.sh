@@ -210,6 +210,12 @@ case $case in
     KTXPDF_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf expect_failure 1 \
       "ktxpdf: the font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf cannot print code page 437 at a fixed pitch: it is not monospaced (install fonts-dejavu-core, or name another font in KTXPDF_FONT)" \
       "$work/lpt1.prn" -o "$work/out.pdf" --png "$work/pages"
+    # Input with no end, and more pages than one run renders (the limit holds for all inputs).
+    expect_failure 1 "ktxpdf: standard input: more than 64 MiB of printer data" \
+      -o "$work/out.pdf" < /dev/zero
+    head -c 6000 /dev/zero | tr '\0' '\f' > "$work/blanks.prn"
+    expect_failure 1 "ktxpdf: more than 10000 pages, or 4000000 characters, to render" \
+      "$work/blanks.prn" "$work/blanks.prn" -o "$work/out.pdf"
     expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'legal' (see ktxpdf --help)" \
       --paper legal "$work/lpt1.prn" -o "$work/out.pdf"
     # SIGTERM while the pages are being made: nothing staged is left.
