@@ -252,8 +252,15 @@ StagedPages::StagedPages(const std::string& dir) : dir_(dir) {
     if (!S_ISDIR(st.st_mode)) fail("cannot write pages into " + dir, ENOTDIR);
     dir_existed_ = true;
   }
-  const auto [folder, name] = split(dir);
-  std::string temp = folder + "/." + name + ".ktxpdf-XXXXXX";
+  // In a DIR that exists, inside it: the pages then move on its own file system (DIR may be a
+  // mount point, or a symbolic link to another one) and need no write access to its parent.
+  std::string temp;
+  if (dir_existed_) {
+    temp = dir + "/.ktxpdf-XXXXXX";
+  } else {
+    const auto [folder, name] = split(dir);
+    temp = folder + "/." + name + ".ktxpdf-XXXXXX";
+  }
   SignalsHeld held;
   if (!mkdtemp(temp.data())) fail("cannot write pages into " + dir, errno);
   temp_ = temp;
@@ -300,6 +307,13 @@ void StagedPages::commit() {
       return;
     }
     if (errno != EEXIST && errno != ENOTEMPTY) fail(what, errno);
+  }
+  // A page's place taken by a directory would stop the moves half-way: found before any is made.
+  for (int i = 1; i <= pages_; ++i) {
+    struct stat st;
+    const std::string place = dir_ + "/" + page_file_name(i);
+    if (lstat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      fail("cannot write " + place, EISDIR);
   }
   for (int i = 1; i <= pages_; ++i) {
     const std::string name = page_file_name(i);

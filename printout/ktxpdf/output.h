@@ -40,8 +40,9 @@ class StagedFile {
   std::string bytes_;   // kept only when writing directly
 };
 
-// PNG pages made in a new temporary directory beside DIR; commit() moves them into DIR (or
-// makes the directory DIR of them) and removes earlier pages beyond the new count.
+// PNG pages made in a new temporary directory inside DIR (beside it when DIR is new); commit()
+// moves them into DIR (or makes the directory DIR of them) and removes earlier pages beyond the
+// new count.
 class StagedPages {
  public:
   explicit StagedPages(const std::string& dir);

@@ -190,7 +190,7 @@ case $case in
       [ "$status" = "$want" ] || fail "$*: status $status, not $want"
       [ "$(cat "$work/stderr")" = "$message" ] || fail "$*: said \"$(cat "$work/stderr")\""
       [ ! -s "$work/stdout" ] || fail "$*: wrote on standard output"
-      [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls "$work/pages")" = page-001.png ] &&
+      [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
         [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "$*: something was written"
     }
     expect_failure 1 "ktxpdf: no pages" /dev/null -o "$work/out.pdf" --png "$work/pages"
@@ -223,7 +223,7 @@ case $case in
     "$ktxpdf" "$work/long.prn" -o "$work/out.pdf" --png "$work/pages" --dpi 300 2> "$work/stderr" &
     pid=$!
     for ((i = 0; i < 200; i++)); do
-      ls "$work/.pages.ktxpdf-"*/page-002.png > /dev/null 2>&1 && break
+      ls "$work/pages/.ktxpdf-"*/page-002.png > /dev/null 2>&1 && break
       sleep 0.05
     done
     kill -TERM "$pid"
@@ -233,12 +233,33 @@ case $case in
     set -e
     [ "$status" = 143 ] || fail "SIGTERM: status $status"
     [ "$(cat "$work/stderr")" = "ktxpdf: stopped by SIGTERM" ] || fail "SIGTERM: $(cat "$work/stderr")"
-    [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls "$work/pages")" = page-001.png ] &&
+    [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
       [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "SIGTERM left something: $(ls -A "$work")"
+    # A directory in the place of a page: found before any page is moved in.
+    mkdir "$work/pages/page-003.png"
+    set +e
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 10 2> "$work/stderr"
+    status=$?
+    set -e
+    [ "$status" = 1 ] &&
+      [ "$(cat "$work/stderr")" = "ktxpdf: cannot write $work/pages/page-003.png: Is a directory" ] ||
+      fail "a directory in a page's place: status $status, $(cat "$work/stderr")"
+    [ "$(cat "$work/pages/page-001.png")" = old ] && [ "$(ls -A "$work/pages" | wc -l)" = 2 ] ||
+      fail "a directory in a page's place: $(ls -A "$work/pages")"
+    rmdir "$work/pages/page-003.png"
     # A shorter run over a longer one: its pages, and no page of the earlier run beyond them.
     touch "$work/pages/page-999.png" "$work/pages/page-0005.png" "$work/pages/notes.txt"
     "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 10
-    [ "$(ls "$work/pages" | tr '\n' ' ')" = "notes.txt page-0005.png page-001.png page-002.png page-003.png page-004.png page-005.png page-006.png page-007.png page-008.png page-009.png page-010.png " ] ||
-      fail "pages after the second run: $(ls "$work/pages")" ;;
+    [ "$(ls -A "$work/pages" | tr '\n' ' ')" = "notes.txt page-0005.png page-001.png page-002.png page-003.png page-004.png page-005.png page-006.png page-007.png page-008.png page-009.png page-010.png " ] ||
+      fail "pages after the second run: $(ls -A "$work/pages")"
+    # DIR a symbolic link to a directory on another file system (/dev/shm is one, as a mount
+    # point would be): the pages are made where they go.
+    shm=$(mktemp -d /dev/shm/ktxpdf-test.XXXXXX)
+    trap 'rm -rf "$work" "$shm"' EXIT
+    ln -s "$shm" "$work/elsewhere"
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/elsewhere" --dpi 10 ||
+      fail "no pages through a link to $shm"
+    [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] ||
+      fail "pages through a link elsewhere: $(ls -A "$shm")" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac
