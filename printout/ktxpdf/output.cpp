@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -141,10 +142,17 @@ std::string read_input(const std::string& name) {
   const std::string what = stdin_input ? "standard input" : name;
   const int fd = stdin_input ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail(what, errno);
+  const auto too_long = [&] {
+    if (!stdin_input) ::close(fd);
+    throw std::runtime_error(what + ": more than " + std::to_string(kMaxInputBytes >> 20) +
+                             " MiB of printer data");
+  };
   std::string bytes;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxInputBytes) too_long();
     bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -157,11 +165,7 @@ std::string read_input(const std::string& name) {
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
     // A stream that never ends (a device, a runaway pipe) must not take all memory.
-    if (bytes.size() > kMaxInputBytes) {
-      if (!stdin_input) ::close(fd);
-      throw std::runtime_error(what + ": more than " + std::to_string(kMaxInputBytes >> 20) +
-                               " MiB of printer data");
-    }
+    if (bytes.size() > kMaxInputBytes) too_long();
   }
   if (!stdin_input) ::close(fd);
   return bytes;

@@ -213,6 +213,10 @@ case $case in
     # Input with no end, and more pages than one run renders (the limit holds for all inputs).
     expect_failure 1 "ktxpdf: standard input: more than 64 MiB of printer data" \
       -o "$work/out.pdf" < /dev/zero
+    truncate -s 100G "$work/sparse.prn"
+    expect_failure 1 "ktxpdf: $work/sparse.prn: more than 64 MiB of printer data" \
+      "$work/sparse.prn" -o "$work/out.pdf"
+    rm "$work/sparse.prn"
     head -c 6000 /dev/zero | tr '\0' '\f' > "$work/blanks.prn"
     expect_failure 1 "ktxpdf: more than 10000 pages, or 4000000 characters, to render" \
       "$work/blanks.prn" "$work/blanks.prn" -o "$work/out.pdf"
