@@ -127,12 +127,14 @@ HostFile HostFile::open_read(std::string_view dos_path, Op op) {
 
 HostFile HostFile::create(std::string_view dos_path, Op op) {
   const std::string host = resolve_dos_path(dos_path, op);
-  // Not emptied before it is ours: a file another program is writing is left as it is.
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // Not emptied before it is ours: a file another program is writing is left as it is. Without
+  // waiting: a FIFO nobody reads would hold the open for ever (ENXIO, "Device unavailable").
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     int err = errno;
     throw RunError(error_code_for_errno(err, true), op, err);
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (int err = lock_and_empty(fd); err != 0) {
     ::close(fd);
     throw RunError(err == EWOULDBLOCK ? kPermissionDenied : error_code_for_errno(err, true), op,

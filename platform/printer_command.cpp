@@ -80,12 +80,18 @@ int PrinterCommand::start(std::string_view command) {
   const std::string text(command);
   // What the command leaves running when it ends comes to us, so that it can be ended and reaped.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  int in[2], out[2];
+  // `started` ends (closed by the exec) once the child has its session.
+  int in[2], out[2], started[2];
   if (pipe2(in, O_CLOEXEC) != 0) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, errno);
   if (pipe2(out, O_CLOEXEC) != 0) {
     const int err = errno;
     ::close(in[0]);
     ::close(in[1]);
+    throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
+  }
+  if (pipe2(started, O_CLOEXEC) != 0) {
+    const int err = errno;
+    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
     throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
   }
   // Signals stay blocked across the fork, so that none reaches our handlers in the child (a
@@ -97,13 +103,14 @@ int PrinterCommand::start(std::string_view command) {
   if (pid < 0) {
     const int err = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    for (int fd : {in[0], in[1], out[0], out[1], started[0], started[1]}) ::close(fd);
     throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
   }
   if (pid == 0) {
-    // A group of its own, so that the whole command can be ended; the default disposition of
+    // A session and group of its own, so that the whole command can be ended and nothing of it
+    // reaches the terminal (a prompt on /dev/tty over the dialogue); the default disposition of
     // every signal (also those we ignore); the report on standard input, its messages to us.
-    setpgid(0, 0);
+    setsid();
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     move_fd(in[0], 0);
@@ -113,9 +120,14 @@ int PrinterCommand::start(std::string_view command) {
     _exit(127);
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  setpgid(pid, pid);  // here too: the group exists before any signal is sent to it
   ::close(in[0]);
   ::close(out[1]);
+  ::close(started[1]);
+  // The group exists before any signal is sent to it.
+  char byte;
+  while (::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(started[0]);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   pid_ = pid;

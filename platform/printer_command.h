@@ -1,5 +1,6 @@
-// A printer command ("|command"): a shell in a process group of its own, fed the report through a
-// pipe, its standard output and error caught in a pipe of ours; never left running at our end.
+// A printer command ("|command"): a shell in a session and process group of its own, fed the
+// report through a pipe, its standard output and error caught in a pipe of ours; never left
+// running at our end.
 #pragma once
 
 #include <cstdint>

@@ -71,7 +71,7 @@ case $case in
     status=$?
     set -e
     expect 0 ;;
-  config_dev_zero | config_fifo | index_fifo)
+  config_dev_zero | config_fifo | index_fifo | disk_file_fifo)
     # Endless or waiting files: each run ends at once.
     index_of 1
     within=(timeout -k 1 2)
@@ -81,6 +81,7 @@ case $case in
         run ""; expect 62 "Input past end of file" ;;
       index_fifo) rm "$inst/KTXMAPDB.BIN"; mkfifo "$inst/KTXMAPDB.BIN"
         run "14"; expect 57 "Device I/O error" ;;
+      disk_file_fifo) mkfifo "$inst/KTXLST.TXT"; run "24"; expect 68 "Device unavailable" ;;
     esac ;;
   printer_full)
     index_of 20

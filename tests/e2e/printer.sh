@@ -19,9 +19,11 @@ dots=$(printf '%900s' | tr ' ' .)
 
 fail() { echo "$case: $*" >&2; echo "--- stdout:" >&2; cat -A "$work/stdout" >&2 || true; exit 1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-ktxlst() {  # ktxlst [VAR=VALUE...]: the program in the installation, keys on standard input
-  (cd "$work/cwd" && exec env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
-    KTX_CLOCK="2026-12-23 10:00:00.00" "$@" "$ktxlst")
+# ktxlst [VAR=VALUE...]: the program in the installation, keys on standard input. Called only as
+# a job or in a pipeline, whose process it becomes: $! is the program itself, not a shell above it.
+ktxlst() {
+  cd "$work/cwd" && exec env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
+    KTX_CLOCK="2026-12-23 10:00:00.00" "$@" "$ktxlst"
 }
 run() {  # run KEYS [VAR=VALUE...]: status, time taken, standard output and error kept
   local keys=$1 start

@@ -13,7 +13,7 @@ mkfifo "$work/lpt1"
 if [ "$how" = fifo ]; then
   lpt1=$work/lpt1
 else
-  lpt1="|cat > /dev/null; echo 'request id is lp-7'; echo 'lp: oops' >&2"
+  lpt1="|cat > /dev/null; echo 'request id is lp-7'; echo 'lp: on the tty' > /dev/tty; echo 'lp: oops' >&2"
 fi
 
 start_session <<EOS
