@@ -3,7 +3,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "platform/blocking_hook.h"
@@ -45,7 +47,8 @@ int Deadline::remaining_ms(int cap_ms) const {
   std::int64_t left = at_ms_ - monotonic_ms();
   if (left < 0) left = 0;
   if (cap_ms >= 0 && left > cap_ms) left = cap_ms;
-  return static_cast<int>(left);
+  // A timeout of weeks is more than one wait can take; the wait wakes and waits again.
+  return static_cast<int>(std::min<std::int64_t>(left, std::numeric_limits<int>::max()));
 }
 
 int poll_device(pollfd* fds, std::size_t n, int timeout_ms) {

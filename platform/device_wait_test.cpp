@@ -2,9 +2,11 @@
 #include "platform/device_wait.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
 
+#include <limits>
 #include <thread>
 
 #include "platform/blocking_hook.h"
@@ -42,6 +44,9 @@ TEST(Deadline, RunsOutOnlyWhenBounded) {
   Deadline later(60000);
   EXPECT_FALSE(later.expired());
   EXPECT_EQ(later.remaining_ms(100), 100);
+  // The longest timeout, a thousand million seconds, is more than one wait: it waits the most.
+  Deadline longest(1000000000000);
+  EXPECT_EQ(longest.remaining_ms(), std::numeric_limits<int>::max());
 }
 
 TEST(PollDevice, TerminatingSignalEndsTheWait) {

@@ -174,7 +174,11 @@ void PrinterCommand::finish(int& pipe_fd, std::int64_t timeout_ms) {
   // Until the command has taken every byte: a command that ends without them lost some.
   int unread = unread_bytes(pipe_fd);
   for (int tick = 5; unread > 0; tick = std::min(tick * 2, kLongestTickMs)) {
-    if (has_ended()) fail(kDeviceFault, EPIPE);
+    if (has_ended()) {
+      // It may have taken the last bytes just before it ended: count them once more.
+      if (unread_bytes(pipe_fd) > 0) fail(kDeviceFault, EPIPE);
+      break;
+    }
     if (deadline.expired()) fail(kDeviceTimeout, ETIMEDOUT);
     fds[0] = {out_fd_, POLLIN, 0};
     fds[1] = {pidfd_, POLLIN, 0};
