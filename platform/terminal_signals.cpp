@@ -30,6 +30,7 @@ constexpr int kIgnored[] = {SIGPIPE, SIGXFSZ};
 volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_continued = 0;  // counts SIGCONTs, to tell a stop that was dropped
 volatile sig_atomic_t g_first_signal_s = 0;
 int g_wake_fd = -1;
 
@@ -107,11 +108,27 @@ void on_crash(int sig) { die_by(sig); }
 
 // A stop from outside (Ctrl+Z is a key here): the shell gets its terminal back while we are
 // stopped; on_continue takes it again.
+void on_continue(int);
+
 void on_stop(int) {
   const int saved_errno = errno;
   if (g_restore_screen) write_out(kTerminalRestore);
   if (g_restore_termios) tcsetattr(g_in_fd, TCSANOW, &g_saved);
-  raise(SIGSTOP);
+  // The default stop, taken here: the system drops it in a process group that no shell
+  // controls (an orphaned one, `setsid ktxlst`), where a SIGSTOP would stop us for good.
+  const sig_atomic_t continued = g_continued;
+  struct sigaction default_stop {}, ours {};
+  default_stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &default_stop, &ours);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  raise(SIGTSTP);  // pending, as SIGTSTP is blocked while this handler runs
+  sigprocmask(SIG_UNBLOCK, &tstp, &before);  // stopped here until SIGCONT, or dropped
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // Dropped: nobody continues us, so the terminal is taken back here.
+  if (g_continued == continued) on_continue(SIGCONT);
   errno = saved_errno;
 }
 
@@ -121,6 +138,7 @@ void on_stop(int) {
 // foreground, and nothing is drawn over the shell meanwhile.
 void on_continue(int) {
   const int saved_errno = errno;
+  g_continued = g_continued + 1;
   if (g_restore_termios) tcsetattr(g_in_fd, TCSANOW, &g_raw);
   if (g_restore_screen) {
     write_out(kTerminalEnter);

@@ -304,32 +304,78 @@ TEST(TerminalHostOnPty, CrashGivesTheTerminalBackAndStillDies) {
   EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), tcflag_t{ECHO | ICANON | ISIG});
 }
 
+// A dialogue waiting for "q" on a blue screen.
+int wait_for_q() {
+  auto host = start_terminal_host();
+  const ScreenCells cells = blue_screen_with("Kartolux");
+  const std::string key = host->wait_key(cells);
+  host->finish(cells, "");
+  return key == "q" ? 0 : 1;
+}
+
+constexpr std::string_view kJobStopped = "[job stopped]";
+
+// As a shell with job control runs a program: a job of its own in the foreground, so that a
+// stop really stops it. Says when the job stopped; returns how it ended.
+int as_foreground_job(int (*job)()) {
+  ::signal(SIGTTOU, SIG_IGN);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    ::tcsetpgrp(0, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    ::_exit(job());
+  }
+  ::setpgid(pid, pid);
+  ::tcsetpgrp(0, pid);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WUNTRACED) != pid) return 97;
+    if (!WIFSTOPPED(status)) return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+    if (::write(1, kJobStopped.data(), kJobStopped.size()) < 0) return 96;
+  }
+}
+
 TEST(TerminalHostOnPty, StopGivesTheTerminalBackUntilContinued) {
-  PtyChild child(25, 80, [] {
-    auto host = start_terminal_host();
-    const ScreenCells cells = blue_screen_with("Kartolux");
-    const std::string key = host->wait_key(cells);
-    host->finish(cells, "");
-    return key == "q" ? 0 : 1;
-  });
+  PtyChild child(25, 80, [] { return as_foreground_job(wait_for_q); });
   ASSERT_TRUE(child.read_until("Kartolux"));
-  ::kill(child.pid, SIGTSTP);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child.pid, &status, WUNTRACED), child.pid);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  const pid_t job = ::tcgetpgrp(child.master);
+  ASSERT_GT(job, 0);
+  ASSERT_NE(job, child.pid);
+  ::kill(job, SIGTSTP);
+  ASSERT_TRUE(child.read_until(kJobStopped));
   ASSERT_TRUE(child.read_until(kTerminalRestore));
   termios modes{};
   ASSERT_EQ(::tcgetattr(child.master, &modes), 0);
   EXPECT_TRUE(modes.c_lflag & ECHO) << "the shell's modes while stopped";
 
   const std::size_t stopped_at = child.output.size();
-  ::kill(child.pid, SIGCONT);
+  ::kill(job, SIGCONT);
   ASSERT_TRUE(child.read_until("Kartolux", stopped_at)) << "drawn again when continued";
   EXPECT_EQ(child.output.find(kTerminalEnter, stopped_at), stopped_at);
   child.type("q");
-  status = child.wait_status();
+  const int status = child.wait_status();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "keys are decoded again after the stop";
+}
+
+TEST(TerminalHostOnPty, StopThatNoShellCouldContinueIsDroppedAndTheTerminalTakenBack) {
+  // The child leads a session of its own, so no shell controls its process group.
+  PtyChild child(25, 80, wait_for_q);
+  ASSERT_TRUE(child.read_until("Kartolux"));
+  const std::size_t before = child.output.size();
+  ::kill(child.pid, SIGTSTP);
+  ASSERT_TRUE(child.read_until(kTerminalEnter, before)) << "the terminal taken again";
+  ASSERT_TRUE(child.read_until("Kartolux", before)) << "and drawn again";
+  int status = 0;
+  EXPECT_EQ(::waitpid(child.pid, &status, WUNTRACED | WNOHANG), 0) << "not stopped";
+  termios modes{};
+  ASSERT_EQ(::tcgetattr(child.master, &modes), 0);
+  EXPECT_FALSE(modes.c_lflag & ECHO) << "raw modes again";
+  child.type("q");
+  status = child.wait_status();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(TerminalHostOnPty, SmallTerminalShowsTheNoticeAndRedrawsWhenItGrows) {
