@@ -3,8 +3,6 @@
 #include "platform/printer_command.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,13 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/device_wait.h"
 #include "platform/end_messages.h"
 #include "platform/printer_output.h"
 #include "platform/run_error.h"
+#include "platform/terminal_charset.h"
 
 namespace ktx {
 
@@ -40,20 +37,6 @@ void close_fd(int& fd) {
 int unread_bytes(int pipe_fd) {
   int n = 0;
   return ::ioctl(pipe_fd, FIONREAD, &n) == 0 ? n : 0;
-}
-
-// Whether the command's messages may keep their UTF-8 characters: the locale's character set.
-bool locale_is_utf8() {
-  if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0;
-    freelocale(loc);
-    return utf8;
-  }
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return std::strstr(v, "UTF-8") || std::strstr(v, "utf8");
-  }
-  return false;
 }
 
 // In the child between fork and exec: `from` becomes `to`, open across the exec.
@@ -252,7 +235,8 @@ void PrinterCommand::keep_output_lines() {
   take_output();
   close_fd(out_fd_);
   if (output_.empty()) return;
-  for (std::string& line : printer_output_lines(output_, locale_is_utf8()))
+  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
+  for (std::string& line : printer_output_lines(output_, utf8))
     add_end_message(std::move(line));
   output_.clear();
 }
