@@ -1,17 +1,24 @@
 // ktxpdf: renders the printer streams ktxlst writes into the pages a LaserJet or an Epson printer
-// would print, as one PDF or as PNG pictures of the pages.
+// would print, as one PDF or as PNG pictures of the pages, page by page as the input comes.
 #include <fontconfig/fontconfig.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/run_error.h"
+#include "platform/terminal_signals.h"
+#include "platform/wait.h"
 #include "printout/ktxpdf/options.h"
 #include "printout/ktxpdf/output.h"
+#include "printout/ktxpdf/page_pool.h"
 #include "printout/ktxpdf/render.h"
 #include "printout/ktxpdf/typeface.h"
 #include "printout/page_model.h"
@@ -22,33 +29,23 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Far more than any report makes; a stream of nothing but form feeds would otherwise grow the
+// PDF's page tree without end.
+constexpr int kMaxPages = 100'000;
+// What the PNG pages in flight may take together.
+constexpr std::size_t kPngBudget = std::size_t{96} << 20;
+
+// An empty value is no value.
 std::optional<std::string> env(const char* name) {
   const char* value = std::getenv(name);
-  return value ? std::optional<std::string>(value) : std::nullopt;
+  return value && *value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// Each input is a stream of its own (a sequence cut off at its end goes no further); their pages
-// follow one another, under the first title any of them has. The limits on pages and characters
-// hold for all of them together; more than they allow is a failure, not a shorter printout.
-printout::Printout read_inputs(const Options& options) {
-  printout::ReadOptions read{options.paper, options.printer};
-  std::vector<std::string> names = options.inputs;
-  if (names.empty()) names.push_back("-");
-  printout::Printout all{printout::paper_size(options.paper), {}, ""};
-  for (const std::string& name : names) {
-    printout::Printout one = printout::read_printout(read_input(name), read);
-    if (one.cut_short) {
-      throw std::runtime_error("more than " + std::to_string(printout::kMaxPages) + " pages, or " +
-                               std::to_string(printout::kMaxMarks) + " characters, to render");
-    }
-    if (all.title.empty()) all.title = one.title;
-    for (auto& page : one.pages) {
-      read.max_pages -= 1;
-      read.max_marks -= page.chars.size();
-      all.pages.push_back(std::move(page));
-    }
+void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
+  for (const std::string& title : one.first) {
+    if (all.first.size() < printout::kTitlesKept) all.first.push_back(title);
   }
-  return all;
+  all.count += one.count;
 }
 
 int run(int argc, char** argv) {
@@ -64,32 +61,60 @@ int run(int argc, char** argv) {
     write_stdout(options.help ? help_text() : version_text());
     return 0;
   }
-  install_stop_signals();
-  PdfInfo info;
+  Waiter waiter;
+  install_end_signals(waiter);
+  std::optional<std::string> date;
   if (const auto epoch = env("SOURCE_DATE_EPOCH")) {
-    info.date = date_from_epoch(*epoch);
-    if (!info.date) throw std::runtime_error("SOURCE_DATE_EPOCH is no count of seconds: " + *epoch);
+    date = date_from_epoch(*epoch);
+    if (!date) throw std::runtime_error("SOURCE_DATE_EPOCH is no count of seconds: " + *epoch);
   }
-  const printout::Printout printout = read_inputs(options);
-  if (printout.pages.empty()) throw std::runtime_error("no pages");
-  info.title = printout.title;
-
   const Typeface typeface(env("KTXPDF_FONT"));
+
   // Everything is made and staged before anything is put in place.
-  const bool pdf_wanted = options.pdf || options.pdf_to_stdout;
-  const std::string pdf = pdf_wanted ? render_pdf(printout, typeface, info) : std::string();
-  std::optional<StagedFile> pdf_file;
-  if (options.pdf) pdf_file.emplace(*options.pdf, pdf);
-  std::optional<StagedPages> pages;
-  if (options.png_dir) {
-    pages.emplace(*options.png_dir);
-    for (std::size_t i = 0; i < printout.pages.size(); ++i) {
-      pages->add(render_png(printout, i, typeface, options.dpi));
-    }
+  std::optional<PdfOutput> pdf_out;
+  std::optional<PdfPages> pdf;
+  if (options.pdf || options.pdf_to_stdout) {
+    pdf_out.emplace(waiter, options.pdf);
+    pdf.emplace(options.paper, typeface, date, [&](std::string_view bytes) { pdf_out->write(bytes); });
   }
-  if (pdf_file) pdf_file->commit();
-  if (pages) pages->commit();
-  if (options.pdf_to_stdout) write_stdout(pdf);
+  std::optional<StagedPages> png_out;
+  std::optional<PagePool> pool;
+  if (options.png_dir) {
+    png_out.emplace(*options.png_dir);
+    const std::size_t at_once = pages_at_once(std::thread::hardware_concurrency(),
+                                              png_page_bytes(options.paper, options.dpi), kPngBudget);
+    pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
+      thread_local Waiter worker_waiter;
+      worker_waiter.end_if_signalled();
+      png_out->write(worker_waiter, number, render_png(page, options.paper, typeface, options.dpi));
+    });
+  }
+
+  int pages = 0;
+  const auto take_page = [&](printout::Page&& page) {
+    waiter.end_if_signalled();
+    if (++pages > kMaxPages) {
+      throw std::runtime_error("more than " + std::to_string(kMaxPages) + " pages to render");
+    }
+    const auto held = std::make_shared<const printout::Page>(std::move(page));
+    if (pdf) pdf->add(*held);
+    if (pool) pool->add(pages, held);
+  };
+  // Each input is a stream of its own: a sequence cut off at its end goes no further.
+  printout::ReportTitles titles;
+  std::vector<std::string> names = options.inputs;
+  if (names.empty()) names.push_back("-");
+  for (const std::string& name : names) {
+    printout::StreamReader reader({options.paper, options.printer}, take_page);
+    read_input(waiter, name, [&](std::string_view bytes) { reader.read(bytes); });
+    reader.finish();
+    add_titles(titles, reader.titles());
+  }
+  if (pages == 0) throw std::runtime_error("no pages");
+  if (pool) pool->finish();
+  if (pdf) pdf->finish(printout::printout_title(titles));
+  if (pdf_out) pdf_out->commit();
+  if (png_out) png_out->commit(waiter, pages);
   return 0;
 }
 
@@ -98,12 +123,24 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   int status = ktx::pdf::kExitFailure;
+  int signal = 0;
   try {
     status = ktx::pdf::run(argc, argv);
+  } catch (const ktx::ProgramEnd& end) {
+    // Everything staged went with the run's files on the way here.
+    signal = end.signal;
+    status = end.exit_status;
+    std::cerr << "ktxpdf: stopped by " << ktx::pdf::signal_name(signal) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "ktxpdf: " << e.what() << "\n";
   }
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();
+  if (signal != 0) {
+    // Ended by a signal, the process says so to whoever waits for it.
+    ktx::remove_terminal_signals();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+  }
   return status;
 }
