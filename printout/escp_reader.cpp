@@ -28,9 +28,10 @@ constexpr Ticks kCellBelow = kInch * 2 / 72;
 // edge, so that 1/8 in lines tile an 11 in form with no cell on a perforation.
 constexpr Ticks kTopOfForm = kInch / 2 + kCellAbove;
 
-// DejaVu Sans Mono's ascenders rise 0.77 em and its descenders fall 0.22 em: at 7 pt both stay
-// half a point inside the cell, clear of a page's edge rows at 150 dpi.
-constexpr double kTypeHeightPt = 7;
+// The type fits the cell with a 150-dpi pixel to spare at each end, after the picture's glyphs
+// are put on whole pixels: DejaVu Sans Mono rises 0.93 em above its baseline and falls 0.24 em
+// below it, 5.6 pt and 1.4 pt at 6 pt.
+constexpr double kTypeHeightPt = 6;
 
 using In = EpsonJob::In;
 

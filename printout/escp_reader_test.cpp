@@ -144,7 +144,7 @@ TEST(EpsonPages, PitchAndHeight) {
     const Printout out = read_printout(c.stream, {Paper::kLetter, PrinterKind::kEpson});
     ASSERT_EQ(out.pages.size(), 1u);
     EXPECT_NEAR(out.pages[0].chars.at(0).pitch_pt, c.pitch_pt, 1e-9) << c.stream;
-    EXPECT_EQ(out.pages[0].chars.at(0).height_pt, 7);
+    EXPECT_EQ(out.pages[0].chars.at(0).height_pt, 6);
   }
 }
 

@@ -133,10 +133,10 @@ bool write_png(std::string* bytes, std::string* error, const unsigned char* cove
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   const auto per_metre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
   png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
-  // Text on white: rows mostly the same as the one above, long runs of white.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_strategy(png, 3);  // Z_RLE
-  png_set_compression_level(png, 1);
+  // Text on white: the raw rows, with their long runs of white, compress best (filters and
+  // run-length coding were measured larger), and zlib's default level is the best for its time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 6);
   png_write_info(png, info);
   png_set_invert_mono(png);  // the ink's coverage is 255 - grey
   for (int y = 0; y < picture.height; ++y) {

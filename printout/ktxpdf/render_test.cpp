@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -172,6 +173,39 @@ TEST(RenderPng, TheRightEdgeCutsTheGlyph) {
                             {{static_cast<int>(right) - 2, 396}, {static_cast<int>(right) + 2, 396}},
                             width, height);
   EXPECT_EQ(grey, (std::vector<int>{0, 255}));
+}
+
+// Epson lines run across the perforation; no text touches a page's top or bottom pixel rows.
+TEST(RenderPng, EpsonLinesNeverTouchAPageEdge) {
+  const Typeface t(std::nullopt);
+  std::string line;
+  for (int code = 33; code < 127; ++code) line += static_cast<char>(code);
+  std::string stream = "\x1b\x0f\x1b" "0";
+  for (int n = 0; n < 200; ++n) stream += line + "\r\n";
+  for (const Paper paper : {Paper::kLetter, Paper::kA4}) {
+    const Printout out = printout::read_printout(stream, {paper, std::nullopt});
+    ASSERT_EQ(out.pages.size(), 3u);
+    for (std::size_t p = 0; p < out.pages.size(); ++p) {
+      const std::string png = render_png(out.pages[p], paper, t, 150);
+      int width = 0, height = 0;
+      grey_at(png, {}, width, height);
+      std::vector<std::pair<int, int>> edges;
+      for (int x = 0; x < width; ++x) edges.insert(edges.end(), {{x, 0}, {x, height - 1}});
+      const std::vector<int> grey = grey_at(png, edges, width, height);
+      EXPECT_EQ(std::count(grey.begin(), grey.end(), 255), static_cast<long>(grey.size()))
+          << (paper == Paper::kA4 ? "A4" : "Letter") << " page " << p + 1;
+      // The lines come close: after the perforation a line's cell starts on the top edge, and
+      // on Letter the last cell of a page ends on the bottom edge.
+      std::vector<std::pair<int, int>> near;
+      for (int x = 0; x < width; ++x) {
+        if (p > 0) near.push_back({x, 13});
+        if (paper == Paper::kLetter && p + 1 < out.pages.size()) near.push_back({x, height - 6});
+      }
+      if (near.empty()) continue;
+      const std::vector<int> inked = grey_at(png, near, width, height);
+      EXPECT_LE(std::count(inked.begin(), inked.end(), 255) + 200, static_cast<long>(inked.size()));
+    }
+  }
 }
 
 TEST(DateFromEpoch, TakesOnlyWholeSeconds) {
