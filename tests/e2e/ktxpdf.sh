@@ -265,6 +265,18 @@ case $case in
       fail "no pages through a link to $shm"
     [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] ||
       fail "pages through a link elsewhere: $(ls -A "$shm")" ;;
+  a4_right_edge)
+    # Reports of no maps have no set-up: at the printer's default pitch the A4 logical page's
+    # edge cuts the 78th column, which still prints what lies inside and stays text.
+    index_of 0
+    report "22N"
+    report "42N"
+    "$ktxpdf" --paper a4 "$work/lpt1.prn" -o "$work/edge.pdf"
+    pdftotext -layout "$work/edge.pdf" - | tr -d '\f' > "$work/edge.txt"
+    [ "$(awk 'NF {print $NF}' "$work/edge.txt" | tr '\n' ' ')" = "Fi KTXMAPDB " ] ||
+      fail "the footers end: $(awk '{print $NF}' "$work/edge.txt")"
+    pdfinfo "$work/edge.pdf" | grep -q '^Title: *Map Number list and Catalog of Maps$' ||
+      fail "title: $(pdfinfo "$work/edge.pdf" | grep Title)" ;;
   memory_bound)
     # Reports appended to one printer file and rendered later: one page in memory at a time,
     # whatever the number of pages (GNU time's peak resident set).
