@@ -36,7 +36,7 @@ if(KTX_DPKG_SHLIBDEPS AND KTX_FILE)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libcairo2, libfreetype6, libfontconfig1, fonts-dejavu-core")
+      "libc6, libstdc++6, libgcc-s1, libcairo2, libpng16-16, libfreetype6, libfontconfig1, fonts-dejavu-core")
 endif()
 
 # The Debian package's own files: its changelog and the one lintian override a package built
