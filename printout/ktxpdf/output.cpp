@@ -125,18 +125,25 @@ PdfOutput::PdfOutput(Waiter& waiter, const std::optional<std::string>& target)
 }
 
 void PdfOutput::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kPiece) flush();
+}
+
+void PdfOutput::flush() {
   try {
     if (file_) {
-      file_->write(bytes);
+      file_->write(buffer_);
     } else {
-      spool_->write(waiter_, bytes);
+      spool_->write(waiter_, buffer_);
     }
   } catch (const RunError& e) {
     fail(what_, e.host_error);
   }
+  buffer_.clear();
 }
 
 void PdfOutput::commit() {
+  flush();
   try {
     if (file_) {
       file_->commit();

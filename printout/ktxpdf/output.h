@@ -39,7 +39,10 @@ class PdfOutput {
   void commit();
 
  private:
+  void flush();
+
   Waiter& waiter_;
+  std::string buffer_;  // cairo hands its bytes on in pieces of a few dozen
   std::string what_;  // "cannot write TARGET"
   std::optional<StagedOutput> file_;
   std::optional<SpoolFile> spool_;
