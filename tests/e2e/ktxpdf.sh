@@ -292,11 +292,16 @@ case $case in
     [ "$(pages_of "$work/out.pdf")" = 3000 ] || fail "$(pages_of "$work/out.pdf") pages, not 3000"
     pdfinfo "$work/out.pdf" | grep -q '^Title: *Map Number list and 299 more reports$' ||
       fail "title: $(pdfinfo "$work/out.pdf" | grep Title)"
+    # 8 MB of overstrikes on one cell of one page.
+    perl -e 'print "x\b" x 4_000_000, "\f"' > "$work/overstrikes.prn"
+    struck=$(peak_of "$work/overstrikes.prn")
     # The sanitizers' own bookkeeping grows with what is freed; there only the growth is held.
     if [ -n "${KTX_SANITIZED:-}" ]; then
-      [ $((large - small)) -le $((16 * 1024)) ] || fail "peak ${small} KiB for 10 pages, ${large} KiB for 3000"
+      [ $((large - small)) -le $((16 * 1024)) ] && [ $((struck - small)) -le $((16 * 1024)) ] ||
+        fail "peak ${small} KiB for 10 pages, ${large} KiB for 3000, ${struck} KiB overstruck"
     else
-      [ "$large" -le $((48 * 1024)) ] || fail "peak ${large} KiB for 3000 pages"
+      [ "$large" -le $((48 * 1024)) ] && [ "$struck" -le $((48 * 1024)) ] ||
+        fail "peak ${large} KiB for 3000 pages, ${struck} KiB overstruck"
     fi ;;
   page_limit)
     # A stream of nothing but form feeds: more pages than any report makes fail whole.
