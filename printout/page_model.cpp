@@ -156,15 +156,23 @@ void scan_title(TitleScan& scan, std::string_view bytes) {
     scan.first_line_done = cr != std::string_view::npos || scan.first_line.size() >= kLongestLine;
   }
   if (scan.state == TitleScan::Sort::kLooking) {
-    // The label may be cut between two pieces: the end of the last one is looked at again.
-    const std::string joined = scan.window + std::string(bytes);
-    const std::size_t at = joined.find(kSortedBy);
-    if (at == std::string::npos) {
-      scan.window = joined.substr(joined.size() - std::min(joined.size(), kSortedBy.size() - 1));
+    // The label may be cut between two pieces: the end of the last one is looked at with the
+    // start of this one.
+    constexpr std::size_t kKept = kSortedBy.size() - 1;
+    const std::string edge = scan.window + std::string(bytes.substr(0, kKept));
+    std::size_t after = std::string_view::npos;
+    if (const std::size_t at = edge.find(kSortedBy); at != std::string::npos) {
+      after = at + kSortedBy.size() - scan.window.size();
+    } else if (const std::size_t at = bytes.find(kSortedBy); at != std::string_view::npos) {
+      after = at + kSortedBy.size();
+    }
+    if (after == std::string_view::npos) {
+      scan.window = bytes.size() >= kKept ? std::string(bytes.substr(bytes.size() - kKept))
+                                          : edge.substr(edge.size() - std::min(edge.size(), kKept));
       return;
     }
     scan.state = TitleScan::Sort::kTaking;
-    bytes = bytes.substr(at + kSortedBy.size() - scan.window.size());
+    bytes = bytes.substr(after);
     scan.window.clear();
   }
   if (scan.state == TitleScan::Sort::kTaking) {

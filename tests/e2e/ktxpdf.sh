@@ -284,6 +284,8 @@ case $case in
     index_of 700
     report "22$(dots 700)N"
     for ((i = 0; i < 300; i++)); do cat "$work/lpt1.prn"; done > "$work/appended.prn"
+    # The sanitizers hold freed memory back for a while; here only a little of it.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4
     peak_of() {  # peak_of FILE: the peak KiB of rendering FILE
       /usr/bin/time -f %M "$ktxpdf" "$1" -o "$work/out.pdf" 2>&1 > /dev/null | tail -1
     }
@@ -295,7 +297,7 @@ case $case in
     # 8 MB of overstrikes on one cell of one page.
     perl -e 'print "x\b" x 4_000_000, "\f"' > "$work/overstrikes.prn"
     struck=$(peak_of "$work/overstrikes.prn")
-    # The sanitizers' own bookkeeping grows with what is freed; there only the growth is held.
+    # The sanitizers' own bookkeeping grows with what the run does; there only the growth is held.
     if [ -n "${KTX_SANITIZED:-}" ]; then
       [ $((large - small)) -le $((16 * 1024)) ] && [ $((struck - small)) -le $((16 * 1024)) ] ||
         fail "peak ${small} KiB for 10 pages, ${large} KiB for 3000, ${struck} KiB overstruck"
