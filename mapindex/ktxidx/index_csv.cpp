@@ -5,8 +5,10 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "mapindex/ktxidx/index_image.h"
+#include "platform/hex_escape.h"
 
 namespace ktx {
 
@@ -55,32 +57,10 @@ std::vector<std::string> split_fields(std::string_view line, int line_no) {
   return fields;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string unescape(std::string_view text, int line, const char* what) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (i + 1 < text.size() && text[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (i + 3 < text.size() && text[i + 1] == 'x' && hex_digit(text[i + 2]) >= 0 &&
-               hex_digit(text[i + 3]) >= 0) {
-      out += static_cast<char>(hex_digit(text[i + 2]) * 16 + hex_digit(text[i + 3]));
-      i += 3;
-    } else {
-      fail(line, std::string("bad escape in ") + what + " (use \\\\ or \\xHH)");
-    }
-  }
-  return out;
+  std::optional<std::string> bytes = unescaped_csv_field(text);
+  if (!bytes) fail(line, std::string("bad escape in ") + what + " (use \\\\ or \\xHH)");
+  return *bytes;
 }
 
 long parse_integer(const std::string& text, long low, long high, int line, const char* what) {
@@ -229,23 +209,8 @@ MapCsv parse_map_csv(std::string_view text) {
 }
 
 std::string escape_field(std::string_view bytes) {
-  std::string out;
-  bool quote = false;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (b < 0x20 || b >= 0x7f) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      if (c == ',' || c == '"') quote = true;
-      out += c;
-    }
-  }
-  if (!quote) return out;
+  const std::string out = escaped(bytes, EscapePolicy::kCsvField);
+  if (out.find_first_of(",\"") == std::string::npos) return out;
   std::string quoted = "\"";
   for (char c : out) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";

@@ -1,22 +1,27 @@
 // ktxidx: dumps a map index as CSV, and builds a map index from a CSV of maps.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
-#include "console/error_report.h"
 #include "mapindex/ktxidx/index_csv.h"
 #include "mapindex/ktxidx/index_dump.h"
 #include "mapindex/ktxidx/index_image.h"
 #include "mapindex/map_index.h"
+#include "platform/command_options.h"
+#include "platform/descriptor_io.h"
+#include "platform/hex_escape.h"
+#include "platform/staged_output.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_signals.h"
+#include "platform/unique_fd.h"
 
 namespace ktx {
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// A CSV of the most maps an index holds is about 3 MB; anything much longer is no CSV of maps
+// (and /dev/zero never ends).
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 
 // Every line fits an 80-column terminal.
 constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
@@ -27,11 +32,13 @@ dump   prints the index FILE as CSV on standard output: its header as '#'
        lines, then the column header and one row per record in stored order,
        each as the report reads it (extents and centre longitude above 180
        already folded), with both order columns. A damaged file is dumped as
-       far as it goes; bytes past its end read as zero.
+       far as it goes; bytes past its end read as zero. FILE - is standard
+       input.
 
 build  writes the index FILE from the CSV of maps. Nothing is written unless
        the whole CSV is sound: a fault is reported with its line number and
-       FILE is left as it was.
+       FILE is left as it was. CSV - is standard input, FILE - standard output;
+       a device or FIFO as FILE is written directly (/dev/null checks a CSV).
 
 CSV of maps
   Lines starting with '#' are comments, except one optional
@@ -64,91 +71,140 @@ Stored order and the order columns
   lower case, blanks before letters); ties keep stored order.
 )";
 
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return s.str();
+constexpr std::string_view kUsage =
+    "Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help | --version\n";
+
+// A failure the tool reports in one line: "ktxidx: WHAT".
+struct Failure {
+  std::string what;
+};
+
+// Names from the command line shown safely on the terminal.
+std::string shown(std::string_view name) {
+  return escaped(name, EscapePolicy::kMessage,
+                 locale_terminal_charset() == TerminalCharset::kUtf8);
 }
 
-// Writes beside the target and renames, so a failed run never leaves half an index.
-void replace_file(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".ktxidx-tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw std::runtime_error("cannot write " + path);
-    }
+std::string read_input(Waiter& waiter, const std::string& path) {
+  const bool stdin_input = path == "-";
+  const std::string what = stdin_input ? "standard input" : shown(path);
+  UniqueFd own;
+  if (!stdin_input) {
+    own = open_for_reading(path);
+    if (!own) throw Failure{"cannot open " + what + ": " + error_text(errno)};
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error("cannot write " + path);
-  }
+  std::string text;
+  const int err = read_to_end(waiter, stdin_input ? 0 : own.get(), text, kMaxInputBytes,
+                              waiter.deadline(-1));
+  if (err == EFBIG)
+    throw Failure{what + ": more than " + std::to_string(kMaxInputBytes >> 20) + " MiB"};
+  if (err != 0) throw Failure{"cannot read " + what + ": " + error_text(err)};
+  return text;
 }
 
-int build(const std::string& csv_path, const std::string& index_path) {
-  const std::string text = read_whole_file(csv_path);
+void write_stdout(Waiter& waiter, std::string_view bytes) {
+  Deadline endless = waiter.deadline(-1);
+  const IoResult r = write_all(waiter, 1, bytes, endless);
+  if (r.done < bytes.size())
+    throw Failure{"cannot write standard output: " + error_text(r.error != 0 ? r.error : ENOSPC)};
+}
+
+int build(Waiter& waiter, const std::string& csv_path, const std::string& index_path) {
+  const std::string text = read_input(waiter, csv_path);
   MapCsv csv;
   try {
     csv = parse_map_csv(text);
   } catch (const CsvError& e) {
-    std::cerr << "ktxidx: " << csv_path << ":" << e.line << ": " << e.what() << "\n";
-    return kExitFailure;
+    throw Failure{(csv_path == "-" ? "standard input" : shown(csv_path)) + ":" +
+                  std::to_string(e.line) + ": " + e.what()};
   }
-  replace_file(index_path, index_image(csv));
-  return 0;
-}
-
-int dump_file(const std::string& index_path) {
-  Console quiet;  // no host: a count mismatch is told in the dump, not by a bell
-  MapIndex index = open_index(quiet, "", index_path);
-  const std::string text = dump_index(index);
-  close_index(index);
-  std::cout << text << std::flush;
-  if (!std::cout) throw std::runtime_error("cannot write standard output");
-  return 0;
-}
-
-// The reader's run errors name no file; the tool's messages do.
-int dump(const std::string& index_path) {
-  try {
-    return dump_file(index_path);
-  } catch (const RunError& e) {
-    throw std::runtime_error(index_path + ": " + error_message(e.code));
-  }
-}
-
-int run(int argc, char** argv) {
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "--help" || command == "-h" || command == "--version") {
-    std::cout << (command == "--version" ? "ktxidx " KTX_VERSION "\n" : kHelp) << std::flush;
-    if (!std::cout) throw std::runtime_error("cannot write standard output");
+  const std::string image = index_image(csv);
+  if (index_path == "-") {
+    write_stdout(waiter, image);
     return 0;
   }
-  if (command == "dump" && argc == 3) return dump(argv[2]);
-  if (command == "build" && argc == 4) return build(argv[2], argv[3]);
-  std::cerr << "Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help | --version\n";
+  try {
+    StagedOutput out(waiter, index_path, Op::kNone);
+    out.write(image);
+    out.commit();
+  } catch (const RunError& e) {
+    throw Failure{"cannot write " + shown(index_path) + ": " + error_text(e.host_error)};
+  }
+  return 0;
+}
+
+int dump(Waiter& waiter, const std::string& index_path) {
+  // Standard input is taken whole into a file in memory: the reader reads by position.
+  UniqueFd held;
+  std::string path = index_path;
+  if (index_path == "-") {
+    held = memory_file(waiter, read_input(waiter, "-"));
+    if (!held) throw Failure{"cannot read standard input: " + error_text(errno)};
+    path = descriptor_path(held.get());
+  }
+  std::string text;
+  try {
+    MapIndex index = open_index("", path);
+    text = dump_index(index);
+    close_index(index);
+  } catch (const RunError& e) {
+    // The reader's run errors name no file; the tool's messages do.
+    throw Failure{(index_path == "-" ? "standard input" : shown(index_path)) + ": " +
+                  error_message(e.code)};
+  }
+  write_stdout(waiter, text);
+  return 0;
+}
+
+constexpr OptionSpec kOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
+
+int usage_error(Waiter& waiter, const std::string& what) {
+  std::string text = what.empty() ? std::string() : "ktxidx: " + what + "\n";
+  text += std::string(kUsage) + try_help_line("ktxidx") + "\n";
+  Deadline endless = waiter.deadline(-1);
+  write_all(waiter, 2, text, endless);
   return kExitUsage;
+}
+
+int run(Waiter& waiter, int argc, char** argv) {
+  const CommandArgs args = read_command_args(argc, argv, kOptions);
+  if (args.fault != CommandArgs::Fault::kNone) {
+    const std::string arg = "'" + shown(args.faulty) + "'";
+    switch (args.fault) {
+      case CommandArgs::Fault::kMissingValue: return usage_error(waiter, "option " + arg + " needs a value");
+      case CommandArgs::Fault::kUnwantedValue: return usage_error(waiter, "option " + arg + " takes no value");
+      default: return usage_error(waiter, "unknown option " + arg);
+    }
+  }
+  if (!args.options.empty()) {
+    const bool version = kOptions[args.options.front().spec].short_name == 'V';
+    write_stdout(waiter, version ? std::string("ktxidx " KTX_VERSION "\n") : std::string(kHelp));
+    return 0;
+  }
+  const auto& ops = args.operands;
+  if (ops.size() == 2 && ops[0] == "dump") return dump(waiter, ops[1]);
+  if (ops.size() == 3 && ops[0] == "build") return build(waiter, ops[1], ops[2]);
+  return usage_error(waiter, "");
 }
 
 }  // namespace
 }  // namespace ktx
 
 int main(int argc, char** argv) {
+  ktx::install_stop_signals_at_once("ktxidx", nullptr);
+  ktx::Waiter waiter;
+  std::string message;
   try {
-    return ktx::run(argc, argv);
+    return ktx::run(waiter, argc, argv);
+  } catch (const ktx::Failure& f) {
+    message = f.what;
   } catch (const ktx::RunError& e) {
-    std::cerr << "ktxidx: " << ktx::error_message(e.code) << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << "ktxidx: " << e.what() << "\n";
+    message = ktx::error_message(e.code);
+  } catch (const std::bad_alloc&) {
+    message = ktx::error_message(ktx::kOutOfMemory);
   }
+  const std::string line = "ktxidx: " + message + "\n";
+  ktx::Deadline endless = waiter.deadline(-1);
+  ktx::write_all(waiter, 2, line, endless);
   return ktx::kExitFailure;
 }

@@ -1,7 +1,6 @@
 // ktxpdf: renders the printer streams ktxlst writes into the pages a LaserJet or an Epson printer
 // would print, as one PDF or as PNG pictures of the pages, page by page as the input comes.
 #include <fontconfig/fontconfig.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/run_error.h"
-#include "platform/terminal_signals.h"
+#include "platform/command_options.h"
 #include "platform/wait.h"
 #include "printout/ktxpdf/options.h"
 #include "printout/ktxpdf/output.h"
@@ -54,15 +52,15 @@ int run(int argc, char** argv) {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc), system_paper(),
                             isatty(1) == 1);
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << e.what() << "\n";
+    std::cerr << "ktxpdf: " << e.what() << "\n" << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
   }
   if (options.help || options.version) {
     write_stdout(options.help ? help_text() : version_text());
     return 0;
   }
+  install_stop_signals();
   Waiter waiter;
-  install_end_signals(waiter);
   std::optional<std::string> date;
   if (const auto epoch = env("SOURCE_DATE_EPOCH")) {
     date = date_from_epoch(*epoch);
@@ -83,16 +81,18 @@ int run(int argc, char** argv) {
     png_out.emplace(*options.png_dir);
     const std::size_t at_once = pages_at_once(std::thread::hardware_concurrency(),
                                               png_page_bytes(options.paper, options.dpi), kPngBudget);
-    pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
-      thread_local Waiter worker_waiter;
-      worker_waiter.end_if_signalled();
-      png_out->write(worker_waiter, number, render_png(page, options.paper, typeface, options.dpi));
+    // The workers take no signal: the one that ends the run finds the staged pages in order.
+    start_without_signals([&] {
+      pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
+        thread_local Waiter worker_waiter;
+        png_out->write(worker_waiter, number,
+                       render_png(page, options.paper, typeface, options.dpi));
+      });
     });
   }
 
   int pages = 0;
   const auto take_page = [&](printout::Page&& page) {
-    waiter.end_if_signalled();
     if (++pages > kMaxPages) {
       throw std::runtime_error("more than " + std::to_string(kMaxPages) + " pages to render");
     }
@@ -123,24 +123,12 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   int status = ktx::pdf::kExitFailure;
-  int signal = 0;
   try {
     status = ktx::pdf::run(argc, argv);
-  } catch (const ktx::ProgramEnd& end) {
-    // Everything staged went with the run's files on the way here.
-    signal = end.signal;
-    status = end.exit_status;
-    std::cerr << "ktxpdf: stopped by " << ktx::pdf::signal_name(signal) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "ktxpdf: " << e.what() << "\n";
   }
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();
-  if (signal != 0) {
-    // Ended by a signal, the process says so to whoever waits for it.
-    ktx::remove_terminal_signals();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-  }
   return status;
 }

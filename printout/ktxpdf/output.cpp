@@ -7,13 +7,16 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/descriptor_io.h"
@@ -29,6 +32,21 @@ constexpr std::size_t kPiece = 64 * 1024;
 // How often a lock held by another run is tried again; a signal ends the wait at once.
 constexpr int kLockRetryMs = 20;
 
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 [[noreturn]] void fail(const std::string& what, int error) {
   throw std::runtime_error(what + ": " + error_text(error));
 }
@@ -41,6 +59,42 @@ long page_number(std::string_view name) {
     return 0;
   const long number = std::stol(std::string(digits));
   return page_file_name(static_cast<int>(number)) == name ? number : 0;
+}
+
+// The staged pages a stop signal must remove: set only with the signals held, and only by the
+// thread that takes them.
+struct StagedPagesNow {
+  char temp[PATH_MAX + 64];
+  int temp_fd;
+  char made_dir[PATH_MAX + 64];
+};
+StagedPagesNow g_pages{{}, -1, {}};
+
+void set_path(char (&slot)[PATH_MAX + 64], const std::string& path) {
+  const std::size_t n = std::min(path.size(), sizeof slot - 1);
+  std::memcpy(slot, path.data(), n);
+  slot[n] = '\0';
+}
+
+// Async-signal-safe: empties and removes the pages' own directory, again while a worker still
+// puts a page in it, and the DIR this run made when nothing else is in it.
+void remove_staged_pages_now() {
+  if (g_pages.temp_fd >= 0) {
+    for (int round = 0; round < 16; ++round) {
+      char entries[4096];
+      lseek(g_pages.temp_fd, 0, SEEK_SET);
+      for (long n; (n = syscall(SYS_getdents64, g_pages.temp_fd, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+          if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            unlinkat(g_pages.temp_fd, e->d_name, 0);
+          at += e->d_reclen;
+        }
+      }
+      if (rmdir(g_pages.temp) == 0 || errno != ENOTEMPTY) break;
+    }
+  }
+  if (g_pages.made_dir[0]) rmdir(g_pages.made_dir);
 }
 
 // Removes every file in `dir`, then `dir`.
@@ -57,11 +111,11 @@ void remove_dir(const std::string& dir) {
 
 }  // namespace
 
-void install_end_signals(Waiter& waiter) { install_terminal_signals(waiter.signal_fd()); }
+void install_stop_signals() { install_stop_signals_at_once("ktxpdf", remove_staged_pages_now); }
 
-std::string signal_name(int signal) {
-  const char* abbrev = sigabbrev_np(signal);
-  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(signal);
+void start_without_signals(const std::function<void()>& start) {
+  SignalsHeld held;
+  start();
 }
 
 void read_input(Waiter& waiter, const std::string& name,
@@ -162,16 +216,25 @@ StagedPages::StagedPages(const std::string& dir) : dir_(dir) {
   // Made where the pages go, so that they move on DIR's own file system (DIR may be a mount
   // point, or a link to another one). Another run that fails may remove a DIR it made just now.
   for (int tries = 0;; ++tries) {
-    if (::mkdir(dir.c_str(), 0777) == 0) {
-      made_dir_ = true;
-    } else if (errno != EEXIST) {
-      fail(what, errno);
+    {
+      SignalsHeld held;
+      if (::mkdir(dir.c_str(), 0777) == 0) {
+        made_dir_ = true;
+        set_path(g_pages.made_dir, dir);
+      } else if (errno != EEXIST) {
+        fail(what, errno);
+      }
     }
     struct stat st;
     if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) fail(what, ENOTDIR);
     std::string temp = dir + "/.ktxpdf-XXXXXX";
+    SignalsHeld held;
     if (::mkdtemp(temp.data())) {
       temp_ = temp;
+      temp_fd_.reset(::open(temp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!temp_fd_) fail(what, errno);
+      set_path(g_pages.temp, temp_);
+      g_pages.temp_fd = temp_fd_.get();
       return;
     }
     if (errno != ENOENT || tries == 3) fail(what, errno);
@@ -179,8 +242,19 @@ StagedPages::StagedPages(const std::string& dir) : dir_(dir) {
 }
 
 StagedPages::~StagedPages() {
+  SignalsHeld held;
   if (!temp_.empty()) remove_dir(temp_);
   if (made_dir_) ::rmdir(dir_.c_str());  // only while it is empty: another run's pages stay
+  forget();
+}
+
+void StagedPages::forget() {
+  g_pages.temp_fd = -1;
+  g_pages.temp[0] = '\0';
+  g_pages.made_dir[0] = '\0';
+  temp_fd_.reset();
+  temp_.clear();
+  made_dir_ = false;
 }
 
 void StagedPages::write(Waiter& waiter, int number, std::string_view png) {
@@ -211,11 +285,11 @@ void StagedPages::commit(Waiter& waiter, int pages) {
     if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
       fail("cannot write " + dir_ + "/" + name, EISDIR);
   }
-  UniqueFd staged(::open(temp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!staged) fail(what, errno);
+  // A signal now would leave DIR with part of the pages: it waits for the set to be whole.
+  SignalsHeld held;
   for (int i = 1; i <= pages; ++i) {
     const std::string name = page_file_name(i);
-    if (::renameat(staged.get(), name.c_str(), dir.get(), name.c_str()) != 0) fail(what, errno);
+    if (::renameat(temp_fd_.get(), name.c_str(), dir.get(), name.c_str()) != 0) fail(what, errno);
   }
   // Pages of an earlier, longer run would read as part of this one.
   if (DIR* d = ::fdopendir(::dup(dir.get()))) {
@@ -225,8 +299,7 @@ void StagedPages::commit(Waiter& waiter, int pages) {
     closedir(d);
   }
   ::rmdir(temp_.c_str());
-  temp_.clear();
-  made_dir_ = false;
+  forget();
 }
 
 }  // namespace ktx::pdf

@@ -10,15 +10,18 @@
 
 #include "platform/spool_file.h"
 #include "platform/staged_output.h"
+#include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx::pdf {
 
-// Every signal that would end the process ends the run at its next wait or check instead (a
-// ProgramEnd), so that what is staged is removed on the way out.
-void install_end_signals(Waiter& waiter);
-// The name a stop message gives the signal: "SIGTERM".
-std::string signal_name(int signal);
+// Every signal that would end the process removes what is staged (the PDF's file and the PNG
+// pages' directory), says "ktxpdf: stopped by SIGTERM" and ends the process by that signal;
+// SIGPIPE and SIGXFSZ are ignored, so a reader that goes away or a file size limit is a write
+// error.
+void install_stop_signals();
+// Runs `start` with every signal held back, so that the threads it starts never take one.
+void start_without_signals(const std::function<void()>& start);
 
 // Reads the file `name`, or standard input for "-", handing its bytes to `take` as they come; at
 // most 64 MiB. Throws std::runtime_error.
@@ -63,8 +66,11 @@ class StagedPages {
   void commit(Waiter& waiter, int pages);
 
  private:
+  void forget();
+
   std::string dir_;
   std::string temp_;
+  UniqueFd temp_fd_;
   bool made_dir_ = false;
 };
 

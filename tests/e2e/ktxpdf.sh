@@ -191,7 +191,7 @@ case $case in
       [ "$(cat "$work/stderr")" = "$message" ] || fail "$*: said \"$(cat "$work/stderr")\""
       [ ! -s "$work/stdout" ] || fail "$*: wrote on standard output"
       [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
-        [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "$*: something was written"
+        [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "$*: something was written"
     }
     expect_failure 1 "ktxpdf: no pages" /dev/null -o "$work/out.pdf" --png "$work/pages"
     printf '\x1bE\x1b@\r\n' > "$work/blank.prn"
@@ -217,7 +217,8 @@ case $case in
     expect_failure 1 "ktxpdf: $work/sparse.prn: more than 64 MiB of printer data" \
       "$work/sparse.prn" -o "$work/out.pdf"
     rm "$work/sparse.prn"
-    expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'legal' (see ktxpdf --help)" \
+    expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'legal'
+Try 'ktxpdf --help'." \
       --paper legal "$work/lpt1.prn" -o "$work/out.pdf"
     # Every signal that ends the process, while the pages are being made: nothing staged is
     # left, and the process dies by it.
@@ -237,7 +238,7 @@ case $case in
       [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
       [ "$(cat "$work/stderr")" = "ktxpdf: stopped by SIG$signal" ] || fail "SIG$signal: $(cat "$work/stderr")"
       [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
-        [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "SIG$signal left something: $(ls -A "$work")"
+        [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "SIG$signal left something: $(ls -A "$work")"
     done
     # A directory in the place of a page: found before any page is moved in.
     mkdir "$work/pages/page-003.png"
@@ -263,7 +264,7 @@ case $case in
     ln -s "$shm" "$work/elsewhere"
     "$ktxpdf" "$work/lpt1.prn" --png "$work/elsewhere" --dpi 10 ||
       fail "no pages through a link to $shm"
-    [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] ||
+    [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] ||
       fail "pages through a link elsewhere: $(ls -A "$shm")" ;;
   a4_right_edge)
     # Reports of no maps have no set-up: at the printer's default pitch the A4 logical page's
