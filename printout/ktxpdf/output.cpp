@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,6 +20,7 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/run_error.h"
+#include "platform/signals_held.h"
 #include "platform/terminal_signals.h"
 #include "platform/unique_fd.h"
 
@@ -31,21 +31,6 @@ constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 constexpr std::size_t kPiece = 64 * 1024;
 // How often a lock held by another run is tried again; a signal ends the wait at once.
 constexpr int kLockRetryMs = 20;
-
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 [[noreturn]] void fail(const std::string& what, int error) {
   throw std::runtime_error(what + ": " + error_text(error));
