@@ -126,7 +126,13 @@ case $case in
     grep -q '^Title: *Map list by Map Number$' "$work/info" || fail "title: $(grep Title "$work/info")"
     # The same input gives the same bytes.
     "$ktxpdf" < "$work/lpt1.prn" > "$work/again.pdf"
-    cmp -s "$work/letter.pdf" "$work/again.pdf" || fail "a second run gave other bytes" ;;
+    cmp -s "$work/letter.pdf" "$work/again.pdf" || fail "a second run gave other bytes"
+    # Empty variables are unset ones: the date of the run, the usual font.
+    SOURCE_DATE_EPOCH= KTXPDF_FONT= "$ktxpdf" "$work/lpt1.prn" -o "$work/unset.pdf" ||
+      fail "empty SOURCE_DATE_EPOCH and KTXPDF_FONT refused"
+    pdffonts "$work/unset.pdf" | grep -q DejaVuSansMono || fail "not the usual font"
+    pdfinfo "$work/unset.pdf" | grep -q "^CreationDate: .* $(date -u +%Y) UTC" ||
+      fail "not the date of the run: $(pdfinfo "$work/unset.pdf" | grep CreationDate)" ;;
   laser_catalogue)
     # No ejects in the stream: the printer breaks the pages after 80 (A4: 85) lines.
     index_of 900
