@@ -109,7 +109,8 @@ void read_input(Waiter& waiter, const std::string& name,
   const std::string what = stdin_input ? "standard input" : name;
   UniqueFd owned;
   if (!stdin_input) {
-    owned.reset(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Blocking: a FIFO is waited on until its writer comes (a stop signal still ends the run).
+    owned.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     if (!owned) fail(what, errno);
   }
   const int fd = stdin_input ? 0 : owned.get();

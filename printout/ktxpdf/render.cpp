@@ -83,7 +83,7 @@ void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typef
 
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<PdfPages::Out*>(closure);
-  if (out->failure) return CAIRO_STATUS_WRITE_ERROR;
+  if (out->failure || !out->write) return CAIRO_STATUS_WRITE_ERROR;
   try {
     out->write(std::string_view(reinterpret_cast<const char*>(data), length));
   } catch (...) {
@@ -165,6 +165,7 @@ PdfPages::PdfPages(Paper paper, const Typeface& typeface, const std::optional<st
 }
 
 PdfPages::~PdfPages() {
+  out_.write = nullptr;  // a PDF left unfinished is not finished on the way out
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
 }

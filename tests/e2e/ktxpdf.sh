@@ -178,7 +178,13 @@ case $case in
     report "22$(dots 20)N" KTX_LPT1="|ktxpdf -o '$work/piped.pdf'"
     [ "$(pages_of "$work/piped.pdf")" = 1 ] || fail "no one-page PDF from the printer command"
     found_words "$work/piped.pdf" > "$work/found"
-    grep -q ' Map$' "$work/found" || fail "the piped PDF holds no list" ;;
+    grep -q ' Map$' "$work/found" || fail "the piped PDF holds no list"
+    # A FIFO as the input: read once its writer comes, to its end.
+    mkfifo "$work/fifo"
+    "$ktxpdf" "$work/fifo" -o "$work/fifo.pdf" & pid=$!
+    report "22$(dots 20)N" KTX_LPT1="$work/fifo"
+    wait "$pid" || fail "the FIFO's pages: status $?"
+    [ "$(pages_of "$work/fifo.pdf")" = 1 ] || fail "no one-page PDF from the FIFO" ;;
   nothing_written)
     # Runs that fail leave what was there as it was, and no staged file beside it.
     index_of 700
