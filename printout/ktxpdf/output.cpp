@@ -19,7 +19,7 @@
 #include "platform/descriptor_io.h"
 #include "platform/signals_held.h"
 #include "platform/staged_output.h"
-#include "platform/terminal_signals.h"
+#include "platform/program_end.h"
 #include "platform/unique_fd.h"
 
 namespace ktx::pdf {
