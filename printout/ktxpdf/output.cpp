@@ -19,9 +19,9 @@
 #include <stdexcept>
 
 #include "platform/descriptor_io.h"
+#include "platform/program_end.h"
 #include "platform/run_error.h"
 #include "platform/signals_held.h"
-#include "platform/terminal_signals.h"
 #include "platform/unique_fd.h"
 
 namespace ktx::pdf {
