@@ -251,6 +251,8 @@ void StagedPages::write(Waiter& waiter, int number, std::string_view png) {
   Deadline endless = waiter.deadline(-1);
   const IoResult r = write_all(waiter, fd.get(), png, endless);
   if (r.error != 0 || r.done < png.size()) fail(what, r.error != 0 ? r.error : ENOSPC);
+  // On the disk before it is put in place, as every staged file is.
+  if (::fsync(fd.get()) != 0) fail(what, errno);
   if (const int error = fd.close(); error != 0) fail(what, error);
 }
 
@@ -258,8 +260,6 @@ void StagedPages::commit(Waiter& waiter, int pages) {
   const std::string what = "cannot write pages into " + dir_;
   UniqueFd dir(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) fail(what, errno);
-  // The pages on the disk before any is put in place.
-  if (::syncfs(dir.get()) != 0) fail(what, errno);
   while (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) fail(what, errno);
     waiter.pause(kLockRetryMs);
