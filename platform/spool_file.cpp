@@ -52,8 +52,8 @@ IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {
     }
     if (n == 0) return total;
     const IoResult r =
-        write_all(waiter, fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)), deadline,
-                  {.renew_on_progress = true});
+        write_all(waiter, fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                  deadline, {.renew_on_progress = true});
     total.done += r.done;
     if (r.error != 0 || r.done < static_cast<std::size_t>(n)) {
       total.error = r.error != 0 ? r.error : ENOSPC;

@@ -1,10 +1,9 @@
 // The spool on real files: in TMPDIR with no name there, copied whole, a short copy said.
 #include "platform/spool_file.h"
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 

@@ -267,7 +267,8 @@ std::size_t read_epson(EpsonJob& e, std::string_view s, bool& ended) {
         break;
       case In::kData: {
         --i;
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(e.skip, s.size() - i));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(e.skip, s.size() - i));
         i += n;
         e.skip -= n;
         if (e.skip == 0) e.in = In::kText;

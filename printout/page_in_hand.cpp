@@ -40,9 +40,10 @@ void thin(PageInHand& hand) {
 
 void thin_strikes(std::vector<PrintedChar>& chars) {
   // Strictly in reading order, no cell can have been struck twice.
-  if (std::adjacent_find(chars.begin(), chars.end(), [](const PrintedChar& a, const PrintedChar& b) {
-        return !reading_order(a, b);
-      }) == chars.end()) {
+  if (std::adjacent_find(chars.begin(), chars.end(),
+                         [](const PrintedChar& a, const PrintedChar& b) {
+                           return !reading_order(a, b);
+                         }) == chars.end()) {
     return;
   }
   std::vector<std::uint32_t> order(chars.size());

@@ -17,8 +17,8 @@ constexpr std::string_view kEpsonSetUp = "\x1b\x0f";
 // before them, the laser printer at the start. None while `s` is too short to tell and more
 // may come.
 std::optional<PrinterKind> job_kind(std::string_view s, bool at_end, PrinterKind before) {
-  for (const auto& [set_up, kind] : {std::pair{kLaserSetUp, PrinterKind::kLaser},
-                                     std::pair{kEpsonSetUp, PrinterKind::kEpson}}) {
+  for (const auto& [set_up, kind] :
+       {std::pair{kLaserSetUp, PrinterKind::kLaser}, std::pair{kEpsonSetUp, PrinterKind::kEpson}}) {
     if (s.starts_with(set_up)) return kind;
     if (!at_end && set_up.starts_with(s)) return std::nullopt;
   }

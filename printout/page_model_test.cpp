@@ -1,14 +1,14 @@
 // Jobs cut from one stream, the report title, page text, and the pages of real ktxlst streams.
 #include "printout/page_model.h"
 
-#include "printout/page_marks_testing.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "printout/page_marks_testing.h"
 
 namespace ktx::printout {
 namespace {
@@ -150,20 +150,28 @@ TEST(Pieces, AnyCutGivesThePagesOfTheWhole) {
   const std::string streams[] = {
       fixture("laser_list_then_catalogue.prn"),
       fixture("epson_catalogue.prn") + fixture("laser_empty.prn") + fixture("epson_empty.prn"),
-      "\x1b*b5W\x1b" "EEEEA\x1b(s12H\x1b&l8dB\x1b" "C\x00\x02" "C\x1bK\x02\x00" "EE"
-      "\x1b" "D\x01\x02\x00" "D\x1b@",
+      "\x1b*b5W\x1b"
+      "EEEEA\x1b(s12H\x1b&l8dB\x1b"
+      "C\x00\x02"
+      "C\x1bK\x02\x00"
+      "EE"
+      "\x1b"
+      "D\x01\x02\x00"
+      "D\x1b@",
   };
   for (const std::string& stream : streams) {
     const Printout whole = read_printout(stream, {});
     std::string whole_jobs;
-    for (const Job& job : split_jobs(stream, {})) whole_jobs += std::to_string(job.bytes.size()) + " ";
+    for (const Job& job : split_jobs(stream, {}))
+      whole_jobs += std::to_string(job.bytes.size()) + " ";
     for (std::size_t piece : {1, 2, 3, 7, 64}) {
       Printout cut{whole.paper, {}, ""};
       std::string jobs;
       StreamReader reader(
           {}, [&](Page&& page) { cut.pages.push_back(std::move(page)); },
           [&](PrinterKind, std::size_t bytes) { jobs += std::to_string(bytes) + " "; });
-      for (std::size_t at = 0; at < stream.size(); at += piece) reader.read(std::string_view(stream).substr(at, piece));
+      for (std::size_t at = 0; at < stream.size(); at += piece)
+        reader.read(std::string_view(stream).substr(at, piece));
       reader.finish();
       EXPECT_EQ(marks(cut), marks(whole)) << "pieces of " << piece;
       EXPECT_EQ(jobs, whole_jobs) << "pieces of " << piece;

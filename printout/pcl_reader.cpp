@@ -39,8 +39,8 @@ void advance(LaserJob& l, std::uint8_t code) {
   if (l.x_dots >= l.width_dots) return;
   if (code > 32) {
     add_mark(l.hand, PrintedChar{l.column0_pt + l.x_dots * kPtPerDot,
-                                 kTopMarginPt + l.vmi_pt * (l.line - 0.25),
-                                 l.hmi_dots * kPtPerDot, l.height_pt, code});
+                                 kTopMarginPt + l.vmi_pt * (l.line - 0.25), l.hmi_dots * kPtPerDot,
+                                 l.height_pt, code});
   }
   l.x_dots += l.hmi_dots;
 }
@@ -201,7 +201,8 @@ std::size_t read_laser(LaserJob& l, std::string_view s, bool& ended) {
         if (sequence_byte(l, b)) ++i;
         break;
       case In::kData: {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(l.skip, s.size() - i));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(l.skip, s.size() - i));
         i += n;
         l.skip -= n;
         if (l.skip == 0) l.in = l.after_data;

@@ -70,8 +70,8 @@ TEST(LaserPages, A4) {
       {"85 lines on the page", kSetUp + "A" + lines(84) + "B", "A 17.04 42.75 B 17.04 798.75 /"},
       {"the 86th line is on the next page", kSetUp + "A" + lines(85) + "B",
        "A 17.04 42.75 /B 17.04 42.75 /"},
-      {"the 130th column crosses the 7.79 in logical page's edge", kSetUp + std::string(128, ' ') + "ABC",
-       "A 570 42.75 B 574.32 42.75 /"},
+      {"the 130th column crosses the 7.79 in logical page's edge",
+       kSetUp + std::string(128, ' ') + "ABC", "A 570 42.75 B 574.32 42.75 /"},
   };
   for (const Case& c : cases) EXPECT_EQ(laser(c.stream, Paper::kA4), c.pages) << c.what;
 }
@@ -143,18 +143,27 @@ TEST(LaserPages, TheRightEdgeCutsACharacterAndDropsWhatLiesPast) {
   // Texts at their 1-based columns, blanks between.
   const auto at_columns = [](std::initializer_list<std::pair<std::size_t, std::string>> items) {
     std::string line;
-    for (const auto& [column, text] : items) line += std::string(column - 1 - line.size(), ' ') + text;
+    for (const auto& [column, text] : items)
+      line += std::string(column - 1 - line.size(), ' ') + text;
     return line;
   };
-  const std::string footer =
-      at_columns({{1, "   0 Maps"}, {15, "VGA"}, {29, "12-23-2026"}, {43, "10:00:00"},
-                  {57, "Page 1 "}, {71, "Index File: KTXMAPDB.BIN"}, {99, "Sorted by: Map Size"}});
-  const std::string summary =
-      at_columns({{1, "   0 Maps"}, {15, "VGA"}, {29, "12-23-2026"}, {43, "10:00:00"},
-                  {57, "  Index File: KTXMAPDB.BIN"}, {85, "Sorted by: Catalog of Maps"}});
+  const std::string footer = at_columns({{1, "   0 Maps"},
+                                         {15, "VGA"},
+                                         {29, "12-23-2026"},
+                                         {43, "10:00:00"},
+                                         {57, "Page 1 "},
+                                         {71, "Index File: KTXMAPDB.BIN"},
+                                         {99, "Sorted by: Map Size"}});
+  const std::string summary = at_columns({{1, "   0 Maps"},
+                                          {15, "VGA"},
+                                          {29, "12-23-2026"},
+                                          {43, "10:00:00"},
+                                          {57, "  Index File: KTXMAPDB.BIN"},
+                                          {85, "Sorted by: Catalog of Maps"}});
   const Case cases[] = {
       {"list footer, A4", footer + "\r\n", Paper::kA4, footer.substr(0, 78)},
-      {"list footer, Letter: 80 columns fit", footer + "\r\n", Paper::kLetter, footer.substr(0, 80)},
+      {"list footer, Letter: 80 columns fit", footer + "\r\n", Paper::kLetter,
+       footer.substr(0, 80)},
       {"catalogue summary, A4", summary + "\r\n", Paper::kA4, summary.substr(0, 78)},
   };
   for (const Case& c : cases) {
@@ -180,7 +189,8 @@ TEST(LaserPages, OverstrikesAreThinnedAsTheyCome) {
       {"the same character struck again is one mark", kSetUp + "A\bA\rA", "A 18 42.75 /"},
       {"different characters keep their order, repeats dropped", kSetUp + "x\b_\by\b_\bx",
        "x 18 42.75 _ 18 42.75 y 18 42.75 /"},
-      {"at most four characters a cell", kSetUp + "a\bb\bc\bd\be\bf", "a 18 42.75 b 18 42.75 c 18 42.75 d 18 42.75 /"},
+      {"at most four characters a cell", kSetUp + "a\bb\bc\bd\be\bf",
+       "a 18 42.75 b 18 42.75 c 18 42.75 d 18 42.75 /"},
       {"another size on the same cell is another strike", kSetUp + "A\x1b(s8HA",
        "A 18 42.75 A 22.32 42.75 /"},
       {"400 KB of overstrikes on one cell", kSetUp + many + "B", "x 18 42.75 B 18 42.75 /"},

@@ -73,15 +73,18 @@ int run(int argc, char** argv) {
   std::optional<PdfPages> pdf;
   if (options.pdf || options.pdf_to_stdout) {
     pdf_out.emplace(waiter, options.pdf);
-    pdf.emplace(options.paper, typeface, date, [&](std::string_view bytes) { pdf_out->write(bytes); });
+    pdf.emplace(options.paper, typeface, date,
+                [&](std::string_view bytes) { pdf_out->write(bytes); });
   }
   std::optional<StagedPages> png_out;
   std::optional<PagePool> pool;
   if (options.png_dir) {
     png_out.emplace(*options.png_dir);
-    const std::size_t at_once = pages_at_once(std::thread::hardware_concurrency(),
-                                              png_page_bytes(options.paper, options.dpi), kPngBudget);
-    // The workers take no signal: the one that ends the run finds the staged pages in order.
+    const std::size_t at_once =
+        pages_at_once(std::thread::hardware_concurrency(),
+                      png_page_bytes(options.paper, options.dpi), kPngBudget);
+    // The workers take no signal: the handler runs where the staged pages change only with the
+    // signals held.
     start_without_signals([&] {
       pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
         thread_local Waiter worker_waiter;

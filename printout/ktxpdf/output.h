@@ -46,7 +46,7 @@ class PdfOutput {
 
   Waiter& waiter_;
   std::string buffer_;  // cairo hands its bytes on in pieces of a few dozen
-  std::string what_;  // "cannot write TARGET"
+  std::string what_;    // "cannot write TARGET"
   std::optional<StagedOutput> file_;
   std::optional<SpoolFile> spool_;
 };

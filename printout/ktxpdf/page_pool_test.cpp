@@ -14,7 +14,9 @@ namespace {
 using printout::Page;
 using printout::PrinterKind;
 
-std::shared_ptr<const Page> blank() { return std::make_shared<const Page>(Page{PrinterKind::kLaser, {}}); }
+std::shared_ptr<const Page> blank() {
+  return std::make_shared<const Page>(Page{PrinterKind::kLaser, {}});
+}
 
 TEST(PagePool, MakesEveryPageOnceWithAtMostSoManyInFlight) {
   for (const std::size_t in_flight : {1, 3, 8}) {
@@ -60,10 +62,10 @@ TEST(PagePool, PagesAtOnceByCoresAndMemory) {
   const struct {
     std::size_t cores, page_bytes, budget, at_once;
   } cases[] = {
-      {15, 1'000'000, 96'000'000, 15},   // small pages: one a core
-      {15, 34'000'000, 96'000'000, 2},   // 600 dpi: what the budget holds
-      {4, 200'000'000, 96'000'000, 1},   // larger than the budget: still one
-      {0, 1'000'000, 96'000'000, 1},     // cores unknown
+      {15, 1'000'000, 96'000'000, 15},  // small pages: one a core
+      {15, 34'000'000, 96'000'000, 2},  // 600 dpi: what the budget holds
+      {4, 200'000'000, 96'000'000, 1},  // larger than the budget: still one
+      {0, 1'000'000, 96'000'000, 1},    // cores unknown
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pages_at_once(c.cores, c.page_bytes, c.budget), c.at_once) << c.page_bytes;

@@ -113,7 +113,8 @@ void png_failed(png_structp png, png_const_charp message) {
 void png_warned(png_structp, png_const_charp) {}
 
 void png_append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
 }
 
 void png_flushed(png_structp) {}
@@ -178,7 +179,8 @@ void PdfPages::add(const Page& page) {
 }
 
 void PdfPages::finish(const std::string& title) {
-  if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  if (!title.empty())
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
   const cairo_status_t drawn = cairo_status(cr_);
   cairo_surface_finish(surface_);
   if (out_.failure) std::rethrow_exception(out_.failure);
@@ -195,7 +197,8 @@ std::size_t png_page_bytes(Paper paper, int dpi) {
 // The ink is drawn as coverage on an A8 surface, a quarter of an RGB one.
 std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi) {
   const Picture picture = picture_size(paper, dpi);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, picture.width, picture.height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_A8, picture.width, picture.height);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, dpi / 72.0, dpi / 72.0);
   set_font(cr, typeface, CAIRO_ANTIALIAS_GRAY);
@@ -209,10 +212,13 @@ std::string render_png(const Page& page, Paper paper, const Typeface& typeface, 
     written = write_png(&bytes, &error, cairo_image_surface_get_data(surface),
                         cairo_image_surface_get_stride(surface), picture, dpi);
   }
-  const cairo_status_t status = drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
+  const cairo_status_t status =
+      drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   check(status, "cannot draw the PNG page");
-  if (!written) throw std::runtime_error("cannot make the PNG page: " + (error.empty() ? "out of memory" : error));
+  if (!written)
+    throw std::runtime_error("cannot make the PNG page: " +
+                             (error.empty() ? "out of memory" : error));
   return bytes;
 }
 

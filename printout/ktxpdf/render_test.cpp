@@ -13,9 +13,9 @@ namespace ktx::pdf {
 namespace {
 
 using printout::Page;
+using printout::Paper;
 using printout::PrintedChar;
 using printout::PrinterKind;
-using printout::Paper;
 using printout::Printout;
 
 constexpr std::uint8_t kFullBlock = 219;
@@ -151,7 +151,7 @@ TEST(RenderPng, GreyscaleWithItsResolution) {
     };
     ASSERT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(u32(16), static_cast<std::uint32_t>(std::lround(595.3 * c.dpi / 72)));  // width
-    EXPECT_EQ(png[24], 8);  // bit depth
+    EXPECT_EQ(png[24], 8);                                                            // bit depth
     EXPECT_EQ(png[25], 0);  // colour type: grey
     const std::size_t phys = png.find("pHYs");
     ASSERT_NE(phys, std::string::npos) << c.dpi;
@@ -169,9 +169,9 @@ TEST(RenderPng, TheRightEdgeCutsTheGlyph) {
   page.chars.push_back({right - 3, 400, 7.2, 12, kFullBlock});
   int width = 0, height = 0;
   // At 72 dpi a point is a pixel: ink up to the edge, none past it.
-  const auto grey = grey_at(render_png(page, Paper::kA4, t, 72),
-                            {{static_cast<int>(right) - 2, 396}, {static_cast<int>(right) + 2, 396}},
-                            width, height);
+  const auto grey = grey_at(
+      render_png(page, Paper::kA4, t, 72),
+      {{static_cast<int>(right) - 2, 396}, {static_cast<int>(right) + 2, 396}}, width, height);
   EXPECT_EQ(grey, (std::vector<int>{0, 255}));
 }
 
@@ -180,7 +180,9 @@ TEST(RenderPng, EpsonLinesNeverTouchAPageEdge) {
   const Typeface t(std::nullopt);
   std::string line;
   for (int code = 33; code < 127; ++code) line += static_cast<char>(code);
-  std::string stream = "\x1b\x0f\x1b" "0";
+  std::string stream =
+      "\x1b\x0f\x1b"
+      "0";
   for (int n = 0; n < 200; ++n) stream += line + "\r\n";
   for (const Paper paper : {Paper::kLetter, Paper::kA4}) {
     const Printout out = printout::read_printout(stream, {paper, std::nullopt});
