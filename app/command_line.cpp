@@ -48,6 +48,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   CommandLine cl;
   Half sort, to;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--quiet" || args[i] == "-q") {
+      cl.quiet = true;
+      continue;
+    }
     std::string_view name = args[i], value;
     bool has_value = false;
     if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != name.npos) {

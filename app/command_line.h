@@ -20,10 +20,12 @@ struct CommandLine {
   Action action = Action::kRun;
   std::vector<ScriptedReport> reports;  // in the order given; none: the dialogue
   std::string error;                    // what is wrong, for kUsageError
+  bool quiet = false;                   // --quiet: failures alone on standard error
 };
 
 // The first --help (or -h) or --version anywhere decides. Otherwise every argument is part of a
-// --sort KIND and --to DEST pair (either order, "--sort=KIND" too). `args` leaves out argv[0].
+// --sort KIND and --to DEST pair (either order, "--sort=KIND" too), or --quiet (-q). `args`
+// leaves out argv[0].
 CommandLine parse_command_line(const std::vector<std::string_view>& args);
 CommandLine read_command_line(int argc, const char* const* argv);
 

@@ -42,6 +42,12 @@ std::int64_t printer_timeout_ms(std::string_view text) {
   return seconds * 1000;
 }
 
+std::string printer_timeout_reason(std::int64_t timeout_ms) {
+  const std::int64_t seconds = timeout_ms / 1000;
+  return "not ready for " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+         " (KTX_LPT1_TIMEOUT)";
+}
+
 int Deadline::remaining_ms(int cap_ms) const {
   if (limit_ms_ < 0) return cap_ms;
   std::int64_t left = at_ms_ - monotonic_ms();

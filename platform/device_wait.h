@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ktx {
@@ -16,6 +17,8 @@ std::int64_t monotonic_ms();
 // seconds, default 30; 0, or more than 10^9 s, waits for ever (-1). Anything that is not a whole
 // number of seconds (a sign, a fraction, a unit, a blank) is ignored: the default applies.
 std::int64_t printer_timeout_ms(std::string_view text);
+// Why a printer wait ran out, for the failure line: "not ready for 30 seconds (KTX_LPT1_TIMEOUT)".
+std::string printer_timeout_reason(std::int64_t timeout_ms);
 
 // A time limit that every byte the printer takes starts again; `limit_ms` -1 never runs out.
 class Deadline {

@@ -150,7 +150,10 @@ void PrinterCommand::finish(int& pipe_fd, std::int64_t timeout_ms) {
   auto fail = [&](int code, int host_error) {
     close_fd(pipe_fd);
     abandon();
-    throw RunError(code, Op::kClosePrinter, host_error);
+    RunError err(code, Op::kClosePrinter, host_error);
+    err.reason = code == kDeviceTimeout ? printer_timeout_reason(timeout_ms)
+                                        : "the command ended before it read the whole report";
+    throw err;
   };
   Deadline deadline(timeout_ms);
   pollfd fds[2];
@@ -186,15 +189,21 @@ void PrinterCommand::finish(int& pipe_fd, std::int64_t timeout_ms) {
   reap_group(pid_);
   pid_ = -1;
   close_fd(pidfd_);
-  keep_output_lines();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw RunError(kDeviceFault, Op::kClosePrinter, WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+  const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  keep_output_lines(succeeded);
+  if (!succeeded) {
+    RunError err(kDeviceFault, Op::kClosePrinter, WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+    err.reason = WIFEXITED(status)
+                     ? "the command ended with status " + std::to_string(WEXITSTATUS(status))
+                     : "the command was ended by signal " + std::to_string(WTERMSIG(status));
+    throw err;
+  }
 }
 
 void PrinterCommand::abandon() {
   if (!running()) {
     close_fd(pidfd_);
-    keep_output_lines();
+    keep_output_lines(false);
     return;
   }
   const int group = pid_;
@@ -228,16 +237,18 @@ void PrinterCommand::abandon() {
   }
   pid_ = -1;
   close_fd(pidfd_);
-  keep_output_lines();
+  keep_output_lines(false);
 }
 
-void PrinterCommand::keep_output_lines() {
+void PrinterCommand::keep_output_lines(bool succeeded) {
   take_output();
   close_fd(out_fd_);
   if (output_.empty()) return;
   const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
+  // What a command that did its job says ("request id is ...") is no failure: --quiet drops it.
+  const EndMessage kind = succeeded ? EndMessage::kNotice : EndMessage::kFailure;
   for (std::string& line : printer_output_lines(output_, utf8))
-    add_end_message(std::move(line));
+    add_end_message(std::move(line), kind);
   output_.clear();
 }
 

@@ -36,7 +36,7 @@ class PrinterCommand {
 
  private:
   bool has_ended();
-  void keep_output_lines();
+  void keep_output_lines(bool succeeded);
 
   int pid_ = -1;    // also the process group
   int pidfd_ = -1;  // readable once the command has ended (-1: the kernel has none)

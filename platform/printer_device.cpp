@@ -40,12 +40,17 @@ void PrinterDevice::open() {
   signal(SIGPIPE, SIG_IGN);
   timeout_ms_ = printer_timeout_ms(env_value("KTX_LPT1_TIMEOUT"));
   const bool configured = env_is_set("KTX_LPT1");
-  const std::string where = configured ? env_value("KTX_LPT1") : std::string("/dev/lp0");
-  if (where.empty()) throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
-  if (where[0] == '|') {
-    fd_ = command_.start(std::string_view(where).substr(1));
-  } else {
-    open_device(where, configured);
+  where_ = configured ? env_value("KTX_LPT1") : std::string("/dev/lp0");
+  try {
+    if (where_.empty()) throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
+    if (where_[0] == '|') {
+      fd_ = command_.start(std::string_view(where_).substr(1));
+    } else {
+      open_device(where_, configured);
+    }
+  } catch (RunError& err) {
+    err.path = where_;
+    throw;
   }
   buffer_.reserve(kPrinterBufferSize);
 }
@@ -64,7 +69,7 @@ void PrinterDevice::open_device(const std::string& where, bool configured) {
     if (err == EINTR) continue;
     // A FIFO nobody reads yet: a printer that is not ready.
     if (!(fifo && err == ENXIO)) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
-    if (deadline.expired()) throw RunError(kDeviceTimeout, Op::kOpenPrinter, ETIMEDOUT);
+    if (deadline.expired()) fail(kDeviceTimeout, Op::kOpenPrinter, ETIMEDOUT);
     pause_device(deadline.remaining_ms(kRetryMs));
   }
   const bool known = fstat(fd_, &st) == 0;
@@ -127,7 +132,10 @@ void PrinterDevice::write_out(const char* data, std::size_t n) {
 void PrinterDevice::fail(int code, Op op, int host_error) {
   buffer_.clear();
   release();
-  throw RunError(code, op, host_error);
+  RunError err(code, op, host_error);
+  err.path = where_;
+  if (code == kDeviceTimeout) err.reason = printer_timeout_reason(timeout_ms_);
+  throw err;
 }
 
 void PrinterDevice::close() {
@@ -136,7 +144,12 @@ void PrinterDevice::close() {
   out.swap(buffer_);
   write_out(out.data(), out.size());
   if (command_.running()) {
-    command_.finish(fd_, timeout_ms_);
+    try {
+      command_.finish(fd_, timeout_ms_);
+    } catch (RunError& err) {
+      err.path = where_;
+      throw;
+    }
     return;
   }
   ::close(fd_);

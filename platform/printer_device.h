@@ -35,6 +35,7 @@ class PrinterDevice {
   void release();
 
   int fd_ = -1;
+  std::string where_;  // KTX_LPT1 as given, or /dev/lp0; named by its run errors
   bool parallel_port_ = false;  // a real lp device, whose "no space" means out of paper
   std::int64_t timeout_ms_ = -1;
   PrinterCommand command_;
