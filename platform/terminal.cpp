@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "platform/blocking_hook.h"
+#include "platform/env.h"
 #include "platform/key_decoder.h"
 #include "platform/run_error.h"
 #include "platform/screen_render.h"
@@ -279,6 +280,8 @@ TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<Stat
   if (s.out_tty) {
     s.size = query_size(out_fd);
     s.view.charset = locale_terminal_charset();
+    // NO_COLOR set to anything but empty asks for the layout without its colours.
+    s.view.colour = env_value("NO_COLOR").empty();
   }
   g_active = &s;
   set_before_blocking_call(flush_active_frame);
