@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/env.h"
 
 namespace ktx {
 
@@ -33,8 +34,9 @@ std::string screen_dump_text(const ScreenCells& cells, int row, int col) {
 }
 
 bool write_screen_dump(const ScreenCells& cells, int row, int col) {
-  const char* path = std::getenv("KTX_SCREEN_DUMP");
-  if (!path || !*path) return true;
+  const std::string dump = env_value("KTX_SCREEN_DUMP");
+  if (dump.empty()) return true;
+  const char* path = dump.c_str();
   const std::string text = screen_dump_text(cells, row, col);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
