@@ -1,5 +1,22 @@
 # One static library per folder from its sources, and (with KTX_TESTS) one test program from its
 # *_test.cpp files.
+
+# A library's headers are found only through its own include directory, which holds links to
+# that folder's headers alone, so a library can include only what it links: an include from a
+# lower layer up into a higher one names a file that is not there, and fails to compile.
+function(ktx_expose_headers target scope)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header IN LISTS headers)
+    get_filename_component(name ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 function(ktx_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -9,9 +26,11 @@ function(ktx_module name)
   if(sources)
     add_library(ktx_${name} STATIC ${sources})
     target_link_libraries(ktx_${name} PUBLIC ${ARG_DEPS})
+    ktx_expose_headers(ktx_${name} PUBLIC)
   else()
     add_library(ktx_${name} INTERFACE)
     target_link_libraries(ktx_${name} INTERFACE ${ARG_DEPS})
+    ktx_expose_headers(ktx_${name} INTERFACE)
   endif()
   if(tests AND KTX_TESTS)
     add_executable(${name}_tests ${tests})

@@ -1,0 +1,21 @@
+# Builds each layer probe: an include up a layer must fail because the header is not found, and
+# the control must build, so that a failure for any other reason is not taken for a pass.
+foreach(entry IN LISTS PROBES)
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 kind)
+  list(GET parts 1 probe)
+  list(GET parts 2 header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${probe}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(kind STREQUAL "control")
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${probe}: including ${header} from its own layer failed:\n${out}")
+    endif()
+  elseif(status EQUAL 0)
+    message(FATAL_ERROR "${probe}: ${header} was included from a lower layer")
+  elseif(NOT out MATCHES "${header}: No such file or directory")
+    message(FATAL_ERROR "${probe}: failed, but not for want of ${header}:\n${out}")
+  else()
+    message(STATUS "${probe}: ${header} not found, as it must not be")
+  endif()
+endforeach()
