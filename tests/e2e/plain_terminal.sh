@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Terminals the dialogue cannot use, and NO_COLOR, in a real terminal (tmux, 80 x 25).
-# Usage: plain_terminal.sh KTXLST KTXIDX dumb|unset|no_color   (exit 77 without tmux)
+# Usage: plain_terminal.sh KTXLST KTXIDX dumb|empty|unset|no_color   (exit 77 without tmux)
 set -euo pipefail
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") how=$3
 what="plain terminal ($how)"
@@ -27,11 +27,14 @@ ended() {  # ended STATUS: the session's program has ended with STATUS
 }
 
 case $how in
-  dumb | unset)
-    [ "$how" = dumb ] && term=TERM=dumb || term=""
+  dumb | empty | unset)
+    case $how in
+      dumb) term=TERM=dumb said=TERM=dumb ;;
+      empty) term=TERM= said=TERM= ;;
+      unset) term="" said="TERM unset" ;;
+    esac
     in_session "$term"
     ended 2
-    [ "$how" = dumb ] && said="TERM=dumb" || said="TERM unset"
     t capture-pane -p -J | grep -qxF "ktxlst: this terminal ($said) cannot show the dialogue; use --sort and --to, or a terminal such as xterm" ||
       fail "no message"
     t capture-pane -p -e | grep -q $'\e\\[' && fail "escape sequences were drawn"

@@ -29,14 +29,15 @@ install() {  # install CSV|many [header map count]: an installation directory wi
 }
 
 # run NAME STDIN ARGS...: the program on the installation with a frozen clock and the printer in
-# lpt1.prn (or $printer); standard output, standard error and the status land in $work/NAME.*, and the report
+# lpt1.prn (or $printer, with KTX_LPT1_TIMEOUT as the caller has it); standard output, standard error and the status land in $work/NAME.*, and the report
 # files move to $work/NAME.txt and $work/NAME.prn.
 run() {
   local name=$1 input=$2
   shift 2
   set +e
   (cd "$work/cwd" && printf "$input" | timeout 10 env -i PATH=/usr/bin:/bin \
-    KARTOLUX="$work/inst" KTX_LPT1="${printer:-$work/lpt1.prn}" KTX_CLOCK="2026-12-23 23:59:59.60" \
+    KARTOLUX="$work/inst" KTX_LPT1="${printer:-$work/lpt1.prn}" \
+    KTX_LPT1_TIMEOUT="${KTX_LPT1_TIMEOUT:-}" KTX_CLOCK="2026-12-23 23:59:59.60" \
     "$ktxlst" "$@" > "$work/$name.stdout" 2> "$work/$name.stderr")
   echo $? > "$work/$name.status"
   set -e
@@ -150,6 +151,14 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
       grep -q "^Device fault in line 0 of module KTXLST   at address 0603:0003"$'\r'"\$" \
         "$work/scripted$quiet.stdout" || fail "standard output: $(cat -A "$work/scripted$quiet.stdout")"
     done ;;
+  # A printer that takes nothing: the wait's limit is the reason.
+  printer_timeout)
+    install six.csv
+    mkfifo "$work/fifo"
+    printer="$work/fifo" KTX_LPT1_TIMEOUT=1 run scripted '' --sort number --to laser
+    [ "$(cat "$work/scripted.status")" = 24 ] || fail "status $(cat "$work/scripted.status")"
+    [ "$(cat "$work/scripted.stderr")" = "ktxlst: Device timeout (24): $work/fifo: not ready for 1 second (KTX_LPT1_TIMEOUT)" ] ||
+      fail "standard error: $(cat "$work/scripted.stderr")" ;;
   # --quiet leaves out the summaries and what a printer command that did its job said.
   quiet)
     install six.csv
