@@ -20,8 +20,8 @@ std::string reason_of(const RunError& err) {
   return std::strerror(err.host_error);
 }
 
-// A printer named by KTX_LPT1 ("|lp -s", "/dev/usb/lp0") is shown as given; a file by its
-// absolute path, so that a line in a log still says where it is.
+// A printer command ("|lp -s") and a DOS path that could not be resolved are shown as given; a
+// file or device by its absolute path, so that a line in a log still says where it is.
 std::string shown_path(const std::string& path) {
   if (path.empty() || path[0] == '|' || path.find('\\') != std::string::npos) return path;
   return absolute_path(path);

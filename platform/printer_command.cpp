@@ -152,7 +152,7 @@ void PrinterCommand::finish(int& pipe_fd, std::int64_t timeout_ms) {
     abandon();
     RunError err(code, Op::kClosePrinter, host_error);
     err.reason = code == kDeviceTimeout ? printer_timeout_reason(timeout_ms)
-                                        : "the command ended before it read the whole report";
+                                        : std::string(kCommandLeftReport);
     throw err;
   };
   Deadline deadline(timeout_ms);

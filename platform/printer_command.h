@@ -9,6 +9,10 @@
 
 namespace ktx {
 
+// Why a command that ends before it has read the whole report is a "Device fault".
+inline constexpr std::string_view kCommandLeftReport =
+    "the command ended before it read the whole report";
+
 class PrinterCommand {
  public:
   PrinterCommand() = default;

@@ -135,6 +135,7 @@ void PrinterDevice::fail(int code, Op op, int host_error) {
   RunError err(code, op, host_error);
   err.path = where_;
   if (code == kDeviceTimeout) err.reason = printer_timeout_reason(timeout_ms_);
+  if (host_error == EPIPE && where_.starts_with('|')) err.reason = kCommandLeftReport;
   throw err;
 }
 

@@ -151,6 +151,13 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
       grep -q "^Device fault in line 0 of module KTXLST   at address 0603:0003"$'\r'"\$" \
         "$work/scripted$quiet.stdout" || fail "standard output: $(cat -A "$work/scripted$quiet.stdout")"
     done ;;
+  # A printer command gone before it read the report: the reason says so, not "Broken pipe".
+  printer_gone)
+    install many
+    printer='|exec 0<&-; exit 0' run scripted '' --sort number --to laser
+    [ "$(cat "$work/scripted.status")" = 25 ] || fail "status $(cat "$work/scripted.status")"
+    [ "$(cat "$work/scripted.stderr")" = "ktxlst: Device fault (25): |exec 0<&-; exit 0: the command ended before it read the whole report" ] ||
+      fail "standard error: $(cat "$work/scripted.stderr")" ;;
   # A printer that takes nothing: the wait's limit is the reason.
   printer_timeout)
     install six.csv
