@@ -7,14 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process_runner.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx {
 
+// Why a command that ends before it has read the whole report is a "Device fault".
+inline constexpr std::string_view kCommandLeftReport =
+    "the command ended before it read the whole report";
+
+// Why a printer wait ran out, for the failure line: "not ready for 30 seconds (KTX_LPT1_TIMEOUT)".
+std::string printer_timeout_reason(std::int64_t timeout_ms);
+
 class PrinterCommand {
  public:
-  explicit PrinterCommand(Waiter& waiter) : waiter_(waiter) {}
+  PrinterCommand(Waiter& waiter, ProcessRunner& runner = system_process_runner())
+      : waiter_(waiter), runner_(runner) {}
   ~PrinterCommand() { abandon(); }
   PrinterCommand(const PrinterCommand&) = delete;
   PrinterCommand& operator=(const PrinterCommand&) = delete;
@@ -37,10 +46,11 @@ class PrinterCommand {
  private:
   bool has_ended();
   void take_output();
-  void keep_output_lines();
+  void keep_output_lines(bool succeeded);
   void end_everything_started();
 
   Waiter& waiter_;
+  ProcessRunner& runner_;
   int pid_ = -1;  // also the process group
   UniqueFd pidfd_;  // readable once the command has ended (none: the kernel has none)
   UniqueFd out_;
