@@ -39,7 +39,11 @@ void PagePool::serve() {
     page.reset();
     lock.lock();
     --busy_;
-    if (failure && !failure_) failure_ = failure;
+    // The failure said is that of the first page that failed, whichever worker came first.
+    if (failure && (!failure_ || number < failed_page_)) {
+      failure_ = failure;
+      failed_page_ = number;
+    }
     if (failure_) waiting_.clear();  // the run fails: the pages after it are not wanted
     changed_.notify_all();
   }
@@ -49,9 +53,13 @@ void PagePool::rethrow() {
   if (failure_) std::rethrow_exception(failure_);
 }
 
+// A failure waits for the pages in flight, all before the failed one or beside it, so that a
+// failure of an earlier page is the one said.
 void PagePool::add(int number, std::shared_ptr<const printout::Page> page) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return failure_ || waiting_.size() + busy_ < in_flight_; });
+  changed_.wait(lock, [&] {
+    return failure_ ? busy_ == 0 : waiting_.size() + busy_ < in_flight_;
+  });
   rethrow();
   waiting_.emplace_back(number, std::move(page));
   changed_.notify_all();
@@ -59,7 +67,7 @@ void PagePool::add(int number, std::shared_ptr<const printout::Page> page) {
 
 void PagePool::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return failure_ || (waiting_.empty() && busy_ == 0); });
+  changed_.wait(lock, [&] { return busy_ == 0 && (failure_ || waiting_.empty()); });
   rethrow();
 }
 

@@ -25,7 +25,8 @@ class PagePool {
   PagePool(const PagePool&) = delete;
   PagePool& operator=(const PagePool&) = delete;
 
-  // Waits while `in_flight` pages are being made or waiting; rethrows a worker's failure.
+  // Waits while `in_flight` pages are being made or waiting; rethrows the failure of the first
+  // page that failed.
   void add(int number, std::shared_ptr<const printout::Page> page);
   // Waits for every page; rethrows the first failure.
   void finish();
@@ -42,6 +43,7 @@ class PagePool {
   std::size_t busy_ = 0;
   bool stopping_ = false;
   std::exception_ptr failure_;
+  int failed_page_ = 0;
   std::vector<std::thread> workers_;
 };
 

@@ -58,6 +58,22 @@ TEST(PagePool, AFailureIsTheRunsAndStopsThePagesAfterIt) {
   EXPECT_LT(made.load(), 1000);
 }
 
+// Every page fails (a full disk): the failure said is the first page's, whatever the workers.
+TEST(PagePool, TheFirstPagesFailureIsTheOneSaid) {
+  for (int round = 0; round < 20; ++round) {
+    PagePool pool(8, 8, [&](int number, const Page&) {
+      throw std::runtime_error("page " + std::to_string(number));
+    });
+    try {
+      for (int n = 1; n <= 8; ++n) pool.add(n, blank());
+      pool.finish();
+      ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "page 1");
+    }
+  }
+}
+
 TEST(PagePool, PagesAtOnceByCoresAndMemory) {
   const struct {
     std::size_t cores, page_bytes, budget, at_once;
