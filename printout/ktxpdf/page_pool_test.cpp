@@ -6,6 +6,7 @@
 #include <atomic>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace ktx::pdf {
@@ -42,19 +43,24 @@ TEST(PagePool, MakesEveryPageOnceWithAtMostSoManyInFlight) {
   }
 }
 
+// What a run of `pages` pages through the pool fails with; empty when it does not.
+std::string failure_of(PagePool& pool, int pages) {
+  try {
+    for (int n = 1; n <= pages; ++n) pool.add(n, blank());
+    pool.finish();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST(PagePool, AFailureIsTheRunsAndStopsThePagesAfterIt) {
   std::atomic<int> made{0};
   PagePool pool(2, 2, [&](int number, const Page&) {
     if (number == 3) throw std::runtime_error("cannot write pages/page-003.png: disk full");
     ++made;
   });
-  try {
-    for (int n = 1; n <= 1000; ++n) pool.add(n, blank());
-    pool.finish();
-    ADD_FAILURE() << "no failure";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "cannot write pages/page-003.png: disk full");
-  }
+  EXPECT_EQ(failure_of(pool, 1000), "cannot write pages/page-003.png: disk full");
   EXPECT_LT(made.load(), 1000);
 }
 
@@ -64,13 +70,7 @@ TEST(PagePool, TheFirstPagesFailureIsTheOneSaid) {
     PagePool pool(8, 8, [&](int number, const Page&) {
       throw std::runtime_error("page " + std::to_string(number));
     });
-    try {
-      for (int n = 1; n <= 8; ++n) pool.add(n, blank());
-      pool.finish();
-      ADD_FAILURE() << "no failure";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "page 1");
-    }
+    EXPECT_EQ(failure_of(pool, 8), "page 1");
   }
 }
 
