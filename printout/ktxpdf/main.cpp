@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/command_options.h"
+#include "platform/hex_escape.h"
+#include "platform/terminal_charset.h"
 #include "platform/wait.h"
 #include "printout/ktxpdf/options.h"
 #include "printout/ktxpdf/output.h"
@@ -39,6 +41,12 @@ std::optional<std::string> env(const char* name) {
   return value && *value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// A file name or a value from the command line must not reach the terminal as a command.
+std::string message_text(std::string_view message) {
+  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
+  return escaped(message, EscapePolicy::kMessage, utf8);
+}
+
 void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
   for (const std::string& title : one.first) {
     if (all.first.size() < printout::kTitlesKept) all.first.push_back(title);
@@ -52,7 +60,7 @@ int run(int argc, char** argv) {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc), system_paper(),
                             isatty(1) == 1);
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << e.what() << "\n" << try_help_line("ktxpdf") << "\n";
+    std::cerr << "ktxpdf: " << message_text(e.what()) << "\n" << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
   }
   if (options.help || options.version) {
@@ -129,7 +137,7 @@ int main(int argc, char** argv) {
   try {
     status = ktx::pdf::run(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << "ktxpdf: " << e.what() << "\n";
+    std::cerr << "ktxpdf: " << ktx::pdf::message_text(e.what()) << "\n";
   }
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();

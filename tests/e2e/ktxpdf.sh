@@ -210,6 +210,9 @@ case $case in
     expect_failure 1 "ktxpdf: no pages" "$work/blank.prn" -o "$work/out.pdf"
     expect_failure 1 "ktxpdf: $work/none.prn: No such file or directory" "$work/none.prn" \
       -o "$work/out.pdf"
+    # A name that holds terminal commands is said with them escaped.
+    expect_failure 1 "ktxpdf: $work/red\\x1B[31m.prn: No such file or directory" \
+      "$work/red"$'\e'"[31m.prn" -o "$work/out.pdf"
     expect_failure 1 "ktxpdf: cannot write $work/no/out.pdf: No such file or directory" \
       "$work/lpt1.prn" -o "$work/no/out.pdf"
     expect_failure 1 "ktxpdf: cannot write /dev/full: No space left on device" \
