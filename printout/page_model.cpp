@@ -15,18 +15,22 @@ constexpr std::string_view kEpsonSetUp = "\x1b\x0f";
 // A job's kind from its set-up sequence; a job without one (a report of no maps) ends with its
 // printer's finish, whichever of the two comes first. Bytes with neither are taken as the printer
 // before them, the laser printer at the start. None while `s` is too short to tell and more
-// may come.
-std::optional<PrinterKind> job_kind(std::string_view s, bool at_end, PrinterKind before) {
-  for (const auto& [set_up, kind] :
-       {std::pair{kLaserSetUp, PrinterKind::kLaser}, std::pair{kEpsonSetUp, PrinterKind::kEpson}}) {
+// may come. `scanned`: how much of `s` is known to hold no finish, so that bytes coming in small
+// pieces are each looked at once.
+std::optional<PrinterKind> job_kind(std::string_view s, bool at_end, PrinterKind before,
+                                    std::size_t& scanned) {
+  for (const auto& [set_up, kind] : {std::pair{kLaserSetUp, PrinterKind::kLaser},
+                                     std::pair{kEpsonSetUp, PrinterKind::kEpson}}) {
     if (s.starts_with(set_up)) return kind;
     if (!at_end && set_up.starts_with(s)) return std::nullopt;
   }
-  for (std::size_t i = s.find('\x1b'); i != std::string_view::npos && i + 1 < s.size();
+  for (std::size_t i = s.find('\x1b', scanned); i != std::string_view::npos && i + 1 < s.size();
        i = s.find('\x1b', i + 1)) {
     if (s[i + 1] == 'E') return PrinterKind::kLaser;
     if (s[i + 1] == '@') return PrinterKind::kEpson;
   }
+  // An ESC at the very end may yet begin a finish.
+  scanned = s.empty() ? 0 : s.size() - 1;
   if (at_end || s.size() >= kJobLookAhead) return before;
   return std::nullopt;
 }
@@ -60,6 +64,7 @@ struct StreamReader::State {
   TitleScan title;
   std::size_t job_bytes = 0;
   std::string pending;  // bytes of the next job while its kind is not yet known
+  std::size_t pending_scanned = 0;
   ReportTitles titles;
 };
 
@@ -91,6 +96,7 @@ std::string_view run_job(State& s, std::string_view bytes) {
 void start_job(State& s, PrinterKind kind) {
   s.kind = kind;
   s.in_job = true;
+  s.pending_scanned = 0;
   s.job_bytes = 0;
   s.title = TitleScan{};
   if (kind == PrinterKind::kLaser) {
@@ -106,7 +112,8 @@ void drain(State& s, bool at_end) {
   while (!rest.empty()) {
     if (!s.in_job) {
       const std::optional<PrinterKind> kind =
-          s.options.forced_kind ? s.options.forced_kind : job_kind(rest, at_end, s.kind);
+          s.options.forced_kind ? s.options.forced_kind
+                                : job_kind(rest, at_end, s.kind, s.pending_scanned);
       if (!kind) break;
       start_job(s, *kind);
     }
