@@ -1,7 +1,6 @@
 // ktxpdf: renders the printer streams ktxlst writes into the pages a LaserJet or an Epson printer
 // would print, as one PDF or as PNG pictures of the pages, page by page as the input comes.
 #include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +13,7 @@
 
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal_charset.h"
 #include "platform/wait.h"
 #include "printout/ktxpdf/options.h"
@@ -58,7 +58,7 @@ int run(int argc, char** argv) {
   Options options;
   try {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc), system_paper(),
-                            isatty(1) == 1);
+                            ktx::standard_output_is_terminal());
   } catch (const UsageError& e) {
     std::cerr << "ktxpdf: " << message_text(e.what()) << "\n" << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
