@@ -11,6 +11,11 @@ trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 start_session() {  # start_session < SCRIPT
   cat > "$work/session"
+  # A server just told to end may still be going when the next session starts; try again then.
+  for _ in $(seq 50); do
+    t -f /dev/null new-session -d -x 80 -y 25 "bash $work/session" 2>/dev/null && return 0
+    sleep 0.1
+  done
   t -f /dev/null new-session -d -x 80 -y 25 "bash $work/session"
 }
 fail() { echo "$what: $*" >&2; t capture-pane -p -e | cat -A >&2; exit 1; }
