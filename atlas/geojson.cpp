@@ -1,0 +1,84 @@
+// GeoJSON writing: counter-clockwise rings, west > east in the bbox across the antimeridian.
+#include "atlas/geojson.h"
+
+#include "atlas/markup.h"
+
+namespace ktx {
+
+namespace {
+
+void append_position(std::string& out, float lon, float lat) {
+  out += '[';
+  out += number_text(lon);
+  out += ',';
+  out += number_text(lat);
+  out += ']';
+}
+
+// Exterior ring counter-clockwise: south-west, south-east, north-east, north-west, closed.
+void append_polygon(std::string& out, const LonLatBox& b) {
+  out += "[[";
+  append_position(out, b.west, b.south);
+  out += ',';
+  append_position(out, b.east, b.south);
+  out += ',';
+  append_position(out, b.east, b.north);
+  out += ',';
+  append_position(out, b.west, b.north);
+  out += ',';
+  append_position(out, b.west, b.south);
+  out += "]]";
+}
+
+void append_member(std::string& out, const char* name, const std::string& json_value) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  out += json_value;
+}
+
+void append_feature(std::string& out, const MapFeature& f) {
+  const MapEntry& e = f.entry;
+  const LonLatBox& b = f.bounds;
+  out += "{\"type\":\"Feature\",\"bbox\":[";
+  out += number_text(b.west) + ',' + number_text(b.south) + ',' + number_text(b.east) + ',' +
+         number_text(b.north);
+  out += "],\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
+  for (int i = 0; i < f.part_count; ++i) {
+    if (i > 0) out += ',';
+    append_polygon(out, f.parts[i]);
+  }
+  out += "]},\"properties\":{\"label\":";
+  out += json_string(std::to_string(e.map_number));
+  append_member(out, "title", json_string(cp437_text(e.title)));
+  append_member(out, "west", number_text(b.west));
+  append_member(out, "east", number_text(b.east));
+  append_member(out, "north", number_text(b.north));
+  append_member(out, "south", number_text(b.south));
+  append_member(out, "projection", json_string(without_trailing_blanks(e.projection_name)));
+  append_member(out, "mapNumber", std::to_string(e.map_number));
+  append_member(out, "record", std::to_string(f.record));
+  append_member(out, "resolution", json_string(cp437_text(std::string(1, e.resolution))));
+  append_member(out, "northSouthKm", std::to_string(e.north_south_km));
+  append_member(out, "centreLat", number_text(e.centre_lat));
+  append_member(out, "centreLon", number_text(e.centre_lon));
+  out += "}}";
+}
+
+}  // namespace
+
+std::string geojson_text(const IndexListing& listing) {
+  std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
+  out.reserve(out.size() + listing.maps.size() * 420);
+  bool first = true;
+  for (const MapFeature& f : listing.maps) {
+    if (!usable(f)) continue;
+    out += first ? "\n" : ",\n";
+    first = false;
+    append_feature(out, f);
+  }
+  out += "\n]}\n";
+  return out;
+}
+
+}  // namespace ktx

@@ -1,0 +1,87 @@
+// KML writing: a Style per resolution colour, a Polygon per box, a MultiGeometry of two across
+// the antimeridian.
+#include "atlas/kml.h"
+
+#include "atlas/markup.h"
+#include "atlas/picture_layout.h"
+
+namespace ktx {
+
+namespace {
+
+constexpr const char* kOtherStyle = "res-other";
+
+// KML colours run alpha, blue, green, red.
+std::string kml_colour(const Colour& c) {
+  constexpr char kHex[] = "0123456789abcdef";
+  const int alpha = static_cast<int>(c.alpha * 255 + 0.5);
+  std::string out;
+  for (int v : {alpha, int{c.b}, int{c.g}, int{c.r}}) {
+    out += kHex[(v >> 4) & 15];
+    out += kHex[v & 15];
+  }
+  return out;
+}
+
+std::string style_id(char letter) {
+  for (const ResolutionColour& c : resolution_colours())
+    if (c.letter == letter) return std::string("res-") + letter;
+  return kOtherStyle;
+}
+
+void append_style(std::string& out, const std::string& id, char letter) {
+  out += "<Style id=\"" + id + "\"><LineStyle><color>" + kml_colour(resolution_stroke(letter)) +
+         "</color><width>1.5</width></LineStyle><PolyStyle><color>" +
+         kml_colour(resolution_fill(letter)) + "</color></PolyStyle></Style>\n";
+}
+
+void append_polygon(std::string& out, const LonLatBox& b) {
+  const std::string w = number_text(b.west), e = number_text(b.east);
+  const std::string s = number_text(b.south), n = number_text(b.north);
+  out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
+  out +=
+      w + ',' + s + ' ' + e + ',' + s + ' ' + e + ',' + n + ' ' + w + ',' + n + ' ' + w + ',' + s;
+  out += "</coordinates></LinearRing></outerBoundaryIs></Polygon>";
+}
+
+std::string description(const MapFeature& f) {
+  const MapEntry& e = f.entry;
+  std::string resolution = cp437_text(std::string(1, e.resolution));
+  return "Map " + std::to_string(e.map_number) + ", " + without_trailing_blanks(e.projection_name) +
+         ", resolution " + (resolution.empty() ? std::string("blank") : resolution) + ", " +
+         std::to_string(e.north_south_km) + " km north to south, centre " +
+         number_text(e.centre_lat) + ", " + number_text(e.centre_lon);
+}
+
+void append_placemark(std::string& out, const MapFeature& f) {
+  std::string title = cp437_text(f.entry.title);
+  if (title.empty()) title = "Map " + std::to_string(f.entry.map_number);
+  out += "<Placemark><name>";
+  append_xml_text(out, title);
+  out += "</name><description>";
+  append_xml_text(out, description(f));
+  out += "</description><styleUrl>#" + style_id(f.entry.resolution) + "</styleUrl>";
+  if (f.part_count == 2) out += "<MultiGeometry>";
+  for (int i = 0; i < f.part_count; ++i) append_polygon(out, f.parts[i]);
+  if (f.part_count == 2) out += "</MultiGeometry>";
+  out += "</Placemark>\n";
+}
+
+}  // namespace
+
+std::string kml_text(const IndexListing& listing, const std::string& name) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
+  append_xml_text(out, name);
+  out += "</name>\n";
+  for (const ResolutionColour& c : resolution_colours())
+    append_style(out, style_id(c.letter), c.letter);
+  append_style(out, kOtherStyle, '\0');
+  for (const MapFeature& f : listing.maps)
+    if (usable(f)) append_placemark(out, f);
+  out += "</Document>\n</kml>\n";
+  return out;
+}
+
+}  // namespace ktx
