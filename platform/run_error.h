@@ -66,6 +66,7 @@ struct RunError : std::exception {
 // signal). Thrown so that every open file is closed on the way out.
 struct ProgramEnd {
   int exit_status;
+  int signal = 0;  // the terminating signal that ended the run, to die by once all is given back
 };
 
 }  // namespace ktx

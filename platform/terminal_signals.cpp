@@ -192,6 +192,7 @@ void remove_terminal_signals() {
   }
   g_wake_fd = -1;
   g_installed = false;
+  g_signal = 0;  // whoever ends the program by it took it from the ProgramEnd
 }
 
 int pending_terminating_signal() { return g_signal; }

@@ -13,7 +13,7 @@ namespace ktx {
 // must put back the default of every signal before it runs a program: the ignored ones would
 // stay ignored across exec.
 void install_terminal_signals(int wake_fd);
-// Puts back the handlers that were there before.
+// Puts back the handlers that were there before, and forgets a terminating signal.
 void remove_terminal_signals();
 
 // The first terminating signal received, or 0. It stays set: the program is to end.

@@ -1,0 +1,77 @@
+// getopt_long over a copy of argv (it reorders what it is given), its own messages off.
+#include "platform/command_options.h"
+
+#include <getopt.h>
+
+namespace ktx {
+
+namespace {
+
+// Long options report this plus their index, short ones their letter.
+constexpr int kLongBase = 256;
+
+}  // namespace
+
+CommandArgs read_command_args(int argc, const char* const* argv,
+                              std::span<const OptionSpec> specs) {
+  CommandArgs args;
+  std::vector<std::string> storage(argv, argv + argc);
+  std::vector<char*> words;
+  for (std::string& s : storage) words.push_back(s.data());
+  words.push_back(nullptr);
+  std::vector<option> longs;
+  std::string shorts = ":";  // a missing value reports ':' rather than '?'
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    longs.push_back({specs[i].name, specs[i].takes_value ? required_argument : no_argument,
+                     nullptr, kLongBase + static_cast<int>(i)});
+    if (specs[i].short_name) {
+      shorts += specs[i].short_name;
+      if (specs[i].takes_value) shorts += ':';
+    }
+  }
+  longs.push_back({nullptr, 0, nullptr, 0});
+  const auto spec_of = [&](int code) -> int {
+    if (code >= kLongBase) return code - kLongBase;
+    for (std::size_t i = 0; i < specs.size(); ++i)
+      if (code != 0 && specs[i].short_name == code) return static_cast<int>(i);
+    return -1;
+  };
+  const auto word_at = [&](int at) -> std::string {
+    return at > 0 && at < argc ? std::string(words[static_cast<std::size_t>(at)]) : std::string();
+  };
+  opterr = 0;
+  optind = 0;  // glibc: start afresh, also after an earlier run
+  for (;;) {
+    const int before = optind;
+    const int code = getopt_long(argc, words.data(), shorts.c_str(), longs.data(), nullptr);
+    if (code == -1) break;
+    if (code == '?' || code == ':') {
+      const int spec = spec_of(optopt);
+      const std::string word = word_at(optind - 1);
+      const bool long_form = word.starts_with("--");
+      if (code == ':') {
+        args.fault = CommandArgs::Fault::kMissingValue;
+        args.faulty = spec >= 0 && optopt >= kLongBase ? "--" + std::string(specs[spec].name)
+                                                       : "-" + std::string(1, static_cast<char>(optopt));
+      } else if (spec >= 0 && long_form) {
+        args.fault = CommandArgs::Fault::kUnwantedValue;
+        args.faulty = word;
+      } else {
+        args.fault = CommandArgs::Fault::kUnknownOption;
+        args.faulty = optopt != 0 && optopt < kLongBase && !word.starts_with("--")
+                          ? "-" + std::string(1, static_cast<char>(optopt))
+                          : word.empty() ? word_at(before) : word;
+      }
+      return args;
+    }
+    args.options.push_back({static_cast<std::size_t>(spec_of(code)), optarg ? optarg : ""});
+  }
+  for (int i = optind; i < argc; ++i) args.operands.emplace_back(words[static_cast<std::size_t>(i)]);
+  return args;
+}
+
+std::string try_help_line(std::string_view program) {
+  return "Try '" + std::string(program) + " --help'.";
+}
+
+}  // namespace ktx

@@ -1,0 +1,37 @@
+// The one command-line reader of the three programs, over glibc's getopt_long: "--name VALUE" and
+// "--name=VALUE", short options ("-oFILE", "-o FILE"), "--" ending the options, "-" an operand.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktx {
+
+struct OptionSpec {
+  const char* name;       // the long name, without "--"
+  char short_name = 0;    // 0: none
+  bool takes_value = false;
+};
+
+struct GivenOption {
+  std::size_t spec = 0;  // index into the specs
+  std::string value;
+};
+
+struct CommandArgs {
+  enum class Fault { kNone, kUnknownOption, kMissingValue, kUnwantedValue };
+  std::vector<GivenOption> options;  // in the order given
+  std::vector<std::string> operands;  // in the order given
+  Fault fault = Fault::kNone;
+  std::string faulty;  // the argument at fault, as given ("--sort", "-x", "--help=1")
+};
+
+// Reads argv[1..argc) by `specs`; stops at the first fault.
+CommandArgs read_command_args(int argc, const char* const* argv, std::span<const OptionSpec> specs);
+
+// The line a usage message ends with: "Try 'PROG --help'."
+std::string try_help_line(std::string_view program);
+
+}  // namespace ktx

@@ -1,0 +1,139 @@
+// Writing and reading descriptors through the one wait.
+#include "platform/descriptor_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace ktx {
+
+namespace {
+
+// How often a descriptor that poll calls ready, yet takes nothing, is tried again.
+constexpr int kRetryMs = 50;
+constexpr std::size_t kReadChunk = 64 * 1024;
+// What a pipe that polls writable surely takes without blocking.
+constexpr std::size_t kAtomicWrite = 4096;
+
+// A descriptor we did not open ourselves (standard input, output) may be blocking and shared
+// with the shell, so it stays so: it is then waited for before each transfer, which a pipe or a
+// FIFO then never holds up (a write no longer than one pipe page).
+bool blocks(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK)) return false;
+  struct stat st;
+  return fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& deadline,
+                   WriteOptions options) {
+  IoResult r;
+  bool device_ignores_poll = false;  // poll says it is ready, yet it takes no byte
+  const bool blocking = blocks(fd);
+  bool ready = !blocking;
+  while (r.done < bytes.size()) {
+    if (!ready) {
+      if (deadline.expired()) {
+        r.error = ETIMEDOUT;
+        return r;
+      }
+      WaitFd w{fd, kWritable, 0};
+      ready = waiter.wait(&w, 1, deadline, -1, options.on_signal) > 0;
+      continue;
+    }
+    std::size_t chunk = bytes.size() - r.done;
+    if (blocking) {
+      chunk = std::min(chunk, kAtomicWrite);
+      ready = false;
+    }
+    const ssize_t n = ::write(fd, bytes.data() + r.done, chunk);
+    if (n > 0) {
+      r.done += static_cast<std::size_t>(n);
+      if (options.renew_on_progress) deadline.restart();
+      device_ignores_poll = false;
+      continue;
+    }
+    if (n == 0) return r;
+    if (errno == EINTR) {
+      if (options.on_signal == OnSignal::kEnd) waiter.end_if_signalled();
+      continue;
+    }
+    if (errno != EAGAIN) {
+      r.error = errno;
+      return r;
+    }
+    if (deadline.expired()) {
+      r.error = ETIMEDOUT;
+      return r;
+    }
+    WaitFd w{device_ignores_poll ? -1 : fd, kWritable, 0};
+    const int ready = waiter.wait(&w, 1, deadline, device_ignores_poll ? kRetryMs : -1,
+                                  options.on_signal);
+    device_ignores_poll = ready > 0 && (w.revents & (kFailed | kHungUp | kInvalid)) == 0;
+  }
+  return r;
+}
+
+IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadline& deadline,
+                   OnSignal on_signal) {
+  IoResult r;
+  if (blocks(fd)) {
+    for (WaitFd w{fd, kReadable, 0}; waiter.wait(&w, 1, deadline, -1, on_signal) == 0;) {
+      if (deadline.expired()) {
+        r.error = ETIMEDOUT;
+        return r;
+      }
+    }
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, n);
+    if (got >= 0) {
+      r.done = static_cast<std::size_t>(got);
+      return r;
+    }
+    if (errno == EINTR) {
+      if (on_signal == OnSignal::kEnd) waiter.end_if_signalled();
+      continue;
+    }
+    if (errno != EAGAIN) {
+      r.error = errno;
+      return r;
+    }
+    if (deadline.expired()) {
+      r.error = ETIMEDOUT;
+      return r;
+    }
+    WaitFd w{fd, kReadable, 0};
+    waiter.wait(&w, 1, deadline, -1, on_signal);
+  }
+}
+
+int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
+                const Deadline& deadline) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) return EFBIG;
+    out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
+  }
+  const std::size_t start = out.size();
+  for (;;) {
+    const std::size_t at = out.size();
+    out.resize(at + kReadChunk);
+    const IoResult r = read_some(waiter, fd, out.data() + at, kReadChunk, deadline);
+    out.resize(at + r.done);
+    if (r.error != 0) return r.error;
+    if (r.done == 0) return 0;
+    // A stream that never ends (/dev/zero, a runaway pipe) must not take all memory.
+    if (out.size() - start > limit) return EFBIG;
+  }
+}
+
+std::string error_text(int error) { return std::strerror(error); }
+
+}  // namespace ktx

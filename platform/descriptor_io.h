@@ -1,0 +1,46 @@
+// The one write loop and the one read of the program: every byte to or from a descriptor that can
+// block goes through them, and they wait only in the Waiter, bounded by a deadline.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/monotonic_clock.h"
+#include "platform/wait.h"
+
+namespace ktx {
+
+// How far a transfer went: `error` is 0, the host's errno, or ETIMEDOUT when the deadline ran out.
+// A write with no error and `done` short of the bytes met a descriptor that took nothing.
+struct IoResult {
+  std::size_t done = 0;
+  int error = 0;
+};
+
+struct WriteOptions {
+  // Every byte taken starts the deadline again: a slow printer that keeps taking bytes is never
+  // timed out.
+  bool renew_on_progress = false;
+  OnSignal on_signal = OnSignal::kEnd;
+};
+
+// Writes all of `bytes`. A non-blocking descriptor that is full is waited for; a blocking one
+// blocks in write(2) itself, so every descriptor that can stall is opened non-blocking.
+IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& deadline,
+                   WriteOptions options = {});
+
+// Reads what is there, waiting for the first byte: `done` 0 with no error is the end of the input.
+IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadline& deadline,
+                   OnSignal on_signal = OnSignal::kEnd);
+
+// Appends everything up to the end of the input to `out` (a pipe or FIFO is read until its writer
+// closes it, however long it pauses). The errno of a failure, EFBIG when more than `limit` bytes
+// come, else 0.
+int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
+                const Deadline& deadline);
+
+// The system's text for an errno ("No space left on device").
+std::string error_text(int error);
+
+}  // namespace ktx

@@ -1,0 +1,172 @@
+// Staged output: the temporary beside the target, direct writes to devices, links followed only
+// by the kernel.
+#include "platform/staged_output.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/descriptor_io.h"
+#include "platform/host_file.h"
+
+namespace ktx {
+
+namespace {
+
+// The staged names a stop signal must remove, changed only with the signals held.
+constexpr int kSlots = 8;
+constexpr std::size_t kSlotSize = 4096 + 64;
+char g_slots[kSlots][kSlotSize];
+
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+int take_slot(const std::string& path) {
+  if (path.size() >= kSlotSize) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_slots[i][0]) continue;
+    std::memcpy(g_slots[i], path.c_str(), path.size() + 1);
+    return i;
+  }
+  return -1;
+}
+
+mode_t creation_mask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The directory a file's name is in, and the name.
+std::pair<std::string, std::string> split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
+void remove_staged_files_now() {
+  for (auto& slot : g_slots)
+    if (slot[0]) unlink(slot);
+}
+
+StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms)
+    : waiter_(&waiter), path_(std::move(path)), op_(op), write_limit_ms_(write_limit_ms) {
+  struct stat st;
+  const bool exists = ::lstat(path_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) fail(errno);
+  if (exists && S_ISLNK(st.st_mode)) {
+    // Never resolved here and renamed over: the kernel follows the link, and refuses one that
+    // a stranger planted in a sticky directory.
+    fd_.reset(::open(path_.c_str(), kOpenFlags | O_CREAT, 0666));
+    if (!fd_) fail(errno);
+    if (fstat(fd_.get(), &st) != 0) fail(errno);
+    if (S_ISBLK(st.st_mode)) fail(ENOTSUP);
+    mode_ = S_ISREG(st.st_mode) ? Mode::kThroughLink : Mode::kDirect;
+    return;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) fail(EISDIR);
+    if (S_ISBLK(st.st_mode)) fail(ENOTSUP);
+    // A FIFO nobody reads fails at once (ENXIO) instead of holding the open.
+    fd_.reset(::open(path_.c_str(), kOpenFlags));
+    if (!fd_) fail(errno);
+    mode_ = Mode::kDirect;
+    return;
+  }
+  const auto [folder, name] = split(path_);
+  std::string temp = folder + "/." + name + ".XXXXXX";
+  {
+    SignalsHeld held;
+    fd_.reset(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd_) fail(errno);
+    temp_ = temp;
+    slot_ = take_slot(temp_);
+  }
+  mode_ = Mode::kStaged;
+  ::fchmod(fd_.get(), exists ? (st.st_mode & 07777) : (0666 & ~creation_mask()));
+}
+
+StagedOutput::~StagedOutput() { abandon(); }
+
+void StagedOutput::fail(int error) {
+  abandon();
+  throw RunError(error_code_for_errno(error, true), op_, error);
+}
+
+void StagedOutput::write_out(std::string_view bytes) {
+  Deadline deadline = waiter_->deadline(write_limit_ms_);
+  const IoResult r = write_all(*waiter_, fd_.get(), bytes, deadline, {.renew_on_progress = true});
+  if (r.error != 0 || r.done < bytes.size()) fail(r.error != 0 ? r.error : ENOSPC);
+}
+
+void StagedOutput::write(std::string_view bytes) {
+  if (mode_ == Mode::kDone) throw RunError(kBadFileNameOrNumber, op_);
+  if (mode_ == Mode::kThroughLink) {
+    held_.append(bytes);
+  } else {
+    write_out(bytes);
+  }
+}
+
+void StagedOutput::commit() {
+  switch (mode_) {
+    case Mode::kDone:
+      throw RunError(kBadFileNameOrNumber, op_);
+    case Mode::kDirect:
+      break;
+    case Mode::kThroughLink:
+      if (::ftruncate(fd_.get(), 0) != 0) fail(errno);
+      write_out(held_);
+      held_.clear();
+      if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(errno);
+      break;
+    case Mode::kStaged:
+      if (::fsync(fd_.get()) != 0) fail(errno);
+      break;
+  }
+  if (const int err = fd_.close(); err != 0) fail(err);
+  if (mode_ == Mode::kStaged) {
+    SignalsHeld held;
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
+    if (slot_ >= 0) g_slots[slot_][0] = '\0';
+    slot_ = -1;
+    temp_.clear();
+  }
+  mode_ = Mode::kDone;
+}
+
+void StagedOutput::abandon() {
+  fd_.reset();
+  held_.clear();
+  if (!temp_.empty()) {
+    SignalsHeld held;
+    ::unlink(temp_.c_str());
+    if (slot_ >= 0) g_slots[slot_][0] = '\0';
+    slot_ = -1;
+    temp_.clear();
+  }
+  mode_ = Mode::kDone;
+}
+
+}  // namespace ktx

@@ -1,0 +1,59 @@
+// One way to write a whole new file, used as a stream: open, write, then commit or abandon.
+// A regular file (or a name not there yet) is staged under an unpredictable name created
+// exclusively in its own directory, synced, and renamed into place at commit, so that a failed run
+// leaves what was there. A character device, or a FIFO with a reader, is written directly and
+// stays what it is. A FIFO with no reader, a block device and a directory are errors at once.
+// A symbolic link is opened through its own path, so the kernel's rules for links apply; the link
+// stays, and the file it leads to gets the new bytes, held back until commit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/monotonic_clock.h"
+#include "platform/run_error.h"
+#include "platform/unique_fd.h"
+#include "platform/wait.h"
+
+namespace ktx {
+
+class StagedOutput {
+ public:
+  // Throws RunError (the code for the host's errno, `op`, the errno). Writes wait at most
+  // `write_limit_ms` for a reader to take bytes (-1: as long as it takes; a signal ends it).
+  StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms = -1);
+  ~StagedOutput();  // abandons what is not committed
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
+
+  void write(std::string_view bytes);
+  // Puts the bytes in place; after a failure (thrown) nothing of them is there, for a file.
+  void commit();
+  // Removes what was staged; the target stays as it was (a device keeps what it was sent).
+  void abandon();
+
+  // True when the bytes go straight to a device or FIFO.
+  bool direct() const { return mode_ == Mode::kDirect; }
+
+ private:
+  enum class Mode { kStaged, kDirect, kThroughLink, kDone };
+  [[noreturn]] void fail(int error);
+  void write_out(std::string_view bytes);
+
+  Waiter* waiter_;
+  std::string path_;
+  Op op_;
+  std::int64_t write_limit_ms_;
+  Mode mode_ = Mode::kDone;
+  UniqueFd fd_;
+  std::string temp_;  // the staged file's name (kStaged)
+  std::string held_;  // the bytes for a file behind a link (kThroughLink)
+  int slot_ = -1;     // where a stop signal finds temp_
+};
+
+// Async-signal-safe: removes every staged file not yet committed, for a signal that ends the
+// program at once.
+void remove_staged_files_now();
+
+}  // namespace ktx

@@ -1,0 +1,177 @@
+// Staged output on real files, devices, FIFOs and links in a scratch directory.
+#include "platform/staged_output.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <thread>
+
+#include "platform/run_error.h"
+#include "platform/unique_fd.h"
+#include "tests/testing/scratch.h"
+
+namespace ktx {
+namespace {
+
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
+
+// The names in a directory, to see that nothing staged is left.
+int entries(const std::string& dir) {
+  int n = 0;
+  DIR* d = opendir(dir.c_str());
+  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.' || e->d_name[1] > '.';
+  closedir(d);
+  return n;
+}
+
+int host_error_of(Waiter& waiter, const std::string& path) {
+  try {
+    StagedOutput out(waiter, path, Op::kNone);
+    out.write("x");
+    out.commit();
+  } catch (const RunError& e) {
+    return e.host_error;
+  }
+  return 0;
+}
+
+TEST(StagedOutput, RegularFileIsReplacedWholeAtCommitOnly) {
+  ScratchDir dir;
+  Waiter waiter;
+  const std::string path = dir.path() + "/index.bin";
+  put(path, "old");
+  chmod(path.c_str(), 0640);
+  {
+    StagedOutput out(waiter, path, Op::kNone);
+    out.write("new ");
+    EXPECT_EQ(read_file(path), "old");
+    out.write("bytes");
+    EXPECT_EQ(entries(dir.path()), 2);
+    out.commit();
+  }
+  EXPECT_EQ(read_file(path), "new bytes");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(entries(dir.path()), 1);
+}
+
+TEST(StagedOutput, AbandonLeavesTheFileAndNoTemporary) {
+  ScratchDir dir;
+  Waiter waiter;
+  const std::string path = dir.path() + "/index.bin";
+  put(path, "old");
+  {
+    StagedOutput out(waiter, path, Op::kNone);
+    out.write("half");
+  }
+  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(entries(dir.path()), 1);
+  {
+    StagedOutput out(waiter, dir.path() + "/new.bin", Op::kNone);
+    out.write("half");
+    out.abandon();
+  }
+  EXPECT_EQ(entries(dir.path()), 1);
+}
+
+TEST(StagedOutput, PlantedLinkAtAGuessableNameIsNeverWritten) {
+  ScratchDir dir;
+  Waiter waiter;
+  const std::string victim = dir.path() + "/victim";
+  put(victim, "keep");
+  const std::string path = dir.path() + "/out.bin";
+  for (const std::string& guess : {path + ".ktxidx-tmp", dir.path() + "/.out.bin.tmp"})
+    ASSERT_EQ(symlink(victim.c_str(), guess.c_str()), 0);
+  StagedOutput out(waiter, path, Op::kNone);
+  out.write("index");
+  out.commit();
+  EXPECT_EQ(read_file(victim), "keep");
+  EXPECT_EQ(read_file(path), "index");
+}
+
+TEST(StagedOutput, LinkStaysAndItsFileGetsTheBytes) {
+  ScratchDir dir;
+  Waiter waiter;
+  const std::string real = dir.path() + "/real";
+  const std::string link = dir.path() + "/link";
+  put(real, "old");
+  ASSERT_EQ(symlink("real", link.c_str()), 0);
+  {
+    StagedOutput out(waiter, link, Op::kNone);
+    out.write("new");
+    EXPECT_EQ(read_file(real), "old");
+    out.commit();
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(read_file(real), "new");
+  // A link to a name not there yet: the kernel creates the file it leads to.
+  ASSERT_EQ(symlink("fresh", (dir.path() + "/dangling").c_str()), 0);
+  StagedOutput fresh(waiter, dir.path() + "/dangling", Op::kNone);
+  fresh.write("made");
+  fresh.commit();
+  EXPECT_EQ(read_file(dir.path() + "/fresh"), "made");
+}
+
+TEST(StagedOutput, DevicesAndFifosAreWrittenDirectlyOrRefused) {
+  ScratchDir dir;
+  Waiter waiter;
+  {
+    StagedOutput null(waiter, "/dev/null", Op::kNone);
+    EXPECT_TRUE(null.direct());
+    null.write("checked, not kept");
+    null.commit();
+  }
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(host_error_of(waiter, fifo), ENXIO);  // no reader: at once, not a hang
+  UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  {
+    StagedOutput out(waiter, fifo, Op::kNone);
+    EXPECT_TRUE(out.direct());
+    out.write("through");
+    out.commit();
+  }
+  char buf[16] = {};
+  EXPECT_EQ(::read(reader.get(), buf, sizeof buf), 7);
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  EXPECT_EQ(host_error_of(waiter, dir.path()), EISDIR);
+  EXPECT_EQ(host_error_of(waiter, dir.path() + "/no/such/dir/file"), ENOENT);
+  struct stat loop;
+  if (::stat("/dev/loop0", &loop) == 0 && S_ISBLK(loop.st_mode)) {
+    EXPECT_EQ(host_error_of(waiter, "/dev/loop0"), ENOTSUP);
+  }
+}
+
+TEST(StagedOutput, FifoWhoseReaderStopsReadingTimesOut) {
+  ScratchDir dir;
+  Waiter waiter;
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  StagedOutput out(waiter, fifo, Op::kNone, 0);
+  int error = 0;
+  try {
+    out.write(std::string(1 << 20, 'x'));
+  } catch (const RunError& e) {
+    error = e.host_error;
+  }
+  EXPECT_EQ(error, ETIMEDOUT);
+}
+
+}  // namespace
+}  // namespace ktx

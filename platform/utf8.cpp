@@ -1,0 +1,40 @@
+// Decoding one UTF-8 character.
+#include "platform/utf8.h"
+
+namespace ktx {
+
+Utf8Char decode_utf8(std::string_view bytes) {
+  Utf8Char c;
+  if (bytes.empty()) return c;
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  std::size_t len = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    return {b0, 1, false};
+  } else if (b0 >= 0xc2 && b0 <= 0xdf) {
+    len = 2, cp = b0 & 0x1f;
+  } else if (b0 >= 0xe0 && b0 <= 0xef) {
+    len = 3, cp = b0 & 0x0f;
+  } else if (b0 >= 0xf0 && b0 <= 0xf4) {
+    len = 4, cp = b0 & 0x07;
+  } else {
+    return c;
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (std::size_t i = 1; i < len; ++i) {
+    if (i == bytes.size()) {
+      // Cut short: a beginning only if what came cannot already be refused.
+      const char32_t low = cp << (6 * (len - i));
+      const char32_t high = low | ((char32_t{1} << (6 * (len - i))) - 1);
+      c.incomplete = high >= kSmallest[len] && low <= 0x10ffff && !(low >= 0xd800 && high <= 0xdfff);
+      return c;
+    }
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if ((b & 0xc0) != 0x80) return c;
+    cp = (cp << 6) | (b & 0x3f);
+  }
+  if (cp < kSmallest[len] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff) return c;
+  return {cp, len, false};
+}
+
+}  // namespace ktx
