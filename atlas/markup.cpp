@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "atlas/utf8.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace ktx {
 
@@ -13,6 +13,17 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char kHex[] = "0123456789abcdef";
+
+// The character at text[i], moving i past it; a byte that starts none is U+FFFD.
+char32_t next_char(std::string_view text, std::size_t& i) {
+  const Utf8Char c = decode_utf8(text.substr(i));
+  if (c.length == 0) {
+    ++i;
+    return kReplacement;
+  }
+  i += c.length;
+  return c.cp;
+}
 
 // Characters XML 1.0 allows (tab, line feed and carriage return are handled before this).
 bool xml_char(char32_t cp) {
@@ -23,7 +34,7 @@ bool xml_char(char32_t cp) {
 void append_xml(std::string& out, std::string_view utf8, bool attribute) {
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t cp = next_code_point(utf8, i).value_or(kReplacement);
+    const char32_t cp = next_char(utf8, i);
     switch (cp) {
       case '&':
         out += "&amp;";
@@ -89,7 +100,7 @@ void append_json_string(std::string& out, std::string_view utf8) {
   out += '"';
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t cp = next_code_point(utf8, i).value_or(kReplacement);
+    const char32_t cp = next_char(utf8, i);
     switch (cp) {
       case '"':
         out += "\\\"";

@@ -17,12 +17,12 @@ namespace {
 constexpr double kBaseWidth = 1600;  // sizes below are for this width and scale with it
 constexpr double kMaxAspect = 1.5;   // a tall region is drawn narrower, not taller than this
 constexpr double kGraticuleStep = 30;
-constexpr double kFillAlpha = 0.18;
+constexpr double kFillAlpha = 0.07;
 
 constexpr Colour kBackground = {255, 255, 255, 1};
 constexpr Colour kOcean = {214, 232, 245, 1};
 constexpr Colour kLandFill = {236, 232, 218, 1};
-constexpr Colour kLandStroke = {170, 160, 140, 1};
+constexpr Colour kLandStroke = {140, 128, 105, 1};
 constexpr Colour kGraticule = {150, 175, 200, 1};
 constexpr Colour kFrame = {90, 90, 90, 1};
 constexpr Colour kText = {30, 30, 30, 1};

@@ -1,16 +1,25 @@
-// ktxidx: dumps a map index as CSV, and builds a map index from a CSV of maps.
-#include <cstdio>
+// ktxidx: dumps a map index as CSV, builds a map index from a CSV of maps, and exports the maps'
+// extents as GeoJSON, KML and a coverage picture.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "atlas/geojson.h"
+#include "atlas/kml.h"
+#include "atlas/picture_draw.h"
 #include "console/error_report.h"
+#include "mapindex/ktxidx/export_args.h"
 #include "mapindex/ktxidx/index_csv.h"
 #include "mapindex/ktxidx/index_dump.h"
 #include "mapindex/ktxidx/index_image.h"
 #include "mapindex/map_index.h"
+#include "platform/command_options.h"
+#include "platform/descriptor_io.h"
+#include "platform/env.h"
+#include "platform/staged_output.h"
 
 namespace ktx {
 namespace {
@@ -73,24 +82,29 @@ std::string read_whole_file(const std::string& path) {
   return s.str();
 }
 
-// Writes beside the target and renames, so a failed run never leaves half an index.
-void replace_file(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".ktxidx-tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw std::runtime_error("cannot write " + path);
-    }
+// A failure of the host names the file and the system's reason: "OUT: Permission denied".
+std::runtime_error file_error(const std::string& path, const RunError& e) {
+  return std::runtime_error(path + ": " +
+                            (e.host_error ? error_text(e.host_error) : error_message(e.code)));
+}
+
+// The one edge where output leaves: standard output, or a file written whole or not at all.
+void write_output(const std::optional<std::string>& path, std::string_view bytes) {
+  Waiter waiter;
+  if (!path) {
+    Deadline endless = waiter.deadline(-1);
+    const IoResult r = write_all(waiter, 1, bytes, endless);
+    if (r.error || r.done < bytes.size())
+      throw std::runtime_error("standard output: " +
+                               (r.error ? error_text(r.error) : std::string("not all written")));
+    return;
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error("cannot write " + path);
+  try {
+    StagedOutput out(waiter, *path, Op::kOpenDiskFile);
+    out.write(bytes);
+    out.commit();
+  } catch (const RunError& e) {
+    throw file_error(*path, e);
   }
 }
 
@@ -103,7 +117,7 @@ int build(const std::string& csv_path, const std::string& index_path) {
     std::cerr << "ktxidx: " << csv_path << ":" << e.line << ": " << e.what() << "\n";
     return kExitFailure;
   }
-  replace_file(index_path, index_image(csv));
+  write_output(index_path, index_image(csv));
   return 0;
 }
 
@@ -112,8 +126,7 @@ int dump_file(const std::string& index_path) {
   MapIndex index = open_index(quiet, "", index_path);
   const std::string text = dump_index(index);
   close_index(index);
-  std::cout << text << std::flush;
-  if (!std::cout) throw std::runtime_error("cannot write standard output");
+  write_output(std::nullopt, text);
   return 0;
 }
 
@@ -126,16 +139,74 @@ int dump(const std::string& index_path) {
   }
 }
 
+// An installation directory names its index file as ktxlst chooses it; the name is matched
+// ignoring case, as every DOS path is.
+std::string index_path_for(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(file, ec)) return file;
+  return file + "/" + index_file_name(env_value("windir"));
+}
+
+// The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
+// as it has data at once).
+std::string read_index_bytes(const std::string& path) {
+  try {
+    Console quiet;
+    MapIndex index = open_index(quiet, "", path);
+    std::string bytes(index.file.size(Op::kIndexLength), '\0');
+    bytes.resize(index.file.read_at(0, bytes.data(), bytes.size(), Op::kReadIndex));
+    close_index(index);
+    return bytes;
+  } catch (const RunError& e) {
+    throw std::runtime_error(path + ": " + error_message(e.code));
+  }
+}
+
+int export_maps(ExportVerb verb, int argc, char** argv) {
+  auto args = read_export_args(verb, argc, argv);
+  if (const std::string* fault = std::get_if<std::string>(&args)) {
+    std::cerr << "ktxidx: " << *fault << "\n" << try_help_line("ktxidx") << "\n";
+    return kExitUsage;
+  }
+  const ExportRequest& req = std::get<ExportRequest>(args);
+  const std::string path = index_path_for(req.file);
+  const IndexListing listing = list_maps(read_index_bytes(path), req.order);
+  const std::string name = std::filesystem::path(path).filename().string();
+  switch (verb) {
+    case ExportVerb::kGeojson:
+      write_output(req.output, geojson_text(listing));
+      break;
+    case ExportVerb::kKml:
+      write_output(req.output, kml_text(listing, name));
+      break;
+    case ExportVerb::kPicture: {
+      PictureOptions options;
+      options.width = req.width;
+      options.region = req.region;
+      options.index_name = name;
+      write_output(req.output, draw_picture(picture_layout(listing, options), req.format));
+      break;
+    }
+  }
+  const std::string note = unusable_note(listing);
+  if (!note.empty()) std::cerr << "ktxidx: " << note << "\n";
+  return 0;
+}
+
 int run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "--help" || command == "-h" || command == "--version") {
-    std::cout << (command == "--version" ? "ktxidx " KTX_VERSION "\n" : kHelp) << std::flush;
-    if (!std::cout) throw std::runtime_error("cannot write standard output");
+    write_output(std::nullopt, command == "--version" ? "ktxidx " KTX_VERSION "\n" : kHelp);
     return 0;
   }
   if (command == "dump" && argc == 3) return dump(argv[2]);
   if (command == "build" && argc == 4) return build(argv[2], argv[3]);
-  std::cerr << "Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help | --version\n";
+  if (command == "geojson") return export_maps(ExportVerb::kGeojson, argc - 1, argv + 1);
+  if (command == "kml") return export_maps(ExportVerb::kKml, argc - 1, argv + 1);
+  if (command == "picture") return export_maps(ExportVerb::kPicture, argc - 1, argv + 1);
+  std::cerr << "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |\n"
+               "       picture FILE -o OUT | --help | --version\n"
+            << try_help_line("ktxidx") << "\n";
   return kExitUsage;
 }
 
