@@ -11,7 +11,7 @@
 
 namespace ktx {
 
-enum class ExportVerb { kGeojson, kKml, kPicture };
+enum class ExportVerb { kGeojson, kKml, kPicture, kHtml };
 
 struct ExportRequest {
   ExportVerb verb = ExportVerb::kGeojson;

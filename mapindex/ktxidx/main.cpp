@@ -10,6 +10,7 @@
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
+#include "atlas/web_page.h"
 #include "console/error_report.h"
 #include "mapindex/ktxidx/export_args.h"
 #include "mapindex/ktxidx/index_csv.h"
@@ -170,7 +171,8 @@ int export_maps(ExportVerb verb, int argc, char** argv) {
   }
   const ExportRequest& req = std::get<ExportRequest>(args);
   const std::string path = index_path_for(req.file);
-  const IndexListing listing = list_maps(read_index_bytes(path), req.order);
+  const std::string bytes = read_index_bytes(path);
+  const IndexListing listing = list_maps(bytes, req.order);
   const std::string name = std::filesystem::path(path).filename().string();
   switch (verb) {
     case ExportVerb::kGeojson:
@@ -185,6 +187,12 @@ int export_maps(ExportVerb verb, int argc, char** argv) {
       options.region = req.region;
       options.index_name = name;
       write_output(req.output, draw_picture(picture_layout(listing, options), req.format));
+      break;
+    }
+    case ExportVerb::kHtml: {
+      const IndexListing by_title =
+          req.order == MapOrder::kTitle ? listing : list_maps(bytes, MapOrder::kTitle);
+      write_output(req.output, web_page(listing, by_title, {name, req.order}));
       break;
     }
   }
@@ -204,8 +212,9 @@ int run(int argc, char** argv) {
   if (command == "geojson") return export_maps(ExportVerb::kGeojson, argc - 1, argv + 1);
   if (command == "kml") return export_maps(ExportVerb::kKml, argc - 1, argv + 1);
   if (command == "picture") return export_maps(ExportVerb::kPicture, argc - 1, argv + 1);
+  if (command == "html") return export_maps(ExportVerb::kHtml, argc - 1, argv + 1);
   std::cerr << "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |\n"
-               "       picture FILE -o OUT | --help | --version\n"
+               "       picture FILE -o OUT | html FILE | --help | --version\n"
             << try_help_line("ktxidx") << "\n";
   return kExitUsage;
 }
