@@ -2,6 +2,9 @@
 // the antimeridian.
 #include "atlas/kml.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
 
@@ -35,12 +38,25 @@ void append_style(std::string& out, const std::string& id, char letter) {
          kml_colour(resolution_fill(letter)) + "</color></PolyStyle></Style>\n";
 }
 
+// A viewer draws a polygon's edges as great circles, so the south and north edges get a point
+// every 10 degrees at most to stay on their parallels (an edge of 360 degrees would vanish).
 void append_polygon(std::string& out, const LonLatBox& b) {
-  const std::string w = number_text(b.west), e = number_text(b.east);
-  const std::string s = number_text(b.south), n = number_text(b.north);
+  constexpr float kStep = 10;
+  const int steps = std::max(1, static_cast<int>(std::ceil((b.east - b.west) / kStep)));
+  const auto lon_at = [&](int i) {
+    return i == steps ? b.east : b.west + (b.east - b.west) * static_cast<float>(i) / steps;
+  };
+  const auto point = [&out](float lon, float lat) {
+    out += number_text(lon);
+    out += ',';
+    out += number_text(lat);
+    out += ' ';
+  };
   out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
-  out +=
-      w + ',' + s + ' ' + e + ',' + s + ' ' + e + ',' + n + ' ' + w + ',' + n + ' ' + w + ',' + s;
+  for (int i = 0; i <= steps; ++i) point(lon_at(i), b.south);
+  for (int i = steps; i >= 0; --i) point(lon_at(i), b.north);
+  point(b.west, b.south);
+  out.pop_back();
   out += "</coordinates></LinearRing></outerBoundaryIs></Polygon>";
 }
 

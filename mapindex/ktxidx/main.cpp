@@ -31,27 +31,49 @@ constexpr int kExitUsage = 2;
 // Every line fits an 80-column terminal.
 constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
        ktxidx build CSV FILE
+       ktxidx geojson FILE [--sort size|number|title] [-o OUT]
+       ktxidx kml FILE [--sort size|number|title] [-o OUT]
+       ktxidx picture FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]
+                      [--region WEST,SOUTH,EAST,NORTH]
        ktxidx --help | --version
 
-dump   prints the index FILE as CSV on standard output: its header as '#'
-       lines, then the column header and one row per record in stored order,
-       each as the report reads it (extents and centre longitude above 180
-       already folded), with both order columns. A damaged file is dumped as
-       far as it goes; bytes past its end read as zero.
+dump   prints the index FILE as CSV in UTF-8 on standard output: its header
+       as '#' lines, then the column header and one row per record in stored
+       order, each as the report reads it (extents and centre longitude above
+       180 already folded), with both order columns. A damaged file is dumped
+       as far as it goes; bytes past its end read as zero.
 
 build  writes the index FILE from the CSV of maps. Nothing is written unless
-       the whole CSV is sound: a fault is reported with its line number and
-       FILE is left as it was.
+       the whole CSV is sound: a fault is reported with its line number (and
+       column) and FILE is left as it was.
+
+geojson  writes the maps as a GeoJSON FeatureCollection (RFC 7946, with the
+       OpenIndexMaps property names), one Feature per map, in stored order
+       or by --sort through the order columns; a box across the antimeridian
+       is two polygons.
+kml    writes the maps as a KML 2.2 document, one Placemark per map, styled
+       by resolution letter.
+picture  draws where the maps lie on a world map: PNG, SVG or PDF by the
+       extension of OUT, 1600 pixels wide unless --width says (200-8000);
+       --region zooms to a box of the world, e.g. -15,35,35,72 for Europe.
+  FILE is an index file or an installation directory (its KTXMAPDB.BIN, or
+  KTXWMPDB.BIN when windir holds anything but blanks). The maps are the
+  header's count of them, as the reports list them without their 700-map
+  stop; those without a usable extent (a latitude beyond 90, north below
+  south, a longitude beyond 180, no width or height) are left out and
+  counted on standard error. Output goes to standard output, or to OUT, which
+  is written whole or not at all.
 
 CSV of maps
-  Lines starting with '#' are comments, except one optional
-  '#display_class,CODE' before the maps (0 EGA, 64 VGA, 65 SVGA; 64 when
-  absent; a name after the code is ignored). Empty lines are skipped. The
-  first other line is the column header, all on one line:
+  UTF-8 text; a byte order mark at the start is skipped. Lines starting with
+  '#' are comments, except one optional '#display_class,CODE' before the
+  maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the code is
+  ignored). Empty lines are skipped. The first other line is the column
+  header, all on one line:
     map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,
     projection,resolution,title,centre_lat,centre_lon
   optionally followed by ',number_order,title_order' as a dump writes it;
-  those two columns are checked to be numbers and then recomputed.
+  those two columns are recomputed, so a row may leave them out or empty.
   map_number, north_south_km  0-65535
   projection                  code 0-255 (0-6 are named)
   max_lat .. max_lon          degrees as single-precision numbers
@@ -62,9 +84,11 @@ CSV of maps
   Values are given as the report shows them: a value above 180 is stored 360
   higher so that the reader's fold brings it back; a value that cannot be
   read back exactly is refused. Fields are never trimmed. A field starting
-  with '"' runs to the closing quote ('""' is one quote). In resolution and
-  title, '\\' is a backslash and '\xHH' the byte HH (code page 437); a dump
-  writes every byte outside printable ASCII that way.
+  with '"' runs to the closing quote ('""' is one quote).
+  Resolution and title are code page 437 text: a character is stored as its
+  byte 0x20-0x7E or 0x80-0xFE (u-umlaut as 0x81); one that has no such byte
+  is an error. The other bytes are control codes on the printers (0xFF a
+  blank), given as '\xHH'; '\\' is a backslash. A dump writes them so.
 
 Stored order and the order columns
   Records are stored in the order of the CSV rows; that is the Map Size
@@ -72,6 +96,8 @@ Stored order and the order columns
   follows ascending map numbers, the title order column the 21 stored title
   bytes compared as unsigned bytes (code page order, so upper case before
   lower case, blanks before letters); ties keep stored order.
+
+Exit status: 0 done, 1 a failure (nothing written), 2 a usage error.
 )";
 
 std::string read_whole_file(const std::string& path) {
@@ -115,7 +141,9 @@ int build(const std::string& csv_path, const std::string& index_path) {
   try {
     csv = parse_map_csv(text);
   } catch (const CsvError& e) {
-    std::cerr << "ktxidx: " << csv_path << ":" << e.line << ": " << e.what() << "\n";
+    std::cerr << "ktxidx: " << csv_path << ":" << e.line;
+    if (e.column > 0) std::cerr << ":" << e.column;
+    std::cerr << ": " << e.what() << "\n";
     return kExitFailure;
   }
   write_output(index_path, index_image(csv));
