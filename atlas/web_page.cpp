@@ -260,26 +260,12 @@ void append_row(std::string& out, const MapFeature& f, std::uint32_t rank) {
   out += "</tr>\n";  // closed, or the line end would be part of the last cell
 }
 
-const char* order_name(MapOrder order) {
-  switch (order) {
-    case MapOrder::kNumber:
-      return "map number";
-    case MapOrder::kTitle:
-      return "title";
-    case MapOrder::kStored:
-      break;
-  }
-  return "map size (stored order)";
-}
-
 void append_table(std::string& out, const IndexListing& listing, const IndexListing& by_title,
                   MapOrder order) {
   const int sorted = order == MapOrder::kNumber  ? kNumberColumn
                      : order == MapOrder::kTitle ? kTitleColumn
                                                  : -1;
-  out += "<table id=\"maps\"><caption>Maps in ";
-  out += order_name(order);
-  out += " order</caption>\n<thead><tr>";
+  out += "<table id=\"maps\">\n<thead><tr>";
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
     out += c == sorted ? "<th scope=\"col\" aria-sort=\"ascending\">" : "<th scope=\"col\">";
     out += "<button type=\"button\">";
