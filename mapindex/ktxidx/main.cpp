@@ -35,6 +35,7 @@ constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
        ktxidx kml FILE [--sort size|number|title] [-o OUT]
        ktxidx picture FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]
                       [--region WEST,SOUTH,EAST,NORTH]
+       ktxidx html FILE [--sort size|number|title] [-o OUT]
        ktxidx --help | --version
 
 dump   prints the index FILE as CSV in UTF-8 on standard output: its header
@@ -56,6 +57,11 @@ kml    writes the maps as a KML 2.2 document, one Placemark per map, styled
 picture  draws where the maps lie on a world map: PNG, SVG or PDF by the
        extension of OUT, 1600 pixels wide unless --width says (200-8000);
        --region zooms to a box of the world, e.g. -15,35,35,72 for Europe.
+html   writes one self-contained web page (nothing fetched, opens offline):
+       the table of maps in the list report's columns, rows first in stored
+       order or by --sort, beside the coverage map. Headers sort, a search
+       box filters by title or map number, a row and its box point at each
+       other; without JavaScript the page still shows the table and the map.
   FILE is an index file or an installation directory (its KTXMAPDB.BIN, or
   KTXWMPDB.BIN when windir holds anything but blanks). The maps are the
   header's count of them, as the reports list them without their 700-map

@@ -19,38 +19,14 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 KTXIDX = SAMPLE = None
 
+from chromium import browser_missing, start_browser
+
 try:
-    from selenium import webdriver
     from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 except ImportError:
-    webdriver = None
-
-
-def browser_missing():
-    if webdriver is None:
-        return "python3-selenium is not installed"
-    if not shutil.which("chromedriver"):
-        return "chromium-driver is not installed"
-    return None
-
-
-def start_browser(javascript=True, width=1600, height=1000):
-    options = webdriver.ChromeOptions()
-    options.add_argument("--headless=new")
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox cannot run as root
-    options.add_argument(f"--window-size={width},{height}")
-    options.add_argument("--disable-gpu")
-    options.add_argument("--disable-dev-shm-usage")
-    if not javascript:
-        options.add_experimental_option(
-            "prefs", {"profile.managed_default_content_settings.javascript": 2})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    service = Service(executable_path=shutil.which("chromedriver"))
-    return webdriver.Chrome(options=options, service=service)
+    pass  # told by browser_missing()
 
 
 def ktxidx(*args):
@@ -112,7 +88,8 @@ class WithBrowser(unittest.TestCase):
 
     def shown_records(self):
         return self.js("return Array.from(document.querySelectorAll('#maps tbody tr'))"
-                       ".filter(tr => !tr.hidden).map(tr => Number(tr.dataset.r));")
+                       ".filter(tr => getComputedStyle(tr).display !== 'none')"
+                       ".map(tr => Number(tr.dataset.r));")
 
     def shown_boxes(self):
         return self.js("return Array.from(document.querySelectorAll('#coverage g[data-r]'))"
