@@ -115,23 +115,57 @@ std::runtime_error file_error(const std::string& path, const RunError& e) {
 }
 
 // The one edge where output leaves: standard output, or a file written whole or not at all.
-void write_output(const std::optional<std::string>& path, std::string_view bytes) {
-  Waiter waiter;
-  if (!path) {
-    Deadline endless = waiter.deadline(-1);
-    const IoResult r = write_all(waiter, 1, bytes, endless);
+class Output {
+ public:
+  explicit Output(const std::optional<std::string>& path) : path_(path) {
+    if (!path_) return;
+    try {
+      staged_.emplace(waiter_, *path_, Op::kOpenDiskFile);
+    } catch (const RunError& e) {
+      throw file_error(*path_, e);
+    }
+  }
+
+  void write(std::string_view bytes) {
+    if (staged_) {
+      try {
+        staged_->write(bytes);
+      } catch (const RunError& e) {
+        throw file_error(*path_, e);
+      }
+      return;
+    }
+    Deadline endless = waiter_.deadline(-1);
+    const IoResult r = write_all(waiter_, 1, bytes, endless);
     if (r.error || r.done < bytes.size())
       throw std::runtime_error("standard output: " +
                                (r.error ? error_text(r.error) : std::string("not all written")));
-    return;
   }
-  try {
-    StagedOutput out(waiter, *path, Op::kOpenDiskFile);
-    out.write(bytes);
-    out.commit();
-  } catch (const RunError& e) {
-    throw file_error(*path, e);
+
+  // Until this, a file named by -o is left as it was.
+  void commit() {
+    if (!staged_) return;
+    try {
+      staged_->commit();
+    } catch (const RunError& e) {
+      throw file_error(*path_, e);
+    }
   }
+
+  TextSink sink() {
+    return [this](std::string_view bytes) { write(bytes); };
+  }
+
+ private:
+  Waiter waiter_;
+  std::optional<std::string> path_;
+  std::optional<StagedOutput> staged_;
+};
+
+void write_output(const std::optional<std::string>& path, std::string_view bytes) {
+  Output out(path);
+  out.write(bytes);
+  out.commit();
 }
 
 int build(const std::string& csv_path, const std::string& index_path) {
@@ -200,22 +234,24 @@ int export_maps(ExportVerb verb, int argc, char** argv) {
   const std::string path = index_path_for(req.file);
   const IndexListing listing = list_maps(read_index_bytes(path), req.order);
   const std::string name = std::filesystem::path(path).filename().string();
+  Output out(req.output);
   switch (verb) {
     case ExportVerb::kGeojson:
-      write_output(req.output, geojson_text(listing));
+      write_geojson(listing, out.sink());
       break;
     case ExportVerb::kKml:
-      write_output(req.output, kml_text(listing, name));
+      write_kml(listing, name, out.sink());
       break;
     case ExportVerb::kPicture: {
       PictureOptions options;
       options.width = req.width;
       options.region = req.region;
       options.index_name = name;
-      write_output(req.output, draw_picture(picture_layout(listing, options), req.format));
+      draw_picture(picture_layout(listing, options), req.format, out.sink());
       break;
     }
   }
+  out.commit();
   const std::string note = unusable_note(listing);
   if (!note.empty()) std::cerr << "ktxidx: " << note << "\n";
   return 0;
