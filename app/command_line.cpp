@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "platform/command_options.h"
 #include "report/run_state.h"
 
 namespace ktx {
@@ -14,7 +15,9 @@ struct Word {
   int key;
 };
 
-constexpr Word kSortWords[] = {{"size", 1}, {"number", 2}, {"title", 3}, {"catalogue", 4}};
+// "catalog" as the menu spells it ("Catalog of Maps").
+constexpr Word kSortWords[] = {
+    {"size", 1}, {"number", 2}, {"title", 3}, {"catalogue", 4}, {"catalog", 4}};
 constexpr Word kDestinationWords[] = {
     {"laser", kLaserPrinter}, {"epson", kEpsonPrinter}, {"disk", kDiskFile}};
 
@@ -32,6 +35,9 @@ CommandLine usage_error(std::string error) {
   return cl;
 }
 
+// --help and --version are taken before the others, wherever they are.
+constexpr OptionSpec kOptions[] = {{"sort", 0, true}, {"to", 0, true}};
+
 // One half of a pair that waits for the other.
 struct Half {
   int key = 0;
@@ -42,26 +48,28 @@ struct Half {
 
 CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   for (std::string_view arg : args) {
+    if (arg == "--") break;
     if (arg == "--help" || arg == "-h") return {CommandLine::Action::kHelp, {}, {}};
-    if (arg == "--version") return {CommandLine::Action::kVersion, {}, {}};
+    if (arg == "--version" || arg == "-V") return {CommandLine::Action::kVersion, {}, {}};
+  }
+  std::vector<std::string> words{"ktxlst"};
+  for (std::string_view arg : args) words.emplace_back(arg);
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  const CommandArgs given = read_command_args(static_cast<int>(argv.size()), argv.data(), kOptions);
+  switch (given.fault) {
+    case CommandArgs::Fault::kNone: break;
+    case CommandArgs::Fault::kMissingValue: return usage_error(given.faulty + " needs a value");
+    case CommandArgs::Fault::kUnwantedValue:
+    case CommandArgs::Fault::kUnknownOption:
+      return usage_error("unknown argument '" + given.faulty + "'");
   }
   CommandLine cl;
   Half sort, to;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i], value;
-    bool has_value = false;
-    if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != name.npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      has_value = true;
-    }
-    const bool is_sort = name == "--sort";
-    if (!is_sort && name != "--to")
-      return usage_error("unknown argument '" + std::string(args[i]) + "'");
-    if (!has_value) {
-      if (i + 1 == args.size()) return usage_error(std::string(name) + " needs a value");
-      value = args[++i];
-    }
+  for (const GivenOption& option : given.options) {
+    const std::string_view name = kOptions[option.spec].name;
+    const std::string_view value = option.value;
+    const bool is_sort = name == "sort";
     Half& half = is_sort ? sort : to;
     const Half& other = is_sort ? to : sort;
     if (half.key != 0) return usage_error(half.given + " has no " + (is_sort ? "--to" : "--sort"));
@@ -72,7 +80,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
           is_sort ? "unknown sort '" + std::string(value) + "' (size, number, title or catalogue)"
                   : "unknown destination '" + std::string(value) + "' (laser, epson or disk)");
     }
-    half = {*key, std::string(name) + " " + std::string(value)};
+    half = {*key, "--" + std::string(name) + " " + std::string(value)};
     if (other.key != 0) {
       cl.reports.push_back({sort.key, to.key});
       sort = to = Half{};
@@ -80,6 +88,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   }
   if (sort.key != 0) return usage_error(sort.given + " has no --to");
   if (to.key != 0) return usage_error(to.given + " has no --sort");
+  if (!given.operands.empty()) return usage_error("unknown argument '" + given.operands[0] + "'");
   return cl;
 }
 

@@ -22,8 +22,9 @@ struct CommandLine {
   std::string error;                    // what is wrong, for kUsageError
 };
 
-// The first --help (or -h) or --version anywhere decides. Otherwise every argument is part of a
-// --sort KIND and --to DEST pair (either order, "--sort=KIND" too). `args` leaves out argv[0].
+// The first --help (-h) or --version (-V) anywhere before "--" decides. Otherwise every option is
+// part of a --sort KIND and --to DEST pair (either order, "--sort=KIND" too); "--" ends the
+// options, and any other argument is an error. `args` leaves out argv[0].
 CommandLine parse_command_line(const std::vector<std::string_view>& args);
 CommandLine read_command_line(int argc, const char* const* argv);
 

@@ -22,12 +22,20 @@ TEST(CommandLine, HelpAndVersionAnywhereAndTheFirstWins) {
       {{"--sort", "number", "--to", "disk", "--help"}, Action::kHelp},
       {{"--version", "--help"}, Action::kVersion},
       {{"--help", "--version"}, Action::kHelp},
+      {{"-V"}, Action::kVersion},
+      {{"--", "--help"}, Action::kUsageError},  // past "--" it is no option
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
     EXPECT_EQ(cl.action, c.want) << (c.args.empty() ? "(none)" : c.args[0]);
     EXPECT_TRUE(cl.reports.empty());
   }
+}
+
+TEST(CommandLine, DoubleDashAloneEndsTheOptionsAndLeavesTheDialogue) {
+  const CommandLine cl = parse_command_line({"--"});
+  EXPECT_EQ(cl.action, Action::kRun);
+  EXPECT_TRUE(cl.reports.empty());
 }
 
 TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
@@ -39,6 +47,7 @@ TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
       {{"--sort", "number", "--to", "epson"}, {{2, 3}}},
       {{"--sort", "title", "--to", "disk"}, {{3, 4}}},
       {{"--sort", "catalogue", "--to", "disk"}, {{4, 4}}},
+      {{"--sort", "catalog", "--to", "disk"}, {{4, 4}}},  // as the menu spells it
       {{"--sort=number", "--to=disk"}, {{2, 4}}},
       {{"--to", "laser", "--sort", "catalogue"}, {{4, 2}}},  // a pair in either order
       {{"--sort", "number", "--to", "disk", "--sort", "catalogue", "--to", "laser"},
@@ -60,8 +69,9 @@ TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {
       {{"report"}, "unknown argument 'report'"},
       {{""}, "unknown argument ''"},
       {{"-"}, "unknown argument '-'"},
-      {{"--"}, "unknown argument '--'"},
-      {{"-V"}, "unknown argument '-V'"},
+      {{"--", "--sort", "number"}, "unknown argument '--sort'"},  // "--" ends the options
+      {{"-x"}, "unknown argument '-x'"},
+      {{"--to=disk", "--sort"}, "--sort needs a value"},
       {{"--Help"}, "unknown argument '--Help'"},
       {{"--sorts=number", "--to", "disk"}, "unknown argument '--sorts=number'"},
       {{"--sort", "sideways", "--to", "disk"},

@@ -1,27 +1,34 @@
 // Program entry: start-up, then the report cycle; every end closes the files, gives the terminal
-// back and leaves the screen dump when one is asked for.
-#include <cstdio>
+// back, ends what the program started, and leaves the screen dump when one is asked for.
 #include <string_view>
 
 #include "app/command_line.h"
 #include "app/report_cycle.h"
 #include "app/report_summary.h"
+#include "app/run_end.h"
 #include "app/startup.h"
 #include "app/usage.h"
-#include "console/error_report.h"
 #include "console/scripted_answers.h"
+#include "platform/descriptor_io.h"
 #include "platform/end_messages.h"
 #include "platform/run_error.h"
 #include "platform/screen_dump.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
-// A text that did not reach standard output (a full disk, a closed pipe) is a failure.
-int print_and_exit(std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return written && std::fflush(stdout) == 0 ? 0 : 1;
+// A text that did not reach its descriptor (a full disk, a closed pipe) is a failure.
+bool write_text(ktx::Waiter& waiter, int fd, std::string_view text) {
+  ktx::Deadline endless = waiter.deadline(-1);
+  const ktx::IoResult r = ktx::write_all(waiter, fd, text, endless);
+  if (r.done == text.size()) return true;
+  if (fd == 1) {
+    const int err = r.error != 0 ? r.error : ENOSPC;
+    write_text(waiter, 2, "ktxlst: cannot write standard output: " + ktx::error_text(err) + "\n");
+  }
+  return false;
 }
 
 void summarise_report(const ktx::RunState& rs) {
@@ -34,41 +41,38 @@ int main(int argc, char** argv) {
   using namespace ktx;
   // Before anything is opened, so that nothing takes the place of a closed standard descriptor.
   open_missing_standard_descriptors();
+  Waiter waiter;
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   const CommandLine command = read_command_line(argc, argv);
   switch (command.action) {
-    case CommandLine::Action::kHelp: return print_and_exit(usage_text());
-    case CommandLine::Action::kVersion: return print_and_exit(version_text());
-    case CommandLine::Action::kUsageError: {
-      const std::string text = usage_error_text(command.error);
-      std::fwrite(text.data(), 1, text.size(), stderr);
+    case CommandLine::Action::kHelp: return write_text(waiter, 1, usage_text()) ? 0 : 1;
+    case CommandLine::Action::kVersion: return write_text(waiter, 1, version_text()) ? 0 : 1;
+    case CommandLine::Action::kUsageError:
+      write_text(waiter, 2, usage_error_text(command.error));
       return 2;
-    }
     case CommandLine::Action::kRun: break;
   }
   // Reports named on the command line answer the dialogue's waits; nobody is at the keyboard.
   const bool scripted = !command.reports.empty();
   ScriptedAnswers answers;
   for (std::string& key : dialogue_answers(command.reports)) answers.keys.push_back(key);
-  std::unique_ptr<TerminalHost> host = scripted ? start_display_host() : start_terminal_host();
+  std::unique_ptr<TerminalHost> host =
+      scripted ? start_display_host(waiter) : start_terminal_host(waiter);
+  ScriptedHost scripted_host(host.get(), std::move(answers));
   Console con;
-  con.host = host.get();
-  if (scripted) con.answers = &answers;
-  int status = 0;
-  try {
+  con.host = scripted ? static_cast<ConsoleHost*>(&scripted_host) : host.get();
+  const RunEnd end = run_to_end(con, [&] {
     RunState rs;
     start_up(con, rs);
-    run_report_cycle(con, rs, scripted ? summarise_report : nullptr);
-  } catch (const RunError& err) {
-    status = error_report(con, err);
-  } catch (const ProgramEnd& end) {
-    normal_end(con);
-    status = end.exit_status;
-  }
-  write_screen_dump(con.cells, con.row, con.col);
+    run_report_cycle(con, rs, waiter, scripted ? summarise_report : nullptr);
+  });
+  if (std::string line = write_screen_dump(waiter, con.cells, con.row, con.col); !line.empty())
+    add_end_message(std::move(line));
   // The terminal is given back before the kept lines reach standard error.
   con.host = nullptr;
   host.reset();
-  write_end_messages();
-  return status;
+  write_end_messages(waiter);
+  // Killed by the signal, as a well-behaved program is: a shell loop around us stops too.
+  if (end.signal != 0) end_by_signal(end.signal);
+  return end.status;
 }

@@ -65,8 +65,9 @@ void exit_sequence(Console& con) {
   throw ProgramEnd{0};
 }
 
-void run_report_cycle(Console& con, RunState& rs, void (*after_report)(const RunState&)) {
-  OutputChannel channel(rs.printer_column);
+void run_report_cycle(Console& con, RunState& rs, Waiter& waiter,
+                      void (*after_report)(const RunState&)) {
+  OutputChannel channel(rs.printer_column, waiter);
   for (;;) {
     rs.sort_option = choose_sort_option(con);
     const int key = choose_output_key(con);

@@ -2,13 +2,15 @@
 #pragma once
 
 #include "console/screen.h"
+#include "platform/wait.h"
 #include "report/run_state.h"
 
 namespace ktx {
 
 // Never returns normally: every way out ends the program (ProgramEnd or RunError).
 // `after_report`, when given, runs after each report made, once its channel is closed.
-[[noreturn]] void run_report_cycle(Console& con, RunState& rs,
+// Every wait for a file or the printer is `waiter`'s.
+[[noreturn]] void run_report_cycle(Console& con, RunState& rs, Waiter& waiter,
                                    void (*after_report)(const RunState&) = nullptr);
 
 // The exit sequence: light grey on black, clear, normal end.

@@ -20,12 +20,12 @@ constexpr std::size_t kConfigurationReadLimit = 1024 * 1024;
   clear_screen(con);
   print_at(con, 10, 27, index_name + " not found");
   print_at(con, 13, 25, "Hit any key to exit program");
-  // Not finding the installation is a failure for whoever started the program, also when the
-  // piped keys run out at this screen (a signal still tells its own status).
+  // Not finding the installation is a failure for whoever started the program, whatever ends
+  // the wait at this screen: a key, the end of the piped keys, a signal.
   try {
     wait_keyboard(con);
-  } catch (const ProgramEnd& end) {
-    throw ProgramEnd{end.exit_status == 0 ? kFileNotFound : end.exit_status};
+  } catch (const ProgramEnd&) {
+    throw ProgramEnd{kFileNotFound};
   }
   set_colours(con, kColourLightGrey, kColourBlack);
   clear_screen(con);

@@ -1,6 +1,10 @@
 // The --help and --version texts of ktxlst.
 #include "app/usage.h"
 
+#include "platform/command_options.h"
+#include "platform/hex_escape.h"
+#include "platform/terminal_charset.h"
+
 #ifndef KTX_VERSION
 #error "KTX_VERSION comes from the project version in CMake"
 #endif
@@ -60,13 +64,16 @@ Exit status:
   2       a command line that cannot be run (the message on standard error)
   53      no installation found (the not-found screen), or "File not found"
   5-76    a run error stopped the program: the code of its error report
-          (5 Illegal function call, 6 Overflow, 24 Device timeout, 25 Device
-          fault, 27 Out of paper, 57 Device I/O error, 61 Disk full, 62 Input
-          past end of file, 67 Too many files, 68 Device unavailable,
+          (5 Illegal function call, 6 Overflow, 7 Out of memory, 24 Device
+          timeout, 25 Device fault, 27 Out of paper, 57 Device I/O error,
+          61 Disk full, 62 Input past end of file, 67 Too many files,
+          68 Device unavailable,
           70 Permission denied, 71 Disk not ready, 72 Disk-media error,
           75 Path/File access error, 76 Path not found)
-  128+n   ended by signal n (129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 138 SIGUSR1,
-          142 SIGALRM, 143 SIGTERM, and any other signal that ends a process)
+  128+n   killed by signal n (the shell shows 128+n): the terminal is given back
+          and everything the program started is ended first (129 SIGHUP,
+          130 SIGINT, 131 SIGQUIT, 143 SIGTERM, and any other signal that ends
+          a process)
 
 See ktxlst(1) and ktxidx(1).
 )";
@@ -81,8 +88,10 @@ std::string_view usage_text() {
 std::string version_text() { return std::string("ktxlst ") + KTX_VERSION + "\n"; }
 
 std::string usage_error_text(std::string_view error) {
-  return "ktxlst: " + std::string(error) + "\n" + std::string(kForms) +
-         "Try 'ktxlst --help' for more.\n";
+  // The error quotes what was given, which must not reach the terminal as a command.
+  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
+  return "ktxlst: " + escaped(error, EscapePolicy::kMessage, utf8) + "\n" + std::string(kForms) +
+         try_help_line("ktxlst") + "\n";
 }
 
 }  // namespace ktx

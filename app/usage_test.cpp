@@ -46,7 +46,7 @@ TEST(Usage, NamesEveryVariableTheProgramReads) {
 // The exit status of a run error is its code, so the help must name each with its message.
 TEST(Usage, ListsRunErrorCodesWithTheirReportedMessages) {
   const std::string flat = flat_usage();
-  for (int code : {kIllegalFunctionCall, kOverflow, kDeviceTimeout, kDeviceFault, kOutOfPaper,
+  for (int code : {kIllegalFunctionCall, kOverflow, kOutOfMemory, kDeviceTimeout, kDeviceFault, kOutOfPaper,
                    kDeviceIoError, kDiskFull, kInputPastEndOfFile, kTooManyFiles,
                    kDeviceUnavailable, kPermissionDenied, kDiskNotReady, kDiskMediaError,
                    kPathFileAccessError, kPathNotFound}) {
@@ -54,7 +54,8 @@ TEST(Usage, ListsRunErrorCodesWithTheirReportedMessages) {
     EXPECT_NE(flat.find(entry), std::string::npos) << entry;
   }
   for (const char* status : {" 0 normal end", " 2 a command line that cannot be run", " 53 no installation found", "\"File not found\"",
-                             "128+n ended by signal n", "130 SIGINT", "143 SIGTERM"}) {
+                             "128+n killed by signal n (the shell shows 128+n)", "130 SIGINT",
+                             "143 SIGTERM"}) {
     EXPECT_NE(flat.find(status), std::string::npos) << status;
   }
 }

@@ -67,18 +67,29 @@ void append_feature(std::string& out, const MapFeature& f) {
 
 }  // namespace
 
-std::string geojson_text(const IndexListing& listing) {
+void write_geojson(const IndexListing& listing, const TextSink& sink) {
+  constexpr std::size_t kChunk = 1 << 16;
   std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
-  out.reserve(out.size() + listing.maps.size() * 420);
+  out.reserve(kChunk + 1024);
   bool first = true;
   for (const MapFeature& f : listing.maps) {
     if (!usable(f)) continue;
     out += first ? "\n" : ",\n";
     first = false;
     append_feature(out, f);
+    if (out.size() >= kChunk) {
+      sink(out);
+      out.clear();
+    }
   }
   out += "\n]}\n";
-  return out;
+  sink(out);
+}
+
+std::string geojson_text(const IndexListing& listing) {
+  std::string text;
+  write_geojson(listing, [&text](std::string_view piece) { text += piece; });
+  return text;
 }
 
 }  // namespace ktx

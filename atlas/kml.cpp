@@ -85,19 +85,33 @@ void append_placemark(std::string& out, const MapFeature& f) {
 
 }  // namespace
 
-std::string kml_text(const IndexListing& listing, const std::string& name) {
+void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink) {
+  constexpr std::size_t kChunk = 1 << 16;
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
+  out.reserve(kChunk + 4096);
   append_xml_text(out, name);
   out += "</name>\n";
   for (const ResolutionColour& c : resolution_colours())
     append_style(out, style_id(c.letter), c.letter);
   append_style(out, kOtherStyle, '\0');
-  for (const MapFeature& f : listing.maps)
-    if (usable(f)) append_placemark(out, f);
+  for (const MapFeature& f : listing.maps) {
+    if (!usable(f)) continue;
+    append_placemark(out, f);
+    if (out.size() >= kChunk) {
+      sink(out);
+      out.clear();
+    }
+  }
   out += "</Document>\n</kml>\n";
-  return out;
+  sink(out);
+}
+
+std::string kml_text(const IndexListing& listing, const std::string& name) {
+  std::string text;
+  write_kml(listing, name, [&text](std::string_view piece) { text += piece; });
+  return text;
 }
 
 }  // namespace ktx

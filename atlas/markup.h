@@ -2,10 +2,14 @@
 // the one escaper for JSON strings and for XML/HTML text and attribute values.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace ktx {
+
+// Where a long text goes, piece by piece, so that a large export is never held whole.
+using TextSink = std::function<void(std::string_view)>;
 
 // Stored code page 437 bytes as Unicode text in UTF-8, trailing blanks and zero bytes removed.
 // Printable bytes go through the code page table; the control bytes 0x00-0x1F and 0x7F stay the

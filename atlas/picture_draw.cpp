@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -16,8 +17,21 @@ namespace {
 
 constexpr const char* kFont = "DejaVu Sans";
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+// A sink that throws would unwind through cairo's C frames: the failure is kept for after.
+struct SinkCall {
+  const TextSink* sink;
+  std::exception_ptr failure;
+};
+
+cairo_status_t to_sink(void* closure, const unsigned char* data, unsigned int length) {
+  auto* call = static_cast<SinkCall*>(closure);
+  if (call->failure) return CAIRO_STATUS_WRITE_ERROR;
+  try {
+    (*call->sink)(std::string_view(reinterpret_cast<const char*>(data), length));
+  } catch (...) {
+    call->failure = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
   return CAIRO_STATUS_SUCCESS;
 }
 
@@ -109,11 +123,6 @@ struct ContextFree {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
-void check(cairo_status_t status) {
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("drawing failed: ") + cairo_status_to_string(status));
-}
-
 }  // namespace
 
 std::optional<PictureFormat> picture_format_for(std::string_view file_name) {
@@ -129,8 +138,13 @@ std::optional<PictureFormat> picture_format_for(std::string_view file_name) {
   return std::nullopt;
 }
 
-std::string draw_picture(const PictureLayout& layout, PictureFormat format) {
-  std::string bytes;
+void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink) {
+  SinkCall call{&sink, nullptr};
+  const auto check = [&call](cairo_status_t status) {
+    if (call.failure) std::rethrow_exception(call.failure);
+    if (status != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error(std::string("drawing failed: ") + cairo_status_to_string(status));
+  };
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface;
   const int w = static_cast<int>(layout.width), h = static_cast<int>(layout.height);
   switch (format) {
@@ -138,10 +152,10 @@ std::string draw_picture(const PictureLayout& layout, PictureFormat format) {
       surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
       break;
     case PictureFormat::kSvg:
-      surface.reset(cairo_svg_surface_create_for_stream(append_bytes, &bytes, w, h));
+      surface.reset(cairo_svg_surface_create_for_stream(to_sink, &call, w, h));
       break;
     case PictureFormat::kPdf:
-      surface.reset(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, w, h));
+      surface.reset(cairo_pdf_surface_create_for_stream(to_sink, &call, w, h));
       break;
   }
   check(cairo_surface_status(surface.get()));
@@ -151,9 +165,14 @@ std::string draw_picture(const PictureLayout& layout, PictureFormat format) {
     check(cairo_status(cr.get()));
   }
   if (format == PictureFormat::kPng)
-    check(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes));
+    check(cairo_surface_write_to_png_stream(surface.get(), to_sink, &call));
   cairo_surface_finish(surface.get());
   check(cairo_surface_status(surface.get()));
+}
+
+std::string draw_picture(const PictureLayout& layout, PictureFormat format) {
+  std::string bytes;
+  draw_picture(layout, format, [&bytes](std::string_view piece) { bytes += piece; });
   return bytes;
 }
 

@@ -260,8 +260,10 @@ void append_row(std::string& out, const MapFeature& f, std::uint32_t rank) {
   out += "</tr>\n";  // closed, or the line end would be part of the last cell
 }
 
-void append_table(std::string& out, const IndexListing& listing, const IndexListing& by_title,
-                  MapOrder order) {
+constexpr std::size_t kPiece = 64 * 1024;
+
+void write_table(std::string& out, const IndexListing& listing, const IndexListing& by_title,
+                 MapOrder order, const TextSink& sink) {
   const int sorted = order == MapOrder::kNumber  ? kNumberColumn
                      : order == MapOrder::kTitle ? kTitleColumn
                                                  : -1;
@@ -278,6 +280,10 @@ void append_table(std::string& out, const IndexListing& listing, const IndexList
   for (const MapFeature& f : listing.maps) {
     const auto it = rank.find(f.record);
     append_row(out, f, it != rank.end() ? it->second : unranked + f.record);
+    if (out.size() >= kPiece) {
+      sink(out);
+      out.clear();
+    }
   }
   out += "</tbody></table>\n";
 }
@@ -307,15 +313,15 @@ std::string content_security_policy(std::string_view script) {
          "form-action 'none'";
 }
 
-std::string web_page(const IndexListing& listing, const IndexListing& by_title,
-                     const WebPageOptions& options) {
+void write_web_page(const IndexListing& listing, const IndexListing& by_title,
+                    const WebPageOptions& options, const TextSink& sink) {
   PictureOptions picture;
   picture.index_name = options.index_name;
   const PictureLayout layout = picture_layout(listing, picture);
   const std::string title = index_title(listing, options.index_name);
 
   std::string out;
-  out.reserve(96 * 1024 + listing.maps.size() * 300);
+  out.reserve(2 * kPiece);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
   append_xml_attribute(out, content_security_policy(kPageScript));
@@ -335,13 +341,21 @@ std::string web_page(const IndexListing& listing, const IndexListing& by_title,
          "for=\"q\" aria-live=\"polite\">";
   out += std::to_string(listing.maps.size()) + " of " + std::to_string(listing.maps.size()) +
          " maps</output></div>\n";
-  append_table(out, listing, by_title, options.order);
+  write_table(out, listing, by_title, options.order, sink);
   out += "</section>\n<figure id=\"map\">";
-  out += svg_markup(layout, listing);
-  out += "</figure>\n</main>\n<script>";
+  sink(out);
+  sink(svg_markup(layout, listing));
+  out = "</figure>\n</main>\n<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";
-  return out;
+  sink(out);
+}
+
+std::string web_page(const IndexListing& listing, const IndexListing& by_title,
+                     const WebPageOptions& options) {
+  std::string page;
+  write_web_page(listing, by_title, options, [&page](std::string_view piece) { page += piece; });
+  return page;
 }
 
 }  // namespace ktx

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "atlas/listing.h"
+#include "atlas/markup.h"
 #include "atlas/picture_layout.h"
 
 namespace ktx {
@@ -18,6 +19,9 @@ struct WebPageOptions {
 // The whole page, in UTF-8: the rows of `listing` (listed in options.order), sorted by title
 // through each record's place in `by_title` (the same index listed in title order), and the maps
 // as ktxidx picture draws them. A damaged index makes a page of what list_maps could read.
+// Written to the sink in pieces, so that the page of the largest index is never held whole.
+void write_web_page(const IndexListing& listing, const IndexListing& by_title,
+                    const WebPageOptions& options, const TextSink& sink);
 std::string web_page(const IndexListing& listing, const IndexListing& by_title,
                      const WebPageOptions& options);
 

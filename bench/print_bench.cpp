@@ -75,7 +75,7 @@ BENCHMARK(BM_ProgressUpdate);
 // an open output channel: a disk-file channel whose KTXLST.TXT is /dev/null.
 class NullChannel {
  public:
-  NullChannel() : ch_(device_column_) {
+  NullChannel() : ch_(device_column_, waiter_) {
     char dir_template[] = "/tmp/ktx_bench_XXXXXX";
     dir_ = mkdtemp(dir_template) ? dir_template : "";
     if (dir_.empty()) std::abort();
@@ -91,6 +91,7 @@ class NullChannel {
  private:
   int device_column_ = 0;
   std::string dir_;
+  Waiter waiter_;
   OutputChannel ch_;
 };
 

@@ -28,7 +28,8 @@ those printers printed them, for printing on any printer today.")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client | lpr")
 
 # dpkg-shlibdeps (with file) reads the libraries the programs need and adds them to what is
-# named here; without them name them here. ktxpdf sets every page in DejaVu Sans Mono.
+# named here; without them name them here. ktxpdf sets every page in DejaVu Sans Mono, ktxidx
+# its pictures in DejaVu Sans.
 find_program(KTX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(KTX_FILE file)
 if(KTX_DPKG_SHLIBDEPS AND KTX_FILE)

@@ -7,33 +7,6 @@ namespace ktx {
 
 namespace {
 
-struct ErrorText {
-  int code;
-  const char* message;
-};
-
-constexpr ErrorText kErrorTexts[] = {
-    {kIllegalFunctionCall, "Illegal function call"},
-    {kOverflow, "Overflow"},
-    {kTypeMismatch, "Type mismatch"},
-    {kDeviceTimeout, "Device timeout"},
-    {kDeviceFault, "Device fault"},
-    {kOutOfPaper, "Out of paper"},
-    {kBadFileNameOrNumber, "Bad file name or number"},
-    {kFileNotFound, "File not found"},
-    {kBadFileMode, "Bad file mode"},
-    {kDeviceIoError, "Device I/O error"},
-    {kDiskFull, "Disk full"},
-    {kInputPastEndOfFile, "Input past end of file"},
-    {kTooManyFiles, "Too many files"},
-    {kDeviceUnavailable, "Device unavailable"},
-    {kPermissionDenied, "Permission denied"},
-    {kDiskNotReady, "Disk not ready"},
-    {kDiskMediaError, "Disk-media error"},
-    {kPathFileAccessError, "Path/File access error"},
-    {kPathNotFound, "Path not found"},
-};
-
 constexpr int kKeyWaitPauseMs = 300;
 
 // The report goes out like a teletype at the console's cursor: characters take the colours the
@@ -65,12 +38,6 @@ void teletype(Console& con, std::string_view text) {
 }
 
 }  // namespace
-
-const char* error_message(int code) {
-  for (const ErrorText& e : kErrorTexts)
-    if (e.code == code) return e.message;
-  return "Unprintable error";
-}
 
 std::string error_report_line(const RunError& err) {
   char address[16];

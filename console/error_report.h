@@ -8,8 +8,6 @@
 
 namespace ktx {
 
-const char* error_message(int code);  // "File not found", ...; "Unprintable error" if unknown
-
 // "File not found in line 0 of module KTXLST   at address 0301:0002"
 std::string error_report_line(const RunError& err);
 

@@ -150,10 +150,7 @@ int cursor_row(const Console& con) {
 int cursor_column(const Console& con) { return con.col; }
 
 void beep(Console& con) {
-  if (!con.host) return;
-  // Nobody hears a scripted run's bell unless a terminal shows it; in a log it is only noise.
-  if (con.answers && !con.host->stdout_is_console()) return;
-  con.host->write_stdout("\a");
+  if (con.host) con.host->ring_bell();
 }
 
 }  // namespace ktx

@@ -9,8 +9,6 @@
 
 namespace ktx {
 
-struct ScriptedAnswers;
-
 struct Console {
   ScreenCells cells{};  // blank light grey on black until the first clear
   int row = 1;          // 1-25
@@ -18,8 +16,6 @@ struct Console {
   int fg = 7;           // 0-31 (16-31 blink)
   int bg = 0;           // 0-15
   ConsoleHost* host = nullptr;  // may be null in tests: nothing is drawn then
-  // Set for a run without a dialogue: the keyboard answers from here and never from the host.
-  ScriptedAnswers* answers = nullptr;
 };
 
 std::uint8_t colour_attribute(int fg, int bg);

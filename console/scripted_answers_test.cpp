@@ -25,9 +25,8 @@ TEST(ScriptedAnswers, WaitsTakeThemInOrderAndPollsFindNone) {
 TEST(ScriptedAnswers, KeyboardAnswersFromThemAndNeverFromTheHost) {
   Console con;
   FakeHost host;
-  con.host = &host;
-  ScriptedAnswers answers{{"1", "Y"}};
-  con.answers = &answers;
+  ScriptedHost scripted(&host, ScriptedAnswers{{"1", "Y"}});
+  con.host = &scripted;
   host.queue_keys("\x1bx9");
   EXPECT_EQ(poll_keyboard(con), "");  // Esc waiting at the host stops nothing
   EXPECT_EQ(wait_keyboard(con), "1");
@@ -43,8 +42,8 @@ TEST(ScriptedAnswers, KeyboardAnswersFromThemAndNeverFromTheHost) {
 
 TEST(ScriptedAnswers, WorkWithoutAHost) {
   Console con;
-  ScriptedAnswers answers{{"3"}};
-  con.answers = &answers;
+  ScriptedHost scripted(nullptr, ScriptedAnswers{{"3"}});
+  con.host = &scripted;
   EXPECT_EQ(poll_keyboard(con), "");
   EXPECT_EQ(wait_keyboard(con), "3");
 }
@@ -63,9 +62,8 @@ TEST(ScriptedAnswers, BellSoundsOnlyOnATerminal) {
     Console con;
     FakeHost host;
     host.stdout_console = c.stdout_console;
-    con.host = &host;
-    ScriptedAnswers answers;
-    if (c.scripted) con.answers = &answers;
+    ScriptedHost scripted(&host, ScriptedAnswers{});
+    con.host = c.scripted ? static_cast<ConsoleHost*>(&scripted) : &host;
     beep(con);
     EXPECT_EQ(host.stdout_bytes, c.want) << c.scripted << c.stdout_console;
   }

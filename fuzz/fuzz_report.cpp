@@ -97,7 +97,8 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
   std::ofstream(out_path, std::ios::trunc).close();  // the printer file is appended to
 
   try {
-    OutputChannel ch(rs.printer_column);
+    Waiter waiter;
+    OutputChannel ch(rs.printer_column, waiter);
     run_report(con, rs, ch);
     close_output_channel(ch);
   } catch (const RunError& e) {

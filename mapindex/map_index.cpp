@@ -103,7 +103,7 @@ MapEntry decode_map_record(const unsigned char* rec) {
 
 std::uint16_t order_column(const unsigned char* rec, int offset) { return u16_at(rec + offset); }
 
-MapIndex open_index(Console& con, const std::string& dir, const std::string& name) {
+MapIndex open_index(const std::string& dir, const std::string& name) {
   MapIndex index;
   index.file = HostFile::open_read(dir + name, Op::kOpenIndex);
   index.record_count = record_count_for_length(index.file.size(Op::kIndexLength));
@@ -112,8 +112,6 @@ MapIndex open_index(Console& con, const std::string& dir, const std::string& nam
   index.display_class = display_class_name(header[0]);
   index.map_count = s16_at(header + 1);
   index.count_mismatch = index.map_count != index.record_count;
-  // The only sign of a damaged index; the reports still list the header's count.
-  if (index.count_mismatch) beep(con);
   return index;
 }
 

@@ -11,7 +11,6 @@
 #include <random>
 #include <vector>
 
-#include "tests/testing/fake_host.h"
 
 namespace ktx {
 namespace {
@@ -74,7 +73,6 @@ class IndexFile : public ::testing::Test {
            ("ktx_index_" + std::to_string(std::random_device{}()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    con_.host = &host_;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -84,14 +82,9 @@ class IndexFile : public ::testing::Test {
                static_cast<std::streamsize>(bytes.size()));
   }
   std::string dos_dir() const { return dir_.string() + "\\"; }
-  MapIndex open() { return open_index(con_, dos_dir(), "KTXMAPDB.BIN"); }
-  int beeps() const {
-    return static_cast<int>(std::count(host_.stdout_bytes.begin(), host_.stdout_bytes.end(), '\a'));
-  }
+  MapIndex open() { return open_index(dos_dir(), "KTXMAPDB.BIN"); }
 
   fs::path dir_;
-  FakeHost host_;
-  Console con_;
 };
 
 void expect_all_zero(const MapEntry& e) {
@@ -217,26 +210,23 @@ TEST_F(IndexFile, EmptyFileOpensAsEgaWithNoMapsAndNoBeep) {
   EXPECT_EQ(index.map_count, 0);
   EXPECT_EQ(index.display_class, "EGA");
   EXPECT_FALSE(index.count_mismatch);
-  EXPECT_EQ(beeps(), 0);
   close_index(index);
   EXPECT_FALSE(index.file.is_open());
 }
 
-TEST_F(IndexFile, HeaderCountAgainstLengthBeepsOnceOnMismatch) {
+TEST_F(IndexFile, HeaderCountAgainstLength) {
   struct Case {
     std::int16_t header;
-    int beeps;
-  } cases[] = {{4, 0}, {6, 1}, {2, 1}, {-1, 1}, {0, 1}};
+    bool mismatch;
+  } cases[] = {{4, false}, {6, true}, {2, true}, {-1, true}, {0, true}};
   const std::vector<Rec> four(4, Rec{7});
   for (const Case& c : cases) {
     write(index_bytes(65, c.header, four));
-    host_.stdout_bytes.clear();
     MapIndex index = open();
     EXPECT_EQ(index.record_count, 4);
     EXPECT_EQ(index.map_count, c.header);
     EXPECT_EQ(index.display_class, "SVGA");
-    EXPECT_EQ(beeps(), c.beeps) << c.header;
-    EXPECT_EQ(host_.stdout_bytes.size(), static_cast<std::size_t>(c.beeps));
+    EXPECT_EQ(index.count_mismatch, c.mismatch) << c.header;
   }
 }
 
@@ -265,7 +255,7 @@ TEST_F(IndexFile, PositionsAndColumnsPastTheEndReadAsZero) {
   recs[1].title_order = 50;
   write(index_bytes(0, 6, recs));
   MapIndex index = open();
-  EXPECT_EQ(beeps(), 1);
+  EXPECT_TRUE(index.count_mismatch);
   for (int option : {1, 2, 3, 4}) {
     for (int k : {4, 5}) expect_all_zero(map_entry_at(index, k, option));
   }
@@ -280,7 +270,7 @@ TEST_F(IndexFile, TruncatedRecordKeepsItsBytesAndZerosTheRest) {
   write(b);
   MapIndex index = open();
   EXPECT_EQ(index.record_count, 2);  // 1.645 rounds to 2
-  EXPECT_EQ(beeps(), 0);
+  EXPECT_FALSE(index.count_mismatch);
   const MapEntry e = map_entry_at(index, 1, 1);
   EXPECT_EQ(e.map_number, 22);
   EXPECT_EQ(e.north_south_km, 77);
@@ -332,7 +322,6 @@ TEST_F(IndexFile, FailuresStopWithTheirOperation) {
     EXPECT_EQ(e.code, kOverflow);
     EXPECT_EQ(e.op, Op::kIndexLength);
   }
-  EXPECT_EQ(beeps(), 0);
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ CommandArgs read_command_args(int argc, const char* const* argv,
   std::vector<option> longs;
   std::string shorts = ":";  // a missing value reports ':' rather than '?'
   for (std::size_t i = 0; i < specs.size(); ++i) {
-    longs.push_back({specs[i].name, specs[i].takes_value ? required_argument : no_argument,
-                     nullptr, kLongBase + static_cast<int>(i)});
+    if (specs[i].name) {
+      longs.push_back({specs[i].name, specs[i].takes_value ? required_argument : no_argument,
+                       nullptr, kLongBase + static_cast<int>(i)});
+    }
     if (specs[i].short_name) {
       shorts += specs[i].short_name;
       if (specs[i].takes_value) shorts += ':';

@@ -10,7 +10,7 @@
 namespace ktx {
 
 struct OptionSpec {
-  const char* name;       // the long name, without "--"
+  const char* name;       // the long name, without "--"; null: a short option only
   char short_name = 0;    // 0: none
   bool takes_value = false;
 };

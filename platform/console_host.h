@@ -25,6 +25,8 @@ class ConsoleHost {
 
   // Bytes for standard output (the bell; the error report when standard output is no terminal).
   virtual void write_stdout(std::string_view bytes) = 0;
+  // The bell: a BEL on standard output.
+  virtual void ring_bell() { write_stdout("\a"); }
 
   virtual bool stdin_is_console() const = 0;
   virtual bool stdout_is_console() const = 0;

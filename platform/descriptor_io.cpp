@@ -2,6 +2,7 @@
 #include "platform/descriptor_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,10 +81,17 @@ IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& dea
   return r;
 }
 
+UniqueFd open_for_reading(const std::string& path) {
+  return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
 IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadline& deadline,
                    OnSignal on_signal) {
   IoResult r;
-  if (blocks(fd)) {
+  // Waited for first, also when non-blocking: a FIFO that no writer has opened yet reads as its
+  // end, but polls as nothing yet.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     for (WaitFd w{fd, kReadable, 0}; waiter.wait(&w, 1, deadline, -1, on_signal) == 0;) {
       if (deadline.expired()) {
         r.error = ETIMEDOUT;
@@ -133,6 +141,20 @@ int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
     if (out.size() - start > limit) return EFBIG;
   }
 }
+
+UniqueFd memory_file(Waiter& waiter, std::string_view bytes) {
+  UniqueFd fd(::memfd_create("ktx", MFD_CLOEXEC));
+  if (!fd) return fd;
+  Deadline endless = waiter.deadline(-1);
+  const IoResult r = write_all(waiter, fd.get(), bytes, endless);
+  if (r.done < bytes.size()) {
+    errno = r.error != 0 ? r.error : ENOSPC;
+    return UniqueFd();
+  }
+  return fd;
+}
+
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string error_text(int error) { return std::strerror(error); }
 

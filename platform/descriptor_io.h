@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/monotonic_clock.h"
+#include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx {
@@ -30,6 +31,10 @@ struct WriteOptions {
 IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& deadline,
                    WriteOptions options = {});
 
+// Opens a file for reading without waiting for a FIFO's writer (the reads wait for it); errno
+// tells a failure.
+UniqueFd open_for_reading(const std::string& path);
+
 // Reads what is there, waiting for the first byte: `done` 0 with no error is the end of the input.
 IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadline& deadline,
                    OnSignal on_signal = OnSignal::kEnd);
@@ -39,6 +44,11 @@ IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadl
 // come, else 0.
 int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
                 const Deadline& deadline);
+
+// A file in memory holding `bytes`, for a reader that needs positioned reads of what came down a
+// pipe; it is named "/proc/self/fd/N" while the descriptor is open. None (with errno) on failure.
+UniqueFd memory_file(Waiter& waiter, std::string_view bytes);
+std::string descriptor_path(int fd);
 
 // The system's text for an errno ("No space left on device").
 std::string error_text(int error);

@@ -1,9 +1,8 @@
 // Lines for standard error at the end of the run.
 #include "platform/end_messages.h"
 
-#include <unistd.h>
+#include "platform/descriptor_io.h"
 
-#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -20,18 +19,13 @@ std::vector<std::string>& kept_lines() {
 
 void add_end_message(std::string line) { kept_lines().push_back(std::move(line)); }
 
-void write_end_messages() {
+void write_end_messages(Waiter& waiter) {
   std::string text;
   for (const std::string& line : kept_lines()) text += line + '\n';
   kept_lines().clear();
   // Standard error may be a pipe that is gone: what cannot be written is dropped.
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(2, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  Deadline endless = waiter.deadline(-1);
+  write_all(waiter, 2, text, endless, {.on_signal = OnSignal::kGoOn});
 }
 
 }  // namespace ktx

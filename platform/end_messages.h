@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "platform/wait.h"
+
 namespace ktx {
 
 // Keeps one line (without its line end) for the end of the run.
 void add_end_message(std::string line);
 // Writes the kept lines to standard error, each with a line end, and forgets them. Called once
 // the terminal is ours no more, so nothing is written over the dialogue.
-void write_end_messages();
+void write_end_messages(Waiter& waiter);
 
 }  // namespace ktx

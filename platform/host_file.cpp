@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/blocking_hook.h"
+#include "platform/descriptor_io.h"
 #include "platform/dos_path.h"
 
 namespace ktx {
@@ -66,25 +66,22 @@ int error_code_for_errno(int err, bool writing) {
   }
 }
 
-void write_all_quietly(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 HostFile::~HostFile() {
   if (fd_ >= 0) {
-    // An unwinding end still keeps what was written; a failure here has nowhere to go.
-    write_all_quietly(fd_, std::string_view(buffer_.data(), used_));
+    // An unwinding end still keeps what was written, as far as it is taken at once; a failure
+    // here has nowhere to go.
+    if (waiter_ && used_ > 0) {
+      Deadline now = waiter_->deadline(0);
+      write_all(*waiter_, fd_, std::string_view(buffer_.data(), used_), now,
+                {.on_signal = OnSignal::kGoOn});
+    }
     ::close(fd_);
   }
 }
 
 HostFile::HostFile(HostFile&& other) noexcept
-    : fd_(other.fd_), write_op_(other.write_op_), buffer_(std::move(other.buffer_)),
+    : fd_(other.fd_), write_op_(other.write_op_), waiter_(other.waiter_),
+      buffer_(std::move(other.buffer_)),
       used_(other.used_) {
   other.fd_ = -1;
   other.buffer_.clear();
@@ -96,6 +93,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     HostFile old(std::move(*this));
     fd_ = other.fd_;
     write_op_ = other.write_op_;
+    waiter_ = other.waiter_;
     buffer_ = std::move(other.buffer_);
     used_ = other.used_;
     other.fd_ = -1;
@@ -122,10 +120,10 @@ HostFile HostFile::open_read(std::string_view dos_path, Op op) {
     }
     if (S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
-  return HostFile(fd, Op::kNone);
+  return HostFile(fd, Op::kNone, nullptr);
 }
 
-HostFile HostFile::create(std::string_view dos_path, Op op) {
+HostFile HostFile::create(Waiter& waiter, std::string_view dos_path, Op op) {
   const std::string host = resolve_dos_path(dos_path, op);
   // Not emptied before it is ours: a file another program is writing is left as it is. Without
   // waiting: a FIFO nobody reads would hold the open for ever (ENXIO, "Device unavailable").
@@ -134,18 +132,17 @@ HostFile HostFile::create(std::string_view dos_path, Op op) {
     int err = errno;
     throw RunError(error_code_for_errno(err, true), op, err);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // It stays non-blocking: a reader that stops reading is waited for in the one wait, which a
+  // signal ends.
   if (int err = lock_and_empty(fd); err != 0) {
     ::close(fd);
     throw RunError(err == EWOULDBLOCK ? kPermissionDenied : error_code_for_errno(err, true), op,
                    err);
   }
-  HostFile f(fd, op == Op::kOpenDiskFile ? Op::kWriteDiskFile : op);
+  HostFile f(fd, op == Op::kOpenDiskFile ? Op::kWriteDiskFile : op, &waiter);
   f.buffer_.resize(kWriteBufferSize);
   return f;
 }
-
-HostFile HostFile::adopt(int fd, Op write_op) { return HostFile(fd, write_op); }
 
 std::uint64_t HostFile::size(Op op) const {
   struct stat st;
@@ -207,21 +204,16 @@ void HostFile::flush() {
 }
 
 void HostFile::write_out(const char* data, std::size_t n) {
-  before_blocking_call();  // a slow disk or a pipe reader may hold us here
-  while (n > 0) {
-    ssize_t w = ::write(fd_, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      // The disk took fewer bytes than were written: close at once, keeping what it took.
-      int err = w < 0 ? errno : ENOSPC;
-      ::close(fd_);
-      fd_ = -1;
-      used_ = 0;
-      throw RunError(error_code_for_errno(err, true), write_op_, err);
-    }
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  if (!waiter_) throw RunError(kBadFileMode, write_op_);
+  Deadline endless = waiter_->deadline(-1);
+  const IoResult r = write_all(*waiter_, fd_, std::string_view(data, n), endless);
+  if (r.done == n) return;
+  // The disk took fewer bytes than were written: close at once, keeping what it took.
+  const int err = r.error != 0 ? r.error : ENOSPC;
+  ::close(fd_);
+  fd_ = -1;
+  used_ = 0;
+  throw RunError(error_code_for_errno(err, true), write_op_, err);
 }
 
 void HostFile::close() {

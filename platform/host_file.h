@@ -8,16 +8,13 @@
 #include <string_view>
 
 #include "platform/run_error.h"
+#include "platform/wait.h"
 
 namespace ktx {
 
 // Maps a host errno onto the program's error codes. `writing` tells an open for writing (where a
 // missing directory or refused access means something else than for reading).
 int error_code_for_errno(int err, bool writing);
-
-// Hands bytes to a descriptor as far as it takes them, for ends that have nowhere to report a
-// failure (a file or printer closed while the program unwinds).
-void write_all_quietly(int fd, std::string_view bytes);
 
 class HostFile {
  public:
@@ -32,11 +29,10 @@ class HostFile {
   // at once). Throws RunError tagged with `op`.
   static HostFile open_read(std::string_view dos_path, Op op);
   // Creates the file named by a DOS path, or empties it when it exists (an existing file whose
-  // name differs only in case is the one emptied). Writes are buffered. The file is locked
-  // (flock) until it is closed; one locked by another program is left untouched: 70.
-  static HostFile create(std::string_view dos_path, Op op);
-  // Wraps an already open descriptor (the printer device); `op` tags write failures.
-  static HostFile adopt(int fd, Op write_op);
+  // name differs only in case is the one emptied). Writes are buffered, and wait in `waiter` for
+  // a slow reader (a FIFO). The file is locked (flock) until it is closed; one locked by another
+  // program is left untouched: 70. A FIFO nobody reads is "Device unavailable" at once.
+  static HostFile create(Waiter& waiter, std::string_view dos_path, Op op);
 
   bool is_open() const { return fd_ >= 0; }
   std::uint64_t size(Op op) const;
@@ -58,11 +54,12 @@ class HostFile {
   void close();
 
  private:
-  explicit HostFile(int fd, Op write_op) : fd_(fd), write_op_(write_op) {}
+  HostFile(int fd, Op write_op, Waiter* waiter) : fd_(fd), write_op_(write_op), waiter_(waiter) {}
   void write_out(const char* data, std::size_t n);
 
   int fd_ = -1;
   Op write_op_ = Op::kNone;
+  Waiter* waiter_ = nullptr;  // set for a file opened for writing
   mutable std::uint64_t preads_ = 0;
   std::string buffer_;    // sized once for a file opened for writing; empty: unbuffered
   std::size_t used_ = 0;  // bytes of buffer_ waiting to go out

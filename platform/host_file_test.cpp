@@ -20,6 +20,7 @@ class HostFileTest : public ::testing::Test {
  protected:
   ScratchDir scratch_;
   const std::string dir_ = scratch_.path();
+  Waiter waiter_;
 };
 
 TEST(ErrorCodeForErrno, HostFailuresBecomeErrorCodes) {
@@ -64,7 +65,7 @@ TEST_F(HostFileTest, OpeningFailures) {
       EXPECT_EQ(e.code, code) << path;
     }
   }
-  EXPECT_THROW(HostFile::create(dir_ + "\\SUB", Op::kOpenDiskFile), RunError);
+  EXPECT_THROW(HostFile::create(waiter_, dir_ + "\\SUB", Op::kOpenDiskFile), RunError);
 }
 
 // A FIFO opens without a writer, reads what it holds at once and then ends; positioned reads
@@ -91,7 +92,7 @@ TEST_F(HostFileTest, FifoOpensAndEndsWithoutWaiting) {
 
 TEST_F(HostFileTest, CreateReplacesTheFileWhoseNameDiffersInCase) {
   std::ofstream(dir_ + "/ktxlst.txt") << "old contents that are longer";
-  HostFile f = HostFile::create(dir_ + "\\KTXLST.TXT", Op::kOpenDiskFile);
+  HostFile f = HostFile::create(waiter_, dir_ + "\\KTXLST.TXT", Op::kOpenDiskFile);
   f.write("new");
   f.write(std::string(100000, 'x'));  // past the buffer
   f.close();
@@ -103,14 +104,15 @@ TEST_F(HostFileTest, CreateReplacesTheFileWhoseNameDiffersInCase) {
 
 TEST_F(HostFileTest, DestructorKeepsWhatWasWritten) {
   {
-    HostFile f = HostFile::create(dir_ + "\\OUT.TXT", Op::kOpenDiskFile);
+    HostFile f = HostFile::create(waiter_, dir_ + "\\OUT.TXT", Op::kOpenDiskFile);
     f.write("kept\r\n");
   }
   EXPECT_EQ(read_file(dir_ + "/OUT.TXT"), "kept\r\n");
 }
 
 TEST(HostFileFull, FullDiskIsDiskFullAndClosesAtOnce) {
-  HostFile f = HostFile::create("/dev/full", Op::kOpenDiskFile);
+  Waiter waiter_;
+  HostFile f = HostFile::create(waiter_, "/dev/full", Op::kOpenDiskFile);
   f.write("abc");
   try {
     f.close();

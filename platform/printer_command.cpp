@@ -1,12 +1,10 @@
 // The printer command: started in a process group of its own, watched through a pidfd, its output
-// kept, and ended with its whole group when the report does not end normally.
+// kept, and ended with everything it started when the report does not end normally.
 #include "platform/printer_command.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/device_wait.h"
+#include "platform/child_processes.h"
 #include "platform/end_messages.h"
 #include "platform/printer_output.h"
 #include "platform/run_error.h"
@@ -25,13 +23,8 @@ namespace ktx {
 namespace {
 
 constexpr std::size_t kKeptOutput = 4096;
-constexpr std::int64_t kTermGraceMs = 500;  // from SIGTERM to SIGKILL
-constexpr int kLongestTickMs = 100;         // a pipe tells nobody that its reader took bytes
-
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
+constexpr int kTermGraceMs = 500;    // from SIGTERM to SIGKILL
+constexpr int kLongestTickMs = 100;  // a pipe tells nobody that its reader took bytes
 
 // Bytes written into the pipe that its reader has not taken yet.
 int unread_bytes(int pipe_fd) {
@@ -48,35 +41,26 @@ void move_fd(int from, int to) {
   }
 }
 
-// Reaps every ended process of the group that is our child; true when the command was one.
-bool reap_group(int group) {
-  bool command = false;
-  for (pid_t p; (p = waitpid(-group, nullptr, WNOHANG)) > 0;) command = command || p == group;
-  return command;
+struct Pipe {
+  UniqueFd read, write;
+};
+
+Pipe make_pipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, errno);
+  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
 }  // namespace
 
-int PrinterCommand::start(std::string_view command) {
+UniqueFd PrinterCommand::start(std::string_view command) {
   if (command.find_first_not_of(" \t") == std::string_view::npos)
     throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
   const std::string text(command);
   // What the command leaves running when it ends comes to us, so that it can be ended and reaped.
-  prctl(PR_SET_CHILD_SUBREAPER, 1);
-  // `started` ends (closed by the exec) once the child has its session.
-  int in[2], out[2], started[2];
-  if (pipe2(in, O_CLOEXEC) != 0) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, errno);
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    const int err = errno;
-    ::close(in[0]);
-    ::close(in[1]);
-    throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
-  }
-  if (pipe2(started, O_CLOEXEC) != 0) {
-    const int err = errno;
-    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-    throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
-  }
+  adopt_orphaned_descendants();
+  Pipe in = make_pipe(), out = make_pipe();
+  Pipe started = make_pipe();  // ends (closed by the exec) once the child has its session
   // Signals stay blocked across the fork, so that none reaches our handlers in the child (a
   // SIGCONT there would take the terminal, a SIGTERM wake us) before it has the defaults back.
   sigset_t all, before;
@@ -86,7 +70,6 @@ int PrinterCommand::start(std::string_view command) {
   if (pid < 0) {
     const int err = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    for (int fd : {in[0], in[1], out[0], out[1], started[0], started[1]}) ::close(fd);
     throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
   }
   if (pid == 0) {
@@ -96,38 +79,40 @@ int PrinterCommand::start(std::string_view command) {
     setsid();
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    move_fd(in[0], 0);
-    move_fd(out[1], 1);
-    move_fd(out[1], 2);
+    move_fd(in.read.get(), 0);
+    move_fd(out.write.get(), 1);
+    move_fd(out.write.get(), 2);
     execl("/bin/sh", "sh", "-c", text.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  note_printer_group(pid);
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(started[1]);
+  in.read.reset();
+  out.write.reset();
+  started.write.reset();
   // The group exists before any signal is sent to it.
   char byte;
-  while (::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+  while (::read(started.read.get(), &byte, 1) < 0 && errno == EINTR) {
   }
-  ::close(started[0]);
-  fcntl(in[1], F_SETFL, O_NONBLOCK);
-  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
+  fcntl(out.read.get(), F_SETFL, O_NONBLOCK);
   pid_ = pid;
-  out_fd_ = out[0];
-  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));  // close-on-exec by itself
+  out_ = std::move(out.read);
+  pidfd_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));  // close-on-exec by itself
   output_.clear();
-  return in[1];
+  waiter_.watch(out_.get(), [this] { take_output(); });
+  return std::move(in.write);
 }
 
 void PrinterCommand::take_output() {
   char buf[4096];
-  while (out_fd_ >= 0) {
-    const ssize_t n = ::read(out_fd_, buf, sizeof buf);
+  while (out_) {
+    const ssize_t n = ::read(out_.get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return;
     if (n <= 0) {
-      close_fd(out_fd_);  // the end of its output: nothing more to watch
+      waiter_.unwatch(out_.get());  // the end of its output: nothing more to watch
+      out_.reset();
       return;
     }
     output_.append(buf, static_cast<std::size_t>(n));
@@ -142,98 +127,69 @@ bool PrinterCommand::has_ended() {
   return info.si_pid != 0;
 }
 
-void PrinterCommand::finish(int& pipe_fd, std::int64_t timeout_ms) {
+void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   if (!running()) {
-    close_fd(pipe_fd);
+    pipe.reset();
     return;
   }
   auto fail = [&](int code, int host_error) {
-    close_fd(pipe_fd);
+    pipe.reset();
     abandon();
     throw RunError(code, Op::kClosePrinter, host_error);
   };
-  Deadline deadline(timeout_ms);
-  pollfd fds[2];
+  Deadline deadline = waiter_.deadline(timeout_ms);
+  WaitFd ended{pidfd_.get(), kReadable, 0};
   // Until the command has taken every byte: a command that ends without them lost some.
-  int unread = unread_bytes(pipe_fd);
+  int unread = unread_bytes(pipe.get());
   for (int tick = 5; unread > 0; tick = std::min(tick * 2, kLongestTickMs)) {
     if (has_ended()) {
       // It may have taken the last bytes just before it ended: count them once more.
-      if (unread_bytes(pipe_fd) > 0) fail(kDeviceFault, EPIPE);
+      if (unread_bytes(pipe.get()) > 0) fail(kDeviceFault, EPIPE);
       break;
     }
     if (deadline.expired()) fail(kDeviceTimeout, ETIMEDOUT);
-    fds[0] = {out_fd_, POLLIN, 0};
-    fds[1] = {pidfd_, POLLIN, 0};
-    poll_device(fds, 2, deadline.remaining_ms(tick));
-    take_output();
-    const int now = unread_bytes(pipe_fd);
+    waiter_.wait(&ended, 1, deadline, tick);
+    const int now = unread_bytes(pipe.get());
     if (now < unread) deadline.restart();
     unread = now;
   }
-  close_fd(pipe_fd);
+  pipe.reset();
   deadline.restart();
   while (!has_ended()) {
     if (deadline.expired()) fail(kDeviceTimeout, ETIMEDOUT);
-    fds[0] = {out_fd_, POLLIN, 0};
-    fds[1] = {pidfd_, POLLIN, 0};
-    poll_device(fds, 2, deadline.remaining_ms(pidfd_ < 0 ? kLongestTickMs : -1));
-    take_output();
+    waiter_.wait(&ended, 1, deadline, pidfd_ ? -1 : kLongestTickMs);
   }
   int status = 0;
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
-  reap_group(pid_);
   pid_ = -1;
-  close_fd(pidfd_);
+  pidfd_.reset();
+  end_everything_started();
   keep_output_lines();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw RunError(kDeviceFault, Op::kClosePrinter, WIFEXITED(status) ? WEXITSTATUS(status) : 0);
 }
 
 void PrinterCommand::abandon() {
-  if (!running()) {
-    close_fd(pidfd_);
-    keep_output_lines();
-    return;
+  if (running()) {
+    pid_ = -1;
+    end_everything_started();
   }
-  const int group = pid_;
-  kill(-group, SIGTERM);
-  // Half a second for the whole group to go. What ends is reaped at once: the command, and what
-  // it leaves behind, handed to us as its subreaper. Plain polls: a pending terminating signal
-  // must not cut this short.
-  const std::int64_t until = monotonic_ms() + kTermGraceMs;
-  bool reaped = false;
-  for (;;) {
-    reaped = reap_group(group) || reaped;
-    if (kill(-group, 0) != 0) break;  // nothing of it is left
-    const std::int64_t left = until - monotonic_ms();
-    if (left <= 0) break;
-    pollfd fds[2] = {{out_fd_, POLLIN, 0}, {reaped ? -1 : pidfd_, POLLIN, 0}};
-    const int tick = reaped || pidfd_ < 0 ? 20 : static_cast<int>(left);
-    ::poll(fds, 2, static_cast<int>(std::min<std::int64_t>(tick, left)));
-    take_output();
-  }
-  if (kill(-group, 0) == 0) {
-    kill(-group, SIGKILL);
-    if (!reaped) {
-      while (waitpid(group, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    // What it left behind takes a moment to reach us after the kill.
-    for (int i = 0; i < 10 && kill(-group, 0) == 0; ++i) {
-      ::poll(nullptr, 0, 10);
-      reap_group(group);
-    }
-  }
-  pid_ = -1;
-  close_fd(pidfd_);
+  pidfd_.reset();
   keep_output_lines();
+}
+
+// What is left of the command (its group, what it started in sessions of its own) goes, with
+// its last words read while it goes.
+void PrinterCommand::end_everything_started() {
+  end_child_processes(kTermGraceMs);
+  take_output();
 }
 
 void PrinterCommand::keep_output_lines() {
   take_output();
-  close_fd(out_fd_);
+  if (out_) waiter_.unwatch(out_.get());
+  out_.reset();
   if (output_.empty()) return;
   const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
   for (std::string& line : printer_output_lines(output_, utf8))

@@ -1,20 +1,24 @@
 // The printer "LPT1:": where KTX_LPT1 says (a device or file, appended to; or "|command" fed on
-// its standard input), else /dev/lp0. Every wait on it can be ended by a signal and is bounded by
-// KTX_LPT1_TIMEOUT.
+// its standard input), else /dev/lp0. Every wait on it is one of the Waiter's, which a signal
+// ends, bounded by KTX_LPT1_TIMEOUT.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
-#include "platform/printer_command.h"
-#include "platform/run_error.h"
+#include "platform/wait.h"
 
 namespace ktx {
 
+// The printer timeout in milliseconds from KTX_LPT1_TIMEOUT (empty when it is unset): whole
+// seconds, default 30; 0, or more than 10^9 s, waits for ever (-1). Anything that is not a whole
+// number of seconds (a sign, a fraction, a unit, a blank) is ignored: the default applies.
+std::int64_t printer_timeout_ms(std::string_view text);
+
 class PrinterDevice {
  public:
-  PrinterDevice() = default;
+  explicit PrinterDevice(Waiter& waiter);
   ~PrinterDevice();
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
@@ -22,23 +26,16 @@ class PrinterDevice {
   // Opens the printer, waiting for a FIFO's reader or a file's lock; throws RunError 68 ("Device
   // unavailable") when it cannot be opened, 24 ("Device timeout") when the wait runs out.
   void open();
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const;
   // Writes all bytes unchanged; throws RunError (24, 25, 27, 57, ...) on a printer fault.
   void write(std::string_view bytes);
   // Releases the printer; for a command, waits for it and raises 25 when it failed.
   void close();
 
- private:
-  void open_device(const std::string& where, bool configured);
-  void write_out(const char* data, std::size_t n);
-  [[noreturn]] void fail(int code, Op op, int host_error);
-  void release();
+  struct State;
 
-  int fd_ = -1;
-  bool parallel_port_ = false;  // a real lp device, whose "no space" means out of paper
-  std::int64_t timeout_ms_ = -1;
-  PrinterCommand command_;
-  std::string buffer_;
+ private:
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace ktx

@@ -6,10 +6,11 @@
 
 namespace ktx {
 
-// Error codes the program can raise; each has its message in console/error_report.
+// Error codes the program can raise, and their messages below.
 enum ErrorCode : int {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
+  kOutOfMemory = 7,
   kTypeMismatch = 13,
   kDeviceTimeout = 24,
   kDeviceFault = 25,
@@ -28,6 +29,41 @@ enum ErrorCode : int {
   kPathFileAccessError = 75,
   kPathNotFound = 76,
 };
+
+struct ErrorText {
+  int code;
+  const char* message;
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {kIllegalFunctionCall, "Illegal function call"},
+    {kOverflow, "Overflow"},
+    {kOutOfMemory, "Out of memory"},
+    {kTypeMismatch, "Type mismatch"},
+    {kDeviceTimeout, "Device timeout"},
+    {kDeviceFault, "Device fault"},
+    {kOutOfPaper, "Out of paper"},
+    {kBadFileNameOrNumber, "Bad file name or number"},
+    {kFileNotFound, "File not found"},
+    {kBadFileMode, "Bad file mode"},
+    {kDeviceIoError, "Device I/O error"},
+    {kDiskFull, "Disk full"},
+    {kInputPastEndOfFile, "Input past end of file"},
+    {kTooManyFiles, "Too many files"},
+    {kDeviceUnavailable, "Device unavailable"},
+    {kPermissionDenied, "Permission denied"},
+    {kDiskNotReady, "Disk not ready"},
+    {kDiskMediaError, "Disk-media error"},
+    {kPathFileAccessError, "Path/File access error"},
+    {kPathNotFound, "Path not found"},
+};
+
+// "File not found", ...; "Unprintable error" for a code not in the table.
+constexpr const char* error_message(int code) {
+  for (const ErrorText& e : kErrorTexts)
+    if (e.code == code) return e.message;
+  return "Unprintable error";
+}
 
 // The failing operation, shown as the first four hex digits of the error report's address.
 // The second four digits carry the host's error number (errno), or 0 when there was none.

@@ -1,13 +1,11 @@
 // Building the screen dump and writing it where KTX_SCREEN_DUMP says.
 #include "platform/screen_dump.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/descriptor_io.h"
+#include "platform/staged_output.h"
 
 namespace ktx {
 
@@ -32,24 +30,19 @@ std::string screen_dump_text(const ScreenCells& cells, int row, int col) {
   return out;
 }
 
-bool write_screen_dump(const ScreenCells& cells, int row, int col) {
+std::string write_screen_dump(Waiter& waiter, const ScreenCells& cells, int row, int col) {
   const char* path = std::getenv("KTX_SCREEN_DUMP");
-  if (!path || !*path) return true;
-  const std::string text = screen_dump_text(cells, row, col);
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
+  if (!path || !*path) return {};
+  try {
+    // Not waited for: a FIFO that nobody reads, or a reader that does not take it at once.
+    StagedOutput out(waiter, path, Op::kNone, 0);
+    out.write(screen_dump_text(cells, row, col));
+    out.commit();
+  } catch (const RunError& e) {
+    return std::string("ktxlst: screen dump not written: ") + path + ": " +
+           error_text(e.host_error);
   }
-  return ::close(fd) == 0 && ok;
+  return {};
 }
 
 }  // namespace ktx

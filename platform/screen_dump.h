@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/cells.h"
+#include "platform/wait.h"
 
 namespace ktx {
 
@@ -12,7 +13,8 @@ namespace ktx {
 std::string screen_dump_text(const ScreenCells& cells, int row, int col);
 
 // Writes the dump to the file named by KTX_SCREEN_DUMP; does nothing when it is unset or empty.
-// False when the file could not be written (the run is over; nothing else depends on it).
-bool write_screen_dump(const ScreenCells& cells, int row, int col);
+// The dump is a diagnostic: when it cannot be written at once, it is skipped, and the line to
+// say so on standard error is returned (empty when written or not asked for).
+std::string write_screen_dump(Waiter& waiter, const ScreenCells& cells, int row, int col);
 
 }  // namespace ktx

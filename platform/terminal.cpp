@@ -3,23 +3,23 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
-#include "platform/blocking_hook.h"
+#include "platform/descriptor_io.h"
 #include "platform/key_decoder.h"
 #include "platform/run_error.h"
 #include "platform/screen_render.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_signals.h"
+#include "platform/unique_fd.h"
 
 namespace ktx {
 
@@ -30,28 +30,16 @@ constexpr std::int64_t kFrameMs = 16;
 // How late the rest of a cut-off control sequence may come and still be dropped with it.
 constexpr std::int64_t kSequenceTailMs = 250;
 constexpr std::size_t kReadChunk = 4096;
+// After a terminating signal the terminal gets this long to take the last frame and the
+// restore; a terminal that stopped draining (a frozen ssh link) must not keep the program.
+constexpr std::int64_t kEndingWriteMs = 500;
 
-std::int64_t now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// False when the descriptor no longer takes bytes (a terminal hung up, a closed pipe).
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      // Someone left the descriptor non-blocking: wait until it takes more.
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
-    } else if (!(n < 0 && errno == EINTR)) {
-      return false;
-    }
-  }
-  return true;
+// Our own open of the terminal that `fd` is, non-blocking so that every write waits in the one
+// wait; the shell's descriptor is left blocking, as the shell expects it. None when it cannot be
+// opened again: `fd` itself is then written, waiting for it in the poll all the same.
+UniqueFd reopen_terminal(int fd) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return UniqueFd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 }
 
 TermSize query_size(int fd) {
@@ -81,15 +69,16 @@ termios raw_mode(termios t) {
 }  // namespace
 
 struct TerminalHost::State {
+  explicit State(Waiter& w) : waiter(w) {}
+  Waiter& waiter;
   int in_fd = 0;
   int out_fd = 1;
+  UniqueFd own_out;  // our non-blocking open of the terminal on out_fd
   bool in_tty = false;
   bool out_tty = false;
   termios saved{};
   termios raw_modes{};
   bool raw = false;
-  int wake_read = -1;
-  int wake_write = -1;
 
   ScreenCells model{};
   bool dirty = false;
@@ -105,11 +94,27 @@ struct TerminalHost::State {
   bool skip_sequence_tail = false;
   std::int64_t skip_until_ms = 0;  // a tail later than this is the user typing again
   bool finished = false;
+  bool ending = false;  // a terminating signal ends the run: the last writes are bounded
+  std::int64_t ending_until_ms = 0;
 };
 
 namespace {
 
 using State = TerminalHost::State;
+
+std::int64_t now_ms(const State& s) { return s.waiter.clock().now_ms(); }
+
+// False when the terminal no longer takes bytes (hung up, a closed pipe), or, once a signal
+// ends the program, when it does not take them in time.
+bool write_out(State& s, std::string_view bytes) {
+  const bool ending = s.ending;
+  Deadline deadline =
+      s.waiter.deadline(ending ? std::max<std::int64_t>(s.ending_until_ms - now_ms(s), 0) : -1);
+  const int fd = s.own_out ? s.own_out.get() : s.out_fd;
+  const IoResult r = write_all(s.waiter, fd, bytes, deadline,
+                               {.on_signal = ending ? OnSignal::kGoOn : OnSignal::kEnd});
+  return r.done == bytes.size();
+}
 
 // Runs on every change of the screen model, so it must stay cheap: without a terminal there is
 // nothing to draw, and the cells (plain bytes) are compared as one block, not cell by cell.
@@ -132,62 +137,30 @@ void flush_frame(State& s) {
   std::string bytes;
   if (!s.entered) {
     arm_terminal_restore(s.in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr,
-                         s.out_fd, true);
+                         s.own_out ? s.own_out.get() : s.out_fd, true);
     s.entered = true;
     bytes = kTerminalEnter;
   }
   bytes += render_frame(s.view, s.model, s.size);
   s.dirty = false;
-  s.last_write_ms = now_ms();
-  if (!bytes.empty() && !write_all(s.out_fd, bytes)) s.out_gone = true;
+  s.last_write_ms = now_ms(s);
+  if (!bytes.empty() && !write_out(s, bytes)) s.out_gone = true;
 }
 
-// The host whose frame the blocking-call hook brings up to date.
-State* g_active = nullptr;
+bool frame_due(const State& s) { return !s.entered || now_ms(s) - s.last_write_ms >= kFrameMs; }
 
-void flush_active_frame() {
-  if (g_active) flush_frame(*g_active);
-}
-
-bool frame_due(const State& s) { return !s.entered || now_ms() - s.last_write_ms >= kFrameMs; }
-
-void end_on_signal() {
-  if (const int sig = pending_terminating_signal()) throw ProgramEnd{128 + sig};
-}
-
-[[noreturn]] void end_of_input() {
-  end_on_signal();  // a hang-up tells its own story
+[[noreturn]] void end_of_input(const State& s) {
+  s.waiter.end_if_signalled();  // a hang-up tells its own story
   throw ProgramEnd{0};
 }
 
-void drain_wake(State& s) {
-  char buf[64];
-  while (::read(s.wake_read, buf, sizeof buf) > 0) {
-  }
-}
-
-// A handled signal woke a wait: the key wait here, or a printer wait through the blocking hook.
-void service_wake(State& s) {
-  drain_wake(s);
-  flush_frame(s);
-}
-
-void service_active_wake() {
-  if (g_active) service_wake(*g_active);
-}
-
 // Waits up to `timeout_ms` (-1: without end) for input and appends what came. False when nothing
-// came: the time ran out, or a signal woke us (a resize is drawn here).
+// came: the time ran out, or a signal woke us (a resize is drawn by the waiter's wake service).
 bool read_more(State& s, int timeout_ms) {
-  pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {s.wake_read, POLLIN, 0}};
-  const int ready = ::poll(fds, 2, timeout_ms);
-  if (ready < 0) {
-    if (errno == EINTR) return false;
-    end_of_input();
-  }
-  if (fds[1].revents != 0) service_wake(s);
-  if (fds[0].revents & POLLNVAL) end_of_input();
-  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  WaitFd in{s.in_fd, kReadable, 0};
+  s.waiter.wait(&in, 1, s.waiter.deadline(timeout_ms));
+  if (in.revents & kInvalid) end_of_input(s);
+  if (!(in.revents & (kReadable | kHungUp | kFailed))) return false;
   char buf[kReadChunk];
   const ssize_t n = ::read(s.in_fd, buf, sizeof buf);
   if (n > 0) {
@@ -195,7 +168,7 @@ bool read_more(State& s, int timeout_ms) {
     return true;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  end_of_input();  // 0 bytes: end of the input; EIO: the terminal hung up
+  end_of_input(s);  // 0 bytes: end of the input; EIO: the terminal hung up
 }
 
 // Whether taking `d` from `input` drops the start of a control sequence (ESC [ or ESC O with
@@ -210,7 +183,7 @@ bool cuts_off_sequence(const std::string& input, const DecodedKey& d) {
 // Drops the parameter and intermediate bytes of a cut-off sequence and its final byte; any
 // other byte ends the tail and stays as a key.
 void drop_sequence_tail(State& s) {
-  if (now_ms() > s.skip_until_ms) {
+  if (now_ms(s) > s.skip_until_ms) {
     s.skip_sequence_tail = false;
     return;
   }
@@ -228,7 +201,7 @@ void drop_sequence_tail(State& s) {
 
 std::string next_key(State& s, bool block) {
   for (;;) {
-    end_on_signal();
+    s.waiter.end_if_signalled();
     if (!s.input.empty()) {
       if (!s.in_tty) {  // piped keys are raw bytes, one key each
         std::string key(1, s.input[0]);
@@ -246,7 +219,7 @@ std::string next_key(State& s, bool block) {
         d = decode_key(s.input, true);
       }
       s.skip_sequence_tail = cuts_off_sequence(s.input, d);
-      if (s.skip_sequence_tail) s.skip_until_ms = now_ms() + kSequenceTailMs;
+      if (s.skip_sequence_tail) s.skip_until_ms = now_ms(s) + kSequenceTailMs;
       s.input.erase(0, d.used);
       if (!d.key.empty()) return d.key;
       continue;
@@ -257,18 +230,15 @@ std::string next_key(State& s, bool block) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<State>()) {
+TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd)
+    : state_(std::make_unique<State>(waiter)) {
   State& s = *state_;
   s.in_fd = in_fd;
   s.out_fd = out_fd;
   s.in_tty = ::isatty(in_fd) == 1;
   s.out_tty = ::isatty(out_fd) == 1;
-  int wake[2];
-  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
-    s.wake_read = wake[0];
-    s.wake_write = wake[1];
-  }
-  install_terminal_signals(s.wake_write);
+  if (s.out_tty) s.own_out = reopen_terminal(out_fd);
+  install_terminal_signals(waiter.signal_fd());
   if (s.in_tty && ::tcgetattr(in_fd, &s.saved) == 0) {
     s.raw_modes = raw_mode(s.saved);
     // TCSANOW keeps the keys typed before the start for the first poll.
@@ -280,20 +250,18 @@ TerminalHost::TerminalHost(int in_fd, int out_fd) : state_(std::make_unique<Stat
     s.size = query_size(out_fd);
     s.view.charset = locale_terminal_charset();
   }
-  g_active = &s;
-  set_before_blocking_call(flush_active_frame);
-  set_while_blocked(s.wake_read, service_active_wake);
+  // Whatever is held back is on the screen while the program waits; a resize or a resume that
+  // wakes a wait is drawn at once.
+  waiter.set_before_wait([&s] { flush_frame(s); });
+  waiter.set_on_wake([&s] { flush_frame(s); });
 }
 
 TerminalHost::~TerminalHost() {
   State& s = *state_;
   if (!s.finished) finish(s.model, "");
-  set_before_blocking_call(nullptr);
-  set_while_blocked(-1, nullptr);
-  g_active = nullptr;
+  s.waiter.set_before_wait(nullptr);
+  s.waiter.set_on_wake(nullptr);
   remove_terminal_signals();
-  if (s.wake_read >= 0) ::close(s.wake_read);
-  if (s.wake_write >= 0) ::close(s.wake_write);
 }
 
 void TerminalHost::screen_changed(const ScreenCells& cells) {
@@ -305,7 +273,7 @@ void TerminalHost::screen_changed(const ScreenCells& cells) {
 std::string TerminalHost::poll_key(const ScreenCells& cells) {
   State& s = *state_;
   note_model(s, cells);
-  end_on_signal();
+  s.waiter.end_if_signalled();
   if (frame_due(s)) flush_frame(s);
   return next_key(s, false);
 }
@@ -313,7 +281,7 @@ std::string TerminalHost::poll_key(const ScreenCells& cells) {
 std::string TerminalHost::wait_key(const ScreenCells& cells) {
   State& s = *state_;
   note_model(s, cells);
-  end_on_signal();
+  s.waiter.end_if_signalled();
   flush_frame(s);
   return next_key(s, true);
 }
@@ -322,7 +290,7 @@ void TerminalHost::write_stdout(std::string_view bytes) {
   State& s = *state_;
   if (s.out_gone) return;
   // Nothing to report to when standard output is gone; the run goes on as it would.
-  if (!write_all(s.out_fd, bytes) && s.out_tty) s.out_gone = true;
+  if (!write_out(s, bytes) && s.out_tty) s.out_gone = true;
 }
 
 bool TerminalHost::stdin_is_console() const { return state_->in_tty; }
@@ -338,32 +306,41 @@ void TerminalHost::discard_typed_keys() {
 void TerminalHost::pause_ms(int ms) {
   State& s = *state_;
   flush_frame(s);
-  timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-    if (pending_terminating_signal()) break;
-  }
+  // A terminating signal cuts it short; the next key poll ends the program by it.
+  const Deadline until = s.waiter.deadline(ms);
+  while (!until.expired() && !pending_terminating_signal())
+    s.waiter.wait(nullptr, 0, until, -1, OnSignal::kGoOn);
 }
 
 void TerminalHost::finish(const ScreenCells& cells, std::string_view main_screen_text) {
   State& s = *state_;
   if (s.finished) return;
   note_model(s, cells);
+  s.ending = pending_terminating_signal() != 0;
+  s.ending_until_ms = now_ms(s) + kEndingWriteMs;
   // Brought up to date even though the alternate screen goes: on terminals without one (the
   // Linux console) this is what stays on the screen.
   if (s.entered) flush_frame(s);
   s.finished = true;
+  if (s.entered && !s.out_gone) {
+    // Written here through the one wait, so that a slow terminal still gets all of it; the
+    // handlers' own restore is then only the keyboard modes.
+    if (!write_out(s, kTerminalRestore)) s.out_gone = true;
+    arm_terminal_restore(s.in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr,
+                         s.own_out ? s.own_out.get() : s.out_fd, false);
+  }
   restore_terminal_now();
-  if (s.out_tty && !s.out_gone && !main_screen_text.empty()) write_all(s.out_fd, main_screen_text);
+  if (s.out_tty && !s.out_gone && !main_screen_text.empty()) write_out(s, main_screen_text);
 }
 
-std::unique_ptr<TerminalHost> start_terminal_host() {
-  return std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO);
+std::unique_ptr<TerminalHost> start_terminal_host(Waiter& waiter) {
+  return std::make_unique<TerminalHost>(waiter, STDIN_FILENO, STDOUT_FILENO);
 }
 
 // No keyboard descriptor: poll() skips a negative one, so the waits see only the wake-ups of
 // signals, and nothing takes the terminal's modes.
-std::unique_ptr<TerminalHost> start_display_host() {
-  return std::make_unique<TerminalHost>(-1, STDOUT_FILENO);
+std::unique_ptr<TerminalHost> start_display_host(Waiter& waiter) {
+  return std::make_unique<TerminalHost>(waiter, -1, STDOUT_FILENO);
 }
 
 }  // namespace ktx

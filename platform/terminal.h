@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/console_host.h"
+#include "platform/wait.h"
 
 namespace ktx {
 
@@ -16,7 +17,8 @@ namespace ktx {
 // the whole screen is drawn again as soon as the terminal is large enough.
 class TerminalHost : public ConsoleHost {
  public:
-  TerminalHost(int in_fd, int out_fd);
+  // Draws and waits through `waiter`, which lives as long as the host.
+  TerminalHost(Waiter& waiter, int in_fd, int out_fd);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -38,9 +40,9 @@ class TerminalHost : public ConsoleHost {
 };
 
 // The host on standard input and standard output.
-std::unique_ptr<TerminalHost> start_terminal_host();
+std::unique_ptr<TerminalHost> start_terminal_host(Waiter& waiter);
 // The host on standard output alone, for a run whose keys are given in advance: standard input is
 // not read and its modes stay as they are (Ctrl+C stays an interrupt); polls find no key.
-std::unique_ptr<TerminalHost> start_display_host();
+std::unique_ptr<TerminalHost> start_display_host(Waiter& waiter);
 
 }  // namespace ktx

@@ -4,13 +4,16 @@
 #include "platform/terminal_signals.h"
 
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/child_processes.h"
+#include "platform/monotonic_clock.h"
 #include "platform/screen_render.h"
+#include "platform/staged_output.h"
 
 namespace ktx {
 
@@ -41,6 +44,12 @@ int g_out_fd = -1;
 termios g_saved{};
 termios g_raw{};
 
+// A program that ends at once on a terminating signal (nothing of it waits for a key): its name
+// for the line on standard error, and what else it must remove.
+const char* g_at_once_program = nullptr;
+void (*g_at_once_cleanup)() = nullptr;
+constexpr int kChildGraceMs = 500;
+
 struct sigaction g_old[NSIG];
 bool g_saved_old[NSIG];
 bool g_installed = false;
@@ -68,19 +77,38 @@ void wake() {
   }
 }
 
-long monotonic_seconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long>(ts.tv_sec);
+long monotonic_seconds() { return static_cast<long>(system_clock().now_ms() / 1000); }
+
+// Nothing the program started outlives it, nothing it staged stays, the terminal is given back.
+void die_by(int sig) {
+  end_child_processes(kChildGraceMs);
+  remove_staged_files_now();
+  if (g_at_once_cleanup) g_at_once_cleanup();
+  restore_from_anywhere();
+  end_by_signal(sig);
 }
 
-void die_by(int sig) {
-  restore_from_anywhere();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  raise(sig);
+const char* signal_name(int sig) {
+  switch (sig) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "a signal";
+  }
+}
+
+void say_stopped(int sig) {
+  const char* parts[] = {g_at_once_program, ": stopped by ", signal_name(sig), "\n"};
+  for (const char* part : parts) {
+    const ssize_t ignored = write(2, part, std::strlen(part));
+    (void)ignored;
+  }
+}
+
+void on_terminating_at_once(int sig) {
+  say_stopped(sig);
+  die_by(sig);
 }
 
 void on_terminating(int sig) {
@@ -160,6 +188,28 @@ void handle(int sig, void (*handler)(int), int flags) {
 void restore_at_exit() { restore_terminal_now(); }
 
 }  // namespace
+
+void end_by_signal(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);  // with its default action: the parent sees the death by it (SIGQUIT dumps core)
+  _exit(128 + sig);
+}
+
+void install_stop_signals_at_once(const char* program, void (*cleanup)()) {
+  g_at_once_program = program;
+  g_at_once_cleanup = cleanup;
+  for (int sig : kTerminating) handle(sig, on_terminating_at_once, 0);
+  for (int sig : kCrash) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kIgnored) handle(sig, SIG_IGN, 0);
+  g_installed = true;
+}
 
 void install_terminal_signals(int wake_fd) {
   static bool at_exit_registered = false;

@@ -62,7 +62,8 @@ struct Pipe {
 
 TEST(TerminalHostOnPipes, KeysAreRawBytesUntilTheEndOfInput) {
   Pipe in, out;
-  TerminalHost host(in.r, out.w);
+  Waiter waiter;
+  TerminalHost host(waiter, in.r, out.w);
   const ScreenCells cells = blue_screen_with("Hello");
   EXPECT_FALSE(host.stdin_is_console());
   EXPECT_FALSE(host.stdout_is_console());
@@ -89,7 +90,8 @@ TEST(TerminalHostOnPipes, KeysAreRawBytesUntilTheEndOfInput) {
 
 TEST(TerminalHostOnPipes, TerminatingSignalEndsTheNextPoll) {
   Pipe in, out;
-  TerminalHost host(in.r, out.w);
+  Waiter waiter;
+  TerminalHost host(waiter, in.r, out.w);
   const ScreenCells cells{};
   ::raise(SIGTERM);
   for (int i = 0; i < 2; ++i) {  // and every poll after it
@@ -104,7 +106,8 @@ TEST(TerminalHostOnPipes, TerminatingSignalEndsTheNextPoll) {
 
 TEST(TerminalHostOnPipes, WaitingForAKeyWakesOnASignal) {
   Pipe in, out;
-  TerminalHost host(in.r, out.w);
+  Waiter waiter;
+  TerminalHost host(waiter, in.r, out.w);
   const ScreenCells cells{};
   std::thread later([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -206,7 +209,8 @@ TEST(TerminalHostOnPty, DrawsDecodesKeysAndGivesTheTerminalBack) {
   PtyChild child(25, 80, [] {
     termios before{}, during{}, after{};
     ::tcgetattr(0, &before);
-    auto host = start_terminal_host();
+    Waiter waiter;
+    auto host = start_terminal_host(waiter);
     const ScreenCells cells = blue_screen_with("Kartolux");
     host->screen_changed(cells);
     std::string keys;
@@ -241,7 +245,8 @@ TEST(TerminalHostOnPty, DrawsDecodesKeysAndGivesTheTerminalBack) {
 // F5 would otherwise choose a menu entry); a digit typed well after the cut is a key again.
 TEST(TerminalHostOnPty, LateRestOfACutSequenceIsDropped) {
   PtyChild child(25, 80, [] {
-    auto host = start_terminal_host();
+    Waiter waiter;
+    auto host = start_terminal_host(waiter);
     const ScreenCells cells = blue_screen_with("Ready");
     host->screen_changed(cells);
     std::string keys;
@@ -268,7 +273,8 @@ TEST(TerminalHostOnPty, LateRestOfACutSequenceIsDropped) {
 
 TEST(TerminalHostOnPty, SignalEndsTheWaitAndTheTerminalIsGivenBack) {
   PtyChild child(25, 80, [] {
-    auto host = start_terminal_host();
+    Waiter waiter;
+    auto host = start_terminal_host(waiter);
     const ScreenCells cells = blue_screen_with("waiting");
     try {
       host->wait_key(cells);
@@ -288,7 +294,8 @@ TEST(TerminalHostOnPty, SignalEndsTheWaitAndTheTerminalIsGivenBack) {
 
 TEST(TerminalHostOnPty, CrashGivesTheTerminalBackAndStillDies) {
   PtyChild child(25, 80, [] {
-    auto host = start_terminal_host();
+    Waiter waiter;
+    auto host = start_terminal_host(waiter);
     host->wait_key(blue_screen_with("about to crash"));
     ::abort();
     return 1;
@@ -306,7 +313,8 @@ TEST(TerminalHostOnPty, CrashGivesTheTerminalBackAndStillDies) {
 
 // A dialogue waiting for "q" on a blue screen.
 int wait_for_q() {
-  auto host = start_terminal_host();
+  Waiter waiter;
+  auto host = start_terminal_host(waiter);
   const ScreenCells cells = blue_screen_with("Kartolux");
   const std::string key = host->wait_key(cells);
   host->finish(cells, "");
@@ -380,7 +388,8 @@ TEST(TerminalHostOnPty, StopThatNoShellCouldContinueIsDroppedAndTheTerminalTaken
 
 TEST(TerminalHostOnPty, SmallTerminalShowsTheNoticeAndRedrawsWhenItGrows) {
   PtyChild child(20, 60, [] {
-    auto host = start_terminal_host();
+    Waiter waiter;
+    auto host = start_terminal_host(waiter);
     const ScreenCells cells = blue_screen_with("Map Number");
     const std::string key = host->wait_key(cells);
     host->finish(cells, "");

@@ -75,7 +75,7 @@ void OutputChannel::open(int destination, const std::string& install_dir) {
   if (is_printer(destination)) {
     printer_.open();
   } else {
-    file_ = HostFile::create(install_dir + "KTXLST.TXT", Op::kOpenDiskFile);
+    file_ = HostFile::create(waiter_, install_dir + "KTXLST.TXT", Op::kOpenDiskFile);
     file_column_ = 0;
   }
   destination_ = destination;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/host_file.h"
 #include "platform/printer_device.h"
+#include "platform/wait.h"
 #include "report/run_state.h"
 
 namespace ktx {
@@ -24,7 +25,9 @@ DeviceSequences device_sequences(int destination);
 // column in the run state; for the disk file it starts at 0 when the file is opened.
 class OutputChannel : public PrintTarget {
  public:
-  explicit OutputChannel(int& device_column) : device_column_(device_column) {}
+  // Every wait for the file or the printer is `waiter`'s.
+  OutputChannel(int& device_column, Waiter& waiter)
+      : device_column_(device_column), waiter_(waiter), printer_(waiter) {}
 
   bool is_open() const { return open_; }
   int destination() const { return destination_; }
@@ -40,6 +43,7 @@ class OutputChannel : public PrintTarget {
 
  private:
   int& device_column_;
+  Waiter& waiter_;
   int file_column_ = 0;
   int width_ = kUnlimitedWidth;
   int destination_ = 0;

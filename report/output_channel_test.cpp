@@ -20,6 +20,7 @@ class OutputChannelTest : public ::testing::Test {
   ScratchDir scratch_;
   const std::string dir_ = scratch_.path();
   const std::string install_ = dir_ + "\\";
+  Waiter waiter_;
 };
 
 TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
@@ -42,7 +43,7 @@ TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
 TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
   std::ofstream(dir_ + "/ktxlst.txt") << "an earlier report, longer than the new one\r\n";
   int device_column = 7;
-  OutputChannel ch(device_column);
+  OutputChannel ch(device_column, waiter_);
   open_output_channel(ch, kDiskFile, install_);
   EXPECT_EQ(ch.column(), 0);
   EXPECT_EQ(ch.line_width(), 255);
@@ -63,7 +64,7 @@ TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
   setenv("KTX_LPT1", lpt.c_str(), 1);
   int device_column = 0;
   {
-    OutputChannel ch(device_column);
+    OutputChannel ch(device_column, waiter_);
     open_output_channel(ch, kLaserPrinter, install_);
     write_device_setup(ch);
     EXPECT_EQ(ch.column(), 32);
@@ -74,7 +75,7 @@ TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
     close_output_channel(ch);
   }
   EXPECT_EQ(device_column, 1 + 4 + 1);
-  OutputChannel again(device_column);
+  OutputChannel again(device_column, waiter_);
   open_output_channel(again, kEpsonPrinter, install_);
   EXPECT_EQ(again.column(), 6);
   again.write("z");
@@ -87,7 +88,7 @@ TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
   const std::string out = dir_ + "/piped.prn";
   setenv("KTX_LPT1", ("|cat > '" + out + "'").c_str(), 1);
   int device_column = 0;
-  OutputChannel ch(device_column);
+  OutputChannel ch(device_column, waiter_);
   open_output_channel(ch, kEpsonPrinter, install_);
   write_device_setup(ch);
   ch.write("line");
@@ -101,7 +102,7 @@ TEST_F(OutputChannelTest, PrinterFailures) {
   int device_column = 0;
   {
     setenv("KTX_LPT1", "|exit 3", 1);
-    OutputChannel ch(device_column);
+    OutputChannel ch(device_column, waiter_);
     open_output_channel(ch, kLaserPrinter, install_);
     try {
       close_output_channel(ch);
@@ -112,7 +113,7 @@ TEST_F(OutputChannelTest, PrinterFailures) {
   }
   {
     setenv("KTX_LPT1", (dir_ + "/no/such/dir").c_str(), 1);
-    OutputChannel ch(device_column);
+    OutputChannel ch(device_column, waiter_);
     try {
       open_output_channel(ch, kLaserPrinter, install_);
       FAIL();
@@ -124,7 +125,7 @@ TEST_F(OutputChannelTest, PrinterFailures) {
   struct stat st;
   if (stat("/dev/lp0", &st) != 0) {
     unsetenv("KTX_LPT1");
-    OutputChannel ch(device_column);
+    OutputChannel ch(device_column, waiter_);
     try {
       open_output_channel(ch, kEpsonPrinter, install_);
       FAIL();

@@ -69,7 +69,9 @@ void write_page_footer(PrintTarget& ch, const RunState& rs, int page) {
 }
 
 void run_report(Console& con, RunState& rs, OutputChannel& ch) {
-  MapIndex index = open_index(con, rs.install_dir, rs.index_name);
+  MapIndex index = open_index(rs.install_dir, rs.index_name);
+  // The only sign of a damaged index; the reports still list the header's count.
+  if (index.count_mismatch) beep(con);
   rs.display_class = index.display_class;
   rs.map_count = index.map_count;
   open_output_channel(ch, rs.destination, rs.install_dir);

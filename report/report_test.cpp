@@ -63,7 +63,7 @@ class ReportTest : public ::testing::Test {
         << index_bytes(maps, header_count < 0 ? maps : header_count);
     rs_.sort_option = sort;
     rs_.destination = destination;
-    OutputChannel ch(rs_.printer_column);
+    OutputChannel ch(rs_.printer_column, waiter_);
     run_report(con_, rs_, ch);
     close_output_channel(ch);
     const std::string out =
@@ -73,6 +73,7 @@ class ReportTest : public ::testing::Test {
   }
 
   ScratchDir scratch_;
+  Waiter waiter_;
   const std::string dir_ = scratch_.path();
   FakeHost host_;
   Console con_;

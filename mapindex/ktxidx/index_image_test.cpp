@@ -7,7 +7,6 @@
 #include <fstream>
 #include <random>
 
-#include "tests/testing/fake_host.h"
 
 namespace ktx {
 namespace {
@@ -52,11 +51,8 @@ TEST(IndexImage, ReaderListsTheBuiltFileInEveryOrder) {
                    ("ktx_image_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "KTXMAPDB.BIN", std::ios::binary) << image;
-  FakeHost host;
-  Console con;
-  con.host = &host;
-  MapIndex index = open_index(con, dir.string() + "\\", "KTXMAPDB.BIN");
-  EXPECT_EQ(host.stdout_bytes, "");  // the count matches the length
+  MapIndex index = open_index(dir.string() + "\\", "KTXMAPDB.BIN");
+  EXPECT_FALSE(index.count_mismatch);
   EXPECT_EQ(index.display_class, "EGA");
   struct Case {
     int option;

@@ -1,17 +1,15 @@
 // ktxidx: dumps a map index as CSV, builds a map index from a CSV of maps, and exports the maps'
 // extents as GeoJSON, KML and a coverage picture.
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "atlas/web_page.h"
-#include "console/error_report.h"
 #include "mapindex/ktxidx/export_args.h"
 #include "mapindex/ktxidx/index_csv.h"
 #include "mapindex/ktxidx/index_dump.h"
@@ -20,13 +18,20 @@
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
 #include "platform/env.h"
+#include "platform/hex_escape.h"
 #include "platform/staged_output.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_signals.h"
+#include "platform/unique_fd.h"
 
 namespace ktx {
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// A CSV of the most maps an index holds is about 3 MB; anything much longer is no CSV of maps
+// (and /dev/zero never ends).
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 
 // Every line fits an 80-column terminal.
 constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
@@ -42,11 +47,14 @@ dump   prints the index FILE as CSV in UTF-8 on standard output: its header
        as '#' lines, then the column header and one row per record in stored
        order, each as the report reads it (extents and centre longitude above
        180 already folded), with both order columns. A damaged file is dumped
-       as far as it goes; bytes past its end read as zero.
+       as far as it goes; bytes past its end read as zero. FILE - is standard
+       input.
 
 build  writes the index FILE from the CSV of maps. Nothing is written unless
        the whole CSV is sound: a fault is reported with its line number (and
-       column) and FILE is left as it was.
+       column) and FILE is left as it was. CSV - is standard input, FILE -
+       standard output; a device or FIFO as FILE is written directly
+       (/dev/null checks a CSV).
 
 geojson  writes the maps as a GeoJSON FeatureCollection (RFC 7946, with the
        OpenIndexMaps property names), one Feature per map, in stored order
@@ -67,8 +75,8 @@ html   writes one self-contained web page (nothing fetched, opens offline):
   header's count of them, as the reports list them without their 700-map
   stop; those without a usable extent (a latitude beyond 90, north below
   south, a longitude beyond 180, no width or height) are left out and
-  counted on standard error. Output goes to standard output, or to OUT, which
-  is written whole or not at all.
+  counted on standard error. FILE - is standard input. Output goes to
+  standard output, or to OUT, which is written whole or not at all.
 
 CSV of maps
   UTF-8 text; a byte order mark at the start is skipped. Lines starting with
@@ -106,163 +114,266 @@ Stored order and the order columns
 Exit status: 0 done, 1 a failure (nothing written), 2 a usage error.
 )";
 
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return s.str();
+constexpr std::string_view kUsage =
+    "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |\n"
+    "       picture FILE -o OUT | html FILE | --help | --version\n";
+
+// A failure the tool reports in one line: "ktxidx: WHAT".
+struct Failure {
+  std::string what;
+};
+
+// Names from the command line shown safely on the terminal.
+std::string shown(std::string_view name) {
+  return escaped(name, EscapePolicy::kMessage,
+                 locale_terminal_charset() == TerminalCharset::kUtf8);
 }
 
-// A failure of the host names the file and the system's reason: "OUT: Permission denied".
-std::runtime_error file_error(const std::string& path, const RunError& e) {
-  return std::runtime_error(path + ": " +
-                            (e.host_error ? error_text(e.host_error) : error_message(e.code)));
-}
-
-// The one edge where output leaves: standard output, or a file written whole or not at all.
-void write_output(const std::optional<std::string>& path, std::string_view bytes) {
-  Waiter waiter;
-  if (!path) {
-    Deadline endless = waiter.deadline(-1);
-    const IoResult r = write_all(waiter, 1, bytes, endless);
-    if (r.error || r.done < bytes.size())
-      throw std::runtime_error("standard output: " +
-                               (r.error ? error_text(r.error) : std::string("not all written")));
-    return;
+std::string read_input(Waiter& waiter, const std::string& path) {
+  const bool stdin_input = path == "-";
+  const std::string what = stdin_input ? "standard input" : shown(path);
+  UniqueFd own;
+  if (!stdin_input) {
+    own = open_for_reading(path);
+    if (!own) throw Failure{"cannot open " + what + ": " + error_text(errno)};
   }
-  try {
-    StagedOutput out(waiter, *path, Op::kOpenDiskFile);
-    out.write(bytes);
-    out.commit();
-  } catch (const RunError& e) {
-    throw file_error(*path, e);
-  }
+  std::string text;
+  const int err = read_to_end(waiter, stdin_input ? 0 : own.get(), text, kMaxInputBytes,
+                              waiter.deadline(-1));
+  if (err == EFBIG)
+    throw Failure{what + ": more than " + std::to_string(kMaxInputBytes >> 20) + " MiB"};
+  if (err != 0) throw Failure{"cannot read " + what + ": " + error_text(err)};
+  return text;
 }
 
-int build(const std::string& csv_path, const std::string& index_path) {
-  const std::string text = read_whole_file(csv_path);
+void write_stdout(Waiter& waiter, std::string_view bytes) {
+  Deadline endless = waiter.deadline(-1);
+  const IoResult r = write_all(waiter, 1, bytes, endless);
+  if (r.done < bytes.size())
+    throw Failure{"cannot write standard output: " + error_text(r.error != 0 ? r.error : ENOSPC)};
+}
+
+int build(Waiter& waiter, const std::string& csv_path, const std::string& index_path) {
+  const std::string text = read_input(waiter, csv_path);
   MapCsv csv;
   try {
     csv = parse_map_csv(text);
   } catch (const CsvError& e) {
-    std::cerr << "ktxidx: " << csv_path << ":" << e.line;
-    if (e.column > 0) std::cerr << ":" << e.column;
-    std::cerr << ": " << e.what() << "\n";
-    return kExitFailure;
+    throw Failure{(csv_path == "-" ? "standard input" : shown(csv_path)) + ":" +
+                  std::to_string(e.line) + (e.column > 0 ? ":" + std::to_string(e.column) : "") +
+                  ": " + e.what()};
   }
-  write_output(index_path, index_image(csv));
-  return 0;
-}
-
-int dump_file(const std::string& index_path) {
-  Console quiet;  // no host: a count mismatch is told in the dump, not by a bell
-  MapIndex index = open_index(quiet, "", index_path);
-  const std::string text = dump_index(index);
-  close_index(index);
-  write_output(std::nullopt, text);
-  return 0;
-}
-
-// The reader's run errors name no file; the tool's messages do.
-int dump(const std::string& index_path) {
+  const std::string image = index_image(csv);
+  if (index_path == "-") {
+    write_stdout(waiter, image);
+    return 0;
+  }
   try {
-    return dump_file(index_path);
+    StagedOutput out(waiter, index_path, Op::kNone);
+    out.write(image);
+    out.commit();
   } catch (const RunError& e) {
-    throw std::runtime_error(index_path + ": " + error_message(e.code));
+    throw Failure{"cannot write " + shown(index_path) + ": " + error_text(e.host_error)};
   }
+  return 0;
 }
+
+int dump(Waiter& waiter, const std::string& index_path) {
+  // Standard input is taken whole into a file in memory: the reader reads by position.
+  UniqueFd held;
+  std::string path = index_path;
+  if (index_path == "-") {
+    held = memory_file(waiter, read_input(waiter, "-"));
+    if (!held) throw Failure{"cannot read standard input: " + error_text(errno)};
+    path = descriptor_path(held.get());
+  }
+  std::string text;
+  try {
+    MapIndex index = open_index("", path);
+    text = dump_index(index);
+    close_index(index);
+  } catch (const RunError& e) {
+    // The reader's run errors name no file; the tool's messages do.
+    throw Failure{(index_path == "-" ? "standard input" : shown(index_path)) + ": " +
+                  error_message(e.code)};
+  }
+  write_stdout(waiter, text);
+  return 0;
+}
+
+// A failure of the host names the file and the system's reason: "OUT: Permission denied".
+Failure file_failure(const std::string& path, const RunError& e) {
+  return Failure{shown(path) + ": " +
+                 (e.host_error ? error_text(e.host_error) : error_message(e.code))};
+}
+
+// Where an export goes: standard output, or a file written whole or not at all.
+class Output {
+ public:
+  Output(Waiter& waiter, const std::optional<std::string>& path) : waiter_(waiter), path_(path) {
+    if (!path_) return;
+    try {
+      staged_.emplace(waiter_, *path_, Op::kNone);
+    } catch (const RunError& e) {
+      throw file_failure(*path_, e);
+    }
+  }
+
+  void write(std::string_view bytes) {
+    if (!staged_) return write_stdout(waiter_, bytes);
+    try {
+      staged_->write(bytes);
+    } catch (const RunError& e) {
+      throw file_failure(*path_, e);
+    }
+  }
+
+  // Until this, a file named by -o is left as it was.
+  void commit() {
+    if (!staged_) return;
+    try {
+      staged_->commit();
+    } catch (const RunError& e) {
+      throw file_failure(*path_, e);
+    }
+  }
+
+  TextSink sink() {
+    return [this](std::string_view bytes) { write(bytes); };
+  }
+
+ private:
+  Waiter& waiter_;
+  std::optional<std::string> path_;
+  std::optional<StagedOutput> staged_;
+};
 
 // An installation directory names its index file as ktxlst chooses it; the name is matched
 // ignoring case, as every DOS path is.
 std::string index_path_for(const std::string& file) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(file, ec)) return file;
+  if (file == "-" || !std::filesystem::is_directory(file, ec)) return file;
   return file + "/" + index_file_name(env_value("windir"));
 }
 
 // The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
-// as it has data at once).
-std::string read_index_bytes(const std::string& path) {
+// as it has data at once); standard input is read to its end.
+std::string index_bytes(Waiter& waiter, const std::string& path) {
+  if (path == "-") return read_input(waiter, "-");
   try {
-    Console quiet;
-    MapIndex index = open_index(quiet, "", path);
+    MapIndex index = open_index("", path);
     std::string bytes(index.file.size(Op::kIndexLength), '\0');
     bytes.resize(index.file.read_at(0, bytes.data(), bytes.size(), Op::kReadIndex));
     close_index(index);
     return bytes;
   } catch (const RunError& e) {
-    throw std::runtime_error(path + ": " + error_message(e.code));
+    throw Failure{shown(path) + ": " + error_message(e.code)};
   }
 }
 
-int export_maps(ExportVerb verb, int argc, char** argv) {
+int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
   auto args = read_export_args(verb, argc, argv);
   if (const std::string* fault = std::get_if<std::string>(&args)) {
-    std::cerr << "ktxidx: " << *fault << "\n" << try_help_line("ktxidx") << "\n";
+    const std::string text = "ktxidx: " + *fault + "\n" + try_help_line("ktxidx") + "\n";
+    Deadline endless = waiter.deadline(-1);
+    write_all(waiter, 2, text, endless);
     return kExitUsage;
   }
   const ExportRequest& req = std::get<ExportRequest>(args);
   const std::string path = index_path_for(req.file);
-  const std::string bytes = read_index_bytes(path);
+  const std::string bytes = index_bytes(waiter, path);
   const IndexListing listing = list_maps(bytes, req.order);
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name =
+      path == "-" ? "standard input" : std::filesystem::path(path).filename().string();
+  Output out(waiter, req.output);
   switch (verb) {
     case ExportVerb::kGeojson:
-      write_output(req.output, geojson_text(listing));
+      write_geojson(listing, out.sink());
       break;
     case ExportVerb::kKml:
-      write_output(req.output, kml_text(listing, name));
+      write_kml(listing, name, out.sink());
       break;
     case ExportVerb::kPicture: {
       PictureOptions options;
       options.width = req.width;
       options.region = req.region;
       options.index_name = name;
-      write_output(req.output, draw_picture(picture_layout(listing, options), req.format));
+      draw_picture(picture_layout(listing, options), req.format, out.sink());
       break;
     }
     case ExportVerb::kHtml: {
       const IndexListing by_title =
           req.order == MapOrder::kTitle ? listing : list_maps(bytes, MapOrder::kTitle);
-      write_output(req.output, web_page(listing, by_title, {name, req.order}));
+      write_web_page(listing, by_title, {name, req.order}, out.sink());
       break;
     }
   }
+  out.commit();
   const std::string note = unusable_note(listing);
-  if (!note.empty()) std::cerr << "ktxidx: " << note << "\n";
+  if (!note.empty()) {
+    Deadline endless = waiter.deadline(-1);
+    write_all(waiter, 2, "ktxidx: " + note + "\n", endless);
+  }
   return 0;
 }
 
-int run(int argc, char** argv) {
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "--help" || command == "-h" || command == "--version") {
-    write_output(std::nullopt, command == "--version" ? "ktxidx " KTX_VERSION "\n" : kHelp);
+constexpr OptionSpec kOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
+
+int usage_error(Waiter& waiter, const std::string& what) {
+  std::string text = what.empty() ? std::string() : "ktxidx: " + what + "\n";
+  text += std::string(kUsage) + try_help_line("ktxidx") + "\n";
+  Deadline endless = waiter.deadline(-1);
+  write_all(waiter, 2, text, endless);
+  return kExitUsage;
+}
+
+int run(Waiter& waiter, int argc, char** argv) {
+  // The export verbs have options of their own.
+  const std::string_view verb = argc > 1 ? argv[1] : "";
+  if (verb == "geojson") return export_maps(waiter, ExportVerb::kGeojson, argc - 1, argv + 1);
+  if (verb == "kml") return export_maps(waiter, ExportVerb::kKml, argc - 1, argv + 1);
+  if (verb == "picture") return export_maps(waiter, ExportVerb::kPicture, argc - 1, argv + 1);
+  if (verb == "html") return export_maps(waiter, ExportVerb::kHtml, argc - 1, argv + 1);
+  const CommandArgs args = read_command_args(argc, argv, kOptions);
+  if (args.fault != CommandArgs::Fault::kNone) {
+    const std::string arg = "'" + shown(args.faulty) + "'";
+    switch (args.fault) {
+      case CommandArgs::Fault::kMissingValue: return usage_error(waiter, "option " + arg + " needs a value");
+      case CommandArgs::Fault::kUnwantedValue: return usage_error(waiter, "option " + arg + " takes no value");
+      default: return usage_error(waiter, "unknown option " + arg);
+    }
+  }
+  if (!args.options.empty()) {
+    const bool version = kOptions[args.options.front().spec].short_name == 'V';
+    write_stdout(waiter, version ? std::string("ktxidx " KTX_VERSION "\n") : std::string(kHelp));
     return 0;
   }
-  if (command == "dump" && argc == 3) return dump(argv[2]);
-  if (command == "build" && argc == 4) return build(argv[2], argv[3]);
-  if (command == "geojson") return export_maps(ExportVerb::kGeojson, argc - 1, argv + 1);
-  if (command == "kml") return export_maps(ExportVerb::kKml, argc - 1, argv + 1);
-  if (command == "picture") return export_maps(ExportVerb::kPicture, argc - 1, argv + 1);
-  if (command == "html") return export_maps(ExportVerb::kHtml, argc - 1, argv + 1);
-  std::cerr << "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |\n"
-               "       picture FILE -o OUT | html FILE | --help | --version\n"
-            << try_help_line("ktxidx") << "\n";
-  return kExitUsage;
+  const auto& ops = args.operands;
+  if (ops.size() == 2 && ops[0] == "dump") return dump(waiter, ops[1]);
+  if (ops.size() == 3 && ops[0] == "build") return build(waiter, ops[1], ops[2]);
+  return usage_error(waiter, "");
 }
 
 }  // namespace
 }  // namespace ktx
 
 int main(int argc, char** argv) {
+  ktx::install_stop_signals_at_once("ktxidx", nullptr);
+  ktx::Waiter waiter;
+  std::string message;
   try {
-    return ktx::run(argc, argv);
+    return ktx::run(waiter, argc, argv);
+  } catch (const ktx::Failure& f) {
+    message = f.what;
   } catch (const ktx::RunError& e) {
-    std::cerr << "ktxidx: " << ktx::error_message(e.code) << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << "ktxidx: " << e.what() << "\n";
+    message = ktx::error_message(e.code);
+  } catch (const std::bad_alloc&) {
+    message = ktx::error_message(ktx::kOutOfMemory);
+  } catch (const std::exception& e) {  // cairo's failures
+    message = e.what();
   }
+  const std::string line = "ktxidx: " + message + "\n";
+  ktx::Deadline endless = waiter.deadline(-1);
+  ktx::write_all(waiter, 2, line, endless);
   return ktx::kExitFailure;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_options.h"
 #include "printout/ktxpdf/options.h"
 #include "printout/ktxpdf/output.h"
 #include "printout/ktxpdf/render.h"
@@ -57,7 +58,7 @@ int run(int argc, char** argv) {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc), system_paper(),
                             isatty(1) == 1);
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << e.what() << "\n";
+    std::cerr << "ktxpdf: " << e.what() << "\n" << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
   }
   if (options.help || options.version) {

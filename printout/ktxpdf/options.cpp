@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/command_options.h"
+#include "platform/whole_number.h"
+
 namespace ktx::pdf {
 namespace {
 
@@ -23,8 +26,8 @@ or PNG pictures of them. With no FILE, or when FILE is -, reads standard input.
   --dpi N         resolution of the PNG pages, 10 to 600 (default 150)
   --paper NAME    letter or a4 (default: PAPERSIZE, /etc/papersize, letter)
   --printer KIND  read every job as laser or epson, not by its own bytes
-  --help          show this help and exit
-  --version       show the version and exit
+  -h, --help      show this help and exit
+  -V, --version   show the version and exit
 
 Examples:
   KTX_LPT1='|ktxpdf -o "$HOME/maps-$(date +%H%M%S).pdf"' ktxlst
@@ -35,21 +38,12 @@ Nothing is written unless the whole run succeeds. Exit status: 0 done, 1 failed
 or no pages, 2 usage error, 128+N stopped by signal N.
 )";
 
-[[noreturn]] void usage_error(const std::string& message) {
-  throw UsageError(message + " (see ktxpdf --help)");
-}
+[[noreturn]] void usage_error(const std::string& message) { throw UsageError(message); }
 
 int read_dpi(std::string_view text) {
-  int value = 0;
-  bool ok = !text.empty() && text.size() <= 4;
-  for (char c : text) {
-    if (!ok || c < '0' || c > '9') {
-      ok = false;
-      break;
-    }
-    value = value * 10 + (c - '0');
-  }
-  if (!ok || value < kMinDpi || value > kMaxDpi) {
+  const WholeNumber n = parse_whole_number(text, kMaxDpi);
+  const int value = n.valid && !n.too_large ? static_cast<int>(n.value) : 0;
+  if (value < kMinDpi) {
     usage_error("--dpi takes a whole number from " + std::to_string(kMinDpi) + " to " +
                 std::to_string(kMaxDpi) + ", not '" + std::string(text) + "'");
   }
@@ -64,77 +58,73 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
+enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
+constexpr OptionSpec kOptions[] = {
+    {nullptr, 'o', true}, {"png", 0, true},      {"dpi", 0, true},      {"paper", 0, true},
+    {"printer", 0, true},  {"help", 'h', false},  {"version", 'V', false},
+};
+
 Options parse_options(const std::vector<std::string_view>& args, Paper default_paper,
                       bool stdout_is_terminal) {
   Options o;
   o.paper = default_paper;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (options_end || arg == "-" || arg.empty() || arg[0] != '-') {
-      o.inputs.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_end = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-      return o;
-    }
-    if (arg == "--version") {
-      o.version = true;
-      return o;
-    }
-    // An option's value: "--name=value", "--name value", "-ovalue" or "-o value".
-    std::string_view name = arg, value;
-    bool has_value = false;
-    if (arg.starts_with("--")) {
-      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        has_value = true;
+  std::vector<std::string> words{"ktxpdf"};
+  for (std::string_view arg : args) words.emplace_back(arg);
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  const CommandArgs given = read_command_args(static_cast<int>(argv.size()), argv.data(), kOptions);
+  // In the order given: --help or --version before a fault still answers.
+  for (const GivenOption& option : given.options) {
+    const std::string_view value = option.value;
+    switch (option.spec) {
+      case kHelpOption:
+        o.help = true;
+        return o;
+      case kVersionOption:
+        o.version = true;
+        return o;
+      case kOut:
+        if (value.empty()) usage_error("-o needs a file name");
+        o.pdf = std::string(value);
+        break;
+      case kPng:
+        if (value.empty()) usage_error("--png needs a directory name");
+        o.png_dir = std::string(value);
+        break;
+      case kDpi:
+        o.dpi = read_dpi(value);
+        break;
+      case kPaper: {
+        const std::string paper = lower(value);
+        if (paper == "letter")
+          o.paper = Paper::kLetter;
+        else if (paper == "a4")
+          o.paper = Paper::kA4;
+        else
+          usage_error("--paper takes letter or a4, not '" + std::string(value) + "'");
+        break;
       }
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);
-      value = arg.substr(2);
-      has_value = true;
-    }
-    if (name != "-o" && name != "--png" && name != "--dpi" && name != "--paper" &&
-        name != "--printer") {
-      usage_error("unknown option '" + std::string(arg) + "'");
-    }
-    if (!has_value) {
-      if (i + 1 == args.size()) usage_error("option '" + std::string(name) + "' needs a value");
-      value = args[++i];
-    }
-    if (name == "-o") {
-      if (value.empty()) usage_error("-o needs a file name");
-      o.pdf = std::string(value);
-    } else if (name == "--png") {
-      if (value.empty()) usage_error("--png needs a directory name");
-      o.png_dir = std::string(value);
-    } else if (name == "--dpi") {
-      o.dpi = read_dpi(value);
-    } else if (name == "--paper") {
-      const std::string paper = lower(value);
-      if (paper == "letter")
-        o.paper = Paper::kLetter;
-      else if (paper == "a4")
-        o.paper = Paper::kA4;
-      else
-        usage_error("--paper takes letter or a4, not '" + std::string(value) + "'");
-    } else {
-      const std::string kind = lower(value);
-      if (kind == "laser")
-        o.printer = PrinterKind::kLaser;
-      else if (kind == "epson")
-        o.printer = PrinterKind::kEpson;
-      else
-        usage_error("--printer takes laser or epson, not '" + std::string(value) + "'");
+      default: {
+        const std::string kind = lower(value);
+        if (kind == "laser")
+          o.printer = PrinterKind::kLaser;
+        else if (kind == "epson")
+          o.printer = PrinterKind::kEpson;
+        else
+          usage_error("--printer takes laser or epson, not '" + std::string(value) + "'");
+      }
     }
   }
+  switch (given.fault) {
+    case CommandArgs::Fault::kNone: break;
+    case CommandArgs::Fault::kMissingValue:
+      usage_error("option '" + given.faulty + "' needs a value");
+    case CommandArgs::Fault::kUnwantedValue:
+      usage_error("option '" + given.faulty + "' takes no value");
+    case CommandArgs::Fault::kUnknownOption:
+      usage_error("unknown option '" + given.faulty + "'");
+  }
+  o.inputs = given.operands;
   if (o.pdf == "-") {
     o.pdf.reset();
     o.pdf_to_stdout = true;

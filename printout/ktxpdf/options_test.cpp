@@ -68,6 +68,8 @@ TEST(Options, EachCommandLineRunsWhatItSays) {
       {{"a.prn", "--help", "--bogus"}, true, "help"},
       {{"-h"}, true, "help"},
       {{"--version", "--help"}, true, "version"},
+      {{"-V"}, true, "version"},
+      {{"a.prn", "--", "-"}, false, "in=[a.prn][-] pdf=stdout png=none dpi=150 paper=letter printer=any"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.args, c.tty), c.want) << testing::PrintToString(c.args);
@@ -100,9 +102,10 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--dpi="}, false, "--dpi takes a whole number from 10 to 600, not ''"},
       {{"--paper", "legal"}, false, "--paper takes letter or a4, not 'legal'"},
       {{"--printer", "inkjet"}, false, "--printer takes laser or epson, not 'inkjet'"},
+      {{"--help=1"}, false, "option '--help=1' takes no value"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(run(c.args, c.tty), "error: " + c.want + " (see ktxpdf --help)")
+    EXPECT_EQ(run(c.args, c.tty), "error: " + c.want)
         << testing::PrintToString(c.args);
   }
 }

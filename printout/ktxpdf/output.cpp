@@ -16,28 +16,36 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/descriptor_io.h"
+#include "platform/staged_output.h"
+#include "platform/terminal_signals.h"
+#include "platform/unique_fd.h"
+
 namespace ktx::pdf {
 namespace {
 
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 
-// What a stop signal must remove: read by the handler, so changed only with the signals held.
+// The one wait of this program, for its reads and writes.
+Waiter& waiter() {
+  static Waiter w;
+  return w;
+}
+
+// The staged pages a stop signal must remove (the PDF is the platform's staged output): read by
+// the handler, so changed only with the signals held.
 struct Staged {
-  char file[PATH_MAX + 64];
   char dir[PATH_MAX + 64];
   int pages;
 };
 Staged g_staged{};
 
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// Holds the stop signals back while the staged set or the output's place changes.
+// Holds the signals back while the staged set or the output's place changes.
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t set;
-    sigemptyset(&set);
-    for (int s : kStopSignals) sigaddset(&set, s);
+    sigfillset(&set);
     sigprocmask(SIG_BLOCK, &set, &old_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -71,19 +79,8 @@ void staged_page_path(char* out, std::size_t size, const char* dir, int number) 
   out[n] = '\0';
 }
 
-const char* stop_message(int signal) {
-  switch (signal) {
-    case SIGTERM:
-      return "ktxpdf: stopped by SIGTERM\n";
-    case SIGINT:
-      return "ktxpdf: stopped by SIGINT\n";
-    default:
-      return "ktxpdf: stopped by SIGHUP\n";
-  }
-}
-
-void on_stop(int signal) {
-  if (g_staged.file[0]) unlink(g_staged.file);
+// Async-signal-safe: the pages staged so far and their directory.
+void remove_staged_pages() {
   if (g_staged.dir[0]) {
     char path[sizeof g_staged.dir + 32];
     for (int i = 1; i <= g_staged.pages; ++i) {
@@ -92,10 +89,6 @@ void on_stop(int signal) {
     }
     rmdir(g_staged.dir);
   }
-  const char* message = stop_message(signal);
-  ssize_t ignored = write(2, message, std::strlen(message));
-  (void)ignored;
-  _exit(128 + signal);
 }
 
 [[noreturn]] void fail(const std::string& what, int error) {
@@ -103,12 +96,9 @@ void on_stop(int signal) {
 }
 
 void write_all(int fd, std::string_view bytes, const std::string& what) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(what, n < 0 ? errno : EIO);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  Deadline endless = waiter().deadline(-1);
+  const IoResult r = ktx::write_all(waiter(), fd, bytes, endless);
+  if (r.done < bytes.size()) fail(what, r.error != 0 ? r.error : EIO);
 }
 
 mode_t creation_mask() {
@@ -127,47 +117,25 @@ std::pair<std::string, std::string> split(const std::string& path) {
 
 }  // namespace
 
-void install_stop_signals() {
-  struct sigaction action {};
-  action.sa_handler = on_stop;
-  sigemptyset(&action.sa_mask);
-  for (int s : kStopSignals) sigaddset(&action.sa_mask, s);
-  for (int s : kStopSignals) sigaction(s, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error too, not a death mid-file
-}
+void install_stop_signals() { install_stop_signals_at_once("ktxpdf", remove_staged_pages); }
 
 std::string read_input(const std::string& name) {
   const bool stdin_input = name == "-";
   const std::string what = stdin_input ? "standard input" : name;
-  const int fd = stdin_input ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(what, errno);
-  const auto too_long = [&] {
-    if (!stdin_input) ::close(fd);
+  UniqueFd own;
+  if (!stdin_input) {
+    own = open_for_reading(name);
+    if (!own) fail(what, errno);
+  }
+  std::string bytes;
+  // A stream that never ends (a device, a runaway pipe) must not take all memory.
+  const int err = read_to_end(waiter(), stdin_input ? 0 : own.get(), bytes, kMaxInputBytes,
+                              waiter().deadline(-1));
+  if (err == EFBIG) {
     throw std::runtime_error(what + ": more than " + std::to_string(kMaxInputBytes >> 20) +
                              " MiB of printer data");
-  };
-  std::string bytes;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (static_cast<std::uintmax_t>(st.st_size) > kMaxInputBytes) too_long();
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
   }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      if (!stdin_input) ::close(fd);
-      fail(what, error);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    // A stream that never ends (a device, a runaway pipe) must not take all memory.
-    if (bytes.size() > kMaxInputBytes) too_long();
-  }
-  if (!stdin_input) ::close(fd);
+  if (err != 0) fail(what, err);
   return bytes;
 }
 
@@ -180,74 +148,29 @@ std::string page_file_name(int number) {
 }
 
 StagedFile::StagedFile(const std::string& target, std::string_view bytes) : target_(target) {
-  const std::string what = "cannot write " + target;
-  struct stat st;
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) fail(what, EISDIR);
-    place_ = target;
-    bytes_ = bytes;
-    return;
-  }
-  place_ = target;
-  if (exists) {  // replace the file a symbolic link names, not the link
-    char real[PATH_MAX];
-    if (realpath(target.c_str(), real)) place_ = real;
-  }
-  const auto [folder, name] = split(place_);
-  std::string temp = folder + "/." + name + ".ktxpdf-XXXXXX";
-  int fd;
-  {
-    SignalsHeld held;
-    fd = mkstemp(temp.data());
-    if (fd < 0) fail(what, errno);
-    temp_ = temp;
-    set_staged(g_staged.file, temp_);
-  }
-  fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~creation_mask()));
-  // A constructor that throws runs no destructor: the half-written file goes here.
   try {
-    write_all(fd, bytes, what);
-  } catch (...) {
-    ::close(fd);
-    discard();
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    discard();
-    fail(what, error);
+    out_ = std::make_unique<StagedOutput>(waiter(), target, Op::kNone);
+    // A device or FIFO is written only at commit, once everything else is made.
+    if (out_->direct()) {
+      bytes_ = bytes;
+    } else {
+      out_->write(bytes);
+    }
+  } catch (const RunError& e) {
+    out_.reset();
+    fail("cannot write " + target_, e.host_error);
   }
 }
 
-StagedFile::~StagedFile() { discard(); }
-
-void StagedFile::discard() {
-  if (temp_.empty()) return;
-  SignalsHeld held;
-  unlink(temp_.c_str());
-  temp_.clear();
-  g_staged.file[0] = '\0';
-}
+StagedFile::~StagedFile() = default;
 
 void StagedFile::commit() {
-  const std::string what = "cannot write " + target_;
-  if (temp_.empty()) {
-    const int fd = ::open(place_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) fail(what, errno);
-    try {
-      write_all(fd, bytes_, what);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    ::close(fd);
-    return;
+  try {
+    if (out_->direct()) out_->write(bytes_);
+    out_->commit();
+  } catch (const RunError& e) {
+    fail("cannot write " + target_, e.host_error);
   }
-  SignalsHeld held;
-  if (rename(temp_.c_str(), place_.c_str()) != 0) fail(what, errno);
-  temp_.clear();
-  g_staged.file[0] = '\0';
 }
 
 StagedPages::StagedPages(const std::string& dir) : dir_(dir) {

@@ -2,14 +2,17 @@
 // signals, which end a run leaving no half-made file behind.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/staged_output.h"
+
 namespace ktx::pdf {
 
-// SIGTERM, SIGINT and SIGHUP remove what is staged and end the process with 128 + the signal;
-// SIGPIPE and SIGXFSZ are ignored, so a reader that goes away or a file size limit is a write
-// error.
+// A terminating signal (SIGTERM, SIGINT, SIGHUP, ...) removes what is staged and kills the
+// process by that signal; SIGPIPE and SIGXFSZ are ignored, so a reader that goes away or a file
+// size limit is a write error.
 void install_stop_signals();
 
 // The whole of the file `name`, or of standard input for "-", at most 64 MiB; throws
@@ -21,8 +24,8 @@ void write_stdout(std::string_view bytes);
 // "page-001.png", ...: the name of page `number` (from 1).
 std::string page_file_name(int number);
 
-// A file written beside its target under a temporary name, renamed into place by commit().
-// A target that is no regular file (a device, a pipe) is written only at commit().
+// The PDF staged through the platform's staged output and put in place by commit(). A target
+// that is no regular file (a device, a FIFO with a reader) is written only at commit().
 class StagedFile {
  public:
   StagedFile(const std::string& target, std::string_view bytes);
@@ -32,12 +35,9 @@ class StagedFile {
   void commit();
 
  private:
-  void discard();
-
   std::string target_;  // as named, for messages
-  std::string place_;   // the file to replace, symbolic links followed
-  std::string temp_;    // empty when writing directly
-  std::string bytes_;   // kept only when writing directly
+  std::unique_ptr<StagedOutput> out_;
+  std::string bytes_;  // kept only for a device or FIFO
 };
 
 // PNG pages made in a new temporary directory inside DIR (beside it when DIR is new); commit()

@@ -191,7 +191,7 @@ case $case in
       [ "$(cat "$work/stderr")" = "$message" ] || fail "$*: said \"$(cat "$work/stderr")\""
       [ ! -s "$work/stdout" ] || fail "$*: wrote on standard output"
       [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
-        [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "$*: something was written"
+        [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "$*: something was written"
     }
     expect_failure 1 "ktxpdf: no pages" /dev/null -o "$work/out.pdf" --png "$work/pages"
     printf '\x1bE\x1b@\r\n' > "$work/blank.prn"
@@ -220,7 +220,8 @@ case $case in
     head -c 6000 /dev/zero | tr '\0' '\f' > "$work/blanks.prn"
     expect_failure 1 "ktxpdf: more than 10000 pages, or 4000000 characters, to render" \
       "$work/blanks.prn" "$work/blanks.prn" -o "$work/out.pdf"
-    expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'legal' (see ktxpdf --help)" \
+    expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'legal'
+Try 'ktxpdf --help'." \
       --paper legal "$work/lpt1.prn" -o "$work/out.pdf"
     # SIGTERM while the pages are being made: nothing staged is left.
     for ((i = 0; i < 60; i++)); do cat "$work/lpt1.prn"; done > "$work/long.prn"
@@ -238,7 +239,7 @@ case $case in
     [ "$status" = 143 ] || fail "SIGTERM: status $status"
     [ "$(cat "$work/stderr")" = "ktxpdf: stopped by SIGTERM" ] || fail "SIGTERM: $(cat "$work/stderr")"
     [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
-      [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] || fail "SIGTERM left something: $(ls -A "$work")"
+      [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "SIGTERM left something: $(ls -A "$work")"
     # A directory in the place of a page: found before any page is moved in.
     mkdir "$work/pages/page-003.png"
     set +e
@@ -263,7 +264,7 @@ case $case in
     ln -s "$shm" "$work/elsewhere"
     "$ktxpdf" "$work/lpt1.prn" --png "$work/elsewhere" --dpi 10 ||
       fail "no pages through a link to $shm"
-    [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c ktxpdf-)" = 0 ] ||
+    [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] ||
       fail "pages through a link elsewhere: $(ls -A "$shm")" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

@@ -36,7 +36,7 @@ if [ "$how" = key ]; then
   want=53
 else
   kill -TERM "$pid"
-  want=143
+  want=53  # the screen is shown: its code is the status, whatever ends the wait
 fi
 for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
 [ -s "$work/stty.after" ] || fail "the program did not end"

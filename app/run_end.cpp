@@ -1,0 +1,46 @@
+// The ends of a run: the error report, out of memory, the normal end.
+#include "app/run_end.h"
+
+#include <new>
+
+#include "console/error_report.h"
+#include "platform/run_error.h"
+
+namespace ktx {
+
+namespace {
+
+int report(Console& con, const RunError& err) {
+  try {
+    return error_report(con, err);
+  } catch (const ProgramEnd&) {
+    // A signal while the report was drawn: its code still tells what went wrong.
+    if (con.host) con.host->finish(con.cells, "");
+    return err.code;
+  }
+}
+
+}  // namespace
+
+RunEnd run_to_end(Console& con, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const RunError& err) {
+    return {report(con, err), 0};
+  } catch (const std::bad_alloc&) {
+    // What was being built is gone with the unwinding, so the report itself has room again.
+    return {report(con, RunError(kOutOfMemory, Op::kNone)), 0};
+  } catch (const ProgramEnd& end) {
+    RunEnd e{end.exit_status, end.signal};
+    try {
+      normal_end(con);
+    } catch (const ProgramEnd& late) {
+      if (e.signal == 0) e = {late.exit_status, late.signal};
+      if (con.host) con.host->finish(con.cells, "");
+    }
+    return e;
+  }
+  return {};
+}
+
+}  // namespace ktx

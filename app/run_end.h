@@ -1,0 +1,20 @@
+// How a run of the dialogue ends: its status, and the signal to die by once all is given back.
+#pragma once
+
+#include <functional>
+
+#include "console/screen.h"
+
+namespace ktx {
+
+struct RunEnd {
+  int status = 0;
+  int signal = 0;  // the terminating signal that ended the run (0: none)
+};
+
+// Runs `body` (start-up and the report cycle) and ends the way it ended: a run error shows its
+// report and its code is the status, whatever then ends the wait for a key; an allocation that
+// failed is the run error "Out of memory" (7); a ProgramEnd is a normal end with its status.
+RunEnd run_to_end(Console& con, const std::function<void()>& body);
+
+}  // namespace ktx

@@ -1,0 +1,107 @@
+// Children found by their parent in /proc, with system calls only (no allocation, no stdio).
+#include "platform/child_processes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace ktx {
+
+namespace {
+
+volatile sig_atomic_t g_group = 0;
+
+std::int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The parent's pid in the text of /proc/PID/stat: "PID (COMM) STATE PPID ...", where COMM may
+// hold blanks and parentheses, so the last ')' ends it.
+int parent_in_stat(const char* text, int n) {
+  int close = -1;
+  for (int i = 0; i < n; ++i)
+    if (text[i] == ')') close = i;
+  if (close < 0 || close + 4 >= n) return -1;
+  int i = close + 4;  // past ") S "
+  int ppid = 0;
+  for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) ppid = ppid * 10 + (text[i] - '0');
+  return ppid;
+}
+
+// Sends `sig` to every child of ours; how many there are.
+int signal_children(int sig) {
+  const int self = static_cast<int>(getpid());
+  const int dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  int count = 0;
+  alignas(8) char buf[8192];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, dir, buf, sizeof buf);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      const auto* d = reinterpret_cast<const dirent64*>(buf + at);
+      at += d->d_reclen;
+      int pid = 0;
+      const char* name = d->d_name;
+      for (; *name >= '0' && *name <= '9'; ++name) pid = pid * 10 + (*name - '0');
+      if (*name != '\0' || pid <= 0) continue;
+      char path[32] = "/proc/";
+      int len = 6;
+      for (const char* p = d->d_name; *p && len < 24; ++p) path[len++] = *p;
+      for (const char* p = "/stat"; *p; ++p) path[len++] = *p;
+      path[len] = '\0';
+      const int fd = open(path, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      char stat[512];
+      const ssize_t n = read(fd, stat, sizeof stat);
+      close(fd);
+      if (n > 0 && parent_in_stat(stat, static_cast<int>(n)) == self) {
+        kill(pid, sig);
+        ++count;
+      }
+    }
+  }
+  close(dir);
+  return count;
+}
+
+void reap_ended() {
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+}  // namespace
+
+void adopt_orphaned_descendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void note_printer_group(int group) { g_group = group; }
+
+void end_child_processes(int grace_ms) {
+  const std::int64_t until = now_ms() + grace_ms;
+  int sig = SIGTERM;
+  for (int round = 0; round < 1000; ++round) {
+    const int group = g_group;
+    bool group_left = group > 0 && kill(-group, sig) == 0;
+    reap_ended();
+    const int children = signal_children(sig);
+    reap_ended();
+    if (!group_left && children == 0) break;
+    if (sig == SIGTERM && now_ms() >= until) sig = SIGKILL;
+    const timespec tick{0, 10 * 1000000L};
+    nanosleep(&tick, nullptr);
+  }
+  reap_ended();
+  g_group = 0;
+}
+
+}  // namespace ktx
