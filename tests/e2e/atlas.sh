@@ -140,6 +140,8 @@ damaged)  # every index that dump reads gives valid JSON, valid KML and a pictur
     xmllint --noout "$work/$index.kml.out" || fail "$index: ill-formed KML"
     ok "$index.picture" picture "$work/$index.bin" -o "$work/$index.png"
     [ -s "$work/$index.png" ] || fail "$index: no picture"
+    ok "$index.html" html "$work/$index.bin"
+    [ "$(tail -1 "$work/$index.html.out")" = "</html>" ] || fail "$index: the page is cut short"
   done
   for dev in /dev/null /dev/zero; do ok dev geojson "$dev"; done
   # A FIFO is refused as ktxlst refuses it, at once, whether a writer comes or not.
@@ -157,6 +159,8 @@ output)  # an output that cannot be written: the system's reason, status 1, noth
   mkdir "$work/out.d" "$work/dir.png"
   status 1 geojson "$work/six.bin" -o "$work/none/x.json"
   grep -qx "ktxidx: $work/none/x.json: No such file or directory" "$work/err" || fail "$(cat "$work/err")"
+  status 1 html "$work/six.bin" -o "$work/none/x.html"
+  grep -qx "ktxidx: $work/none/x.html: No such file or directory" "$work/err" || fail "$(cat "$work/err")"
   status 1 picture "$work/six.bin" -o "$work/dir.png"
   grep -q "^ktxidx: $work/dir.png: " "$work/err" || fail "$(cat "$work/err")"
   if [ "$(id -u)" != 0 ]; then
@@ -177,7 +181,8 @@ usage)  # usage errors end with status 2 and point to --help
     "kml $work/six.bin --width 100" "picture $work/six.bin" "picture $work/six.bin -o x.gif" \
     "picture $work/six.bin -o x.png --width 50" "picture $work/six.bin -o x.png --region 1,2,3" \
     "picture $work/six.bin -o x.png --region 10,0,5,20" "geojson $work/six.bin --bogus" \
-    "geojson $work/six.bin -o" "picture $work/six.bin -o x.png --sort number"; do
+    "geojson $work/six.bin -o" "picture $work/six.bin -o x.png --sort number" \
+    "html" "html $work/six.bin --width 800" "html $work/six.bin --sort map"; do
     # shellcheck disable=SC2086
     status 2 $args
     tail -1 "$work/err" | grep -qx "Try 'ktxidx --help'." || fail "$args: $(cat "$work/err")"
