@@ -86,7 +86,8 @@ void append_text(std::string& out, const Text& t, std::string_view extra = {}) {
   out += "</text>";
 }
 
-// Box colours as classes, one per fill and outline pair, so that a box names its colour once.
+// Box and label colours as classes, one per fill and outline pair (boxes) or per fill (labels),
+// so that a box names its colour once.
 struct ColourClasses {
   std::map<std::string, int> index;
   std::string style;
@@ -95,6 +96,13 @@ struct ColourClasses {
                              opacity_text(fill.alpha) + ";stroke:" + colour_text(stroke);
     const auto [it, added] = index.emplace(rule, static_cast<int>(index.size()));
     if (added) style += ".c" + std::to_string(it->second) + "{" + rule + "}";
+    return it->second;
+  }
+  std::map<std::string, int> text_index;
+  int text_of(const Colour& colour) {
+    const std::string rule = "fill:" + colour_text(colour);
+    const auto [it, added] = text_index.emplace(rule, static_cast<int>(text_index.size()));
+    if (added) style += ".t" + std::to_string(it->second) + "{" + rule + "}";
     return it->second;
   }
 };
@@ -130,9 +138,30 @@ void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& 
   }
   out += "</g><g id=\"lit\" pointer-events=\"none\"";
   append_attr(out, "stroke-width", p.stroke_width);
-  out += "></g><g pointer-events=\"none\">";
+  out += "></g>";
+  // Labels share their size and anchor, which their group carries once.
+  const Text* first = nullptr;
   for (const BoxShape& b : p.boxes)
-    if (b.label) append_text(out, *b.label, " data-r=\"" + std::to_string(b.record) + '"');
+    if (b.label && !first) first = &*b.label;
+  if (!first) return;
+  out += "<g pointer-events=\"none\" text-anchor=\"middle\"";
+  append_attr(out, "font-size", first->size);
+  out += '>';
+  for (const BoxShape& b : p.boxes) {
+    if (!b.label) continue;
+    const Text& t = *b.label;
+    const std::string record = " data-r=\"" + std::to_string(b.record) + '"';
+    if (t.size != first->size || t.anchor != Anchor::kMiddle || t.bold || t.colour.alpha < 1) {
+      append_text(out, t, record);
+      continue;
+    }
+    out += "<text" + record + " class=\"t" + std::to_string(classes.text_of(t.colour)) + '"';
+    append_attr(out, "x", t.at.x);
+    append_attr(out, "y", t.at.y);
+    out += '>';
+    append_xml_text(out, t.utf8);
+    out += "</text>";
+  }
   out += "</g>";
 }
 

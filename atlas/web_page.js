@@ -61,9 +61,12 @@
     const order = rows.map((_, i) => i);
     order.sort((a, b) => compare(k[a], k[b]) || record[a] - record[b] || a - b);
     if (descending) order.reverse();
-    const list = document.createDocumentFragment();
-    for (const i of order) list.append(rows[i]);
-    body.append(list);
+    // Rows move while the body is out of the document: moved in place, every move would restyle
+    // the rows after it (their stripes count them), and a long table would take seconds.
+    const next = body.nextSibling;
+    table.removeChild(body);
+    for (const i of order) body.append(rows[i]);
+    table.insertBefore(body, next);
     heads.forEach((th, i) => {
       if (i === col) th.setAttribute("aria-sort", descending ? "descending" : "ascending");
       else th.removeAttribute("aria-sort");

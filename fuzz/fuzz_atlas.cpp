@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes as the map index, exported in every order as GeoJSON (checked by a
-// strict JSON parser), as KML (checked for text XML can hold) and as a picture layout (every box
-// inside the map).
+// strict JSON parser), as KML and as the web page (checked for text XML can hold) and as a
+// picture layout (every box inside the map).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
 #include "atlas/picture_layout.h"
+#include "atlas/web_page.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -172,6 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string json = geojson_text(listing);
     if (!JsonCheck(json).document()) fail("GeoJSON is not JSON", json);
     check_xml_text(kml_text(listing, "fuzz.bin"));
+    // The web page: text XML can hold, one row per map, and whole.
+    const std::string page = web_page(
+        listing, order == MapOrder::kTitle ? listing : list_maps(bytes, MapOrder::kTitle),
+        {"fuzz.bin", order});
+    check_xml_text(page);
+    std::size_t rows = 0;
+    for (std::size_t at = page.find("<tr data-r="); at != std::string::npos;
+         at = page.find("<tr data-r=", at + 1))
+      ++rows;
+    if (rows != listing.maps.size()) fail("the page lacks rows", page);
+    if (!page.ends_with("</html>\n")) fail("the page is cut short", page);
     if (order != MapOrder::kStored) continue;  // the picture does not depend on the order
     PictureOptions options;
     options.width = 400;

@@ -88,7 +88,7 @@ class WithBrowser(unittest.TestCase):
 
     def shown_records(self):
         return self.js("return Array.from(document.querySelectorAll('#maps tbody tr'))"
-                       ".filter(tr => getComputedStyle(tr).display !== 'none')"
+                       ".filter(tr => tr.offsetParent !== null)"
                        ".map(tr => Number(tr.dataset.r));")
 
     def shown_boxes(self):
@@ -294,6 +294,24 @@ class DamagedPage(ScriptedPage):
         self.header("Map Title").find_element(By.TAG_NAME, "button").click()
         self.header("Max-Lat").find_element(By.TAG_NAME, "button").click()
         self.assertEqual(self.rows()[-1].find_elements(By.TAG_NAME, "td")[7].text, "NAN")
+
+
+class LargestPage(ScriptedPage):
+    def test_the_largest_index_opens_sorts_and_filters(self):
+        csv_path = os.path.join(self.work, "largest.csv")
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "bench", "make_maps.py"),
+                        csv_path, "32767"], check=True)
+        index = os.path.join(self.work, "LARGEST.BIN")
+        ktxidx("build", csv_path, index)
+        page = self.open(Page(self.work, index, "largest.html"))
+        self.assertEqual(len(self.rows()), 32767)
+        self.header("Map No").find_element(By.TAG_NAME, "button").click()
+        self.assertEqual(self.shown_records(), order_column(page.records, "number_order"))
+        self.type_search("map title 1234")
+        matching = sum("map title 1234" in r["title"].lower() for r in page.records)
+        self.assertEqual(matching, 11)  # 1234 and 12340 to 12349
+        self.assertEqual(self.driver.find_element(By.ID, "shown").text, "11 of 32767 maps")
+        self.assertEqual(len(self.shown_records()), 11)
 
 
 class PageWithoutScript(WithBrowser):
