@@ -9,9 +9,9 @@ namespace {
 
 void append_position(std::string& out, float lon, float lat) {
   out += '[';
-  out += number_text(lon);
+  out += shortest_number(lon);
   out += ',';
-  out += number_text(lat);
+  out += shortest_number(lat);
   out += ']';
 }
 
@@ -41,8 +41,8 @@ void append_feature(std::string& out, const MapFeature& f) {
   const MapEntry& e = f.entry;
   const LonLatBox& b = f.bounds;
   out += "{\"type\":\"Feature\",\"bbox\":[";
-  out += number_text(b.west) + ',' + number_text(b.south) + ',' + number_text(b.east) + ',' +
-         number_text(b.north);
+  out += shortest_number(b.west) + ',' + shortest_number(b.south) + ',' + shortest_number(b.east) + ',' +
+         shortest_number(b.north);
   out += "],\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
   for (int i = 0; i < f.part_count; ++i) {
     if (i > 0) out += ',';
@@ -51,17 +51,17 @@ void append_feature(std::string& out, const MapFeature& f) {
   out += "]},\"properties\":{\"label\":";
   out += json_string(std::to_string(e.map_number));
   append_member(out, "title", json_string(cp437_text(e.title)));
-  append_member(out, "west", number_text(b.west));
-  append_member(out, "east", number_text(b.east));
-  append_member(out, "north", number_text(b.north));
-  append_member(out, "south", number_text(b.south));
+  append_member(out, "west", shortest_number(b.west));
+  append_member(out, "east", shortest_number(b.east));
+  append_member(out, "north", shortest_number(b.north));
+  append_member(out, "south", shortest_number(b.south));
   append_member(out, "projection", json_string(without_trailing_blanks(e.projection_name)));
   append_member(out, "mapNumber", std::to_string(e.map_number));
   append_member(out, "record", std::to_string(f.record));
   append_member(out, "resolution", json_string(cp437_text(std::string(1, e.resolution))));
   append_member(out, "northSouthKm", std::to_string(e.north_south_km));
-  append_member(out, "centreLat", number_text(e.centre_lat));
-  append_member(out, "centreLon", number_text(e.centre_lon));
+  append_member(out, "centreLat", shortest_number(e.centre_lat));
+  append_member(out, "centreLon", shortest_number(e.centre_lon));
   out += "}}";
 }
 

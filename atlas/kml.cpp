@@ -47,9 +47,9 @@ void append_polygon(std::string& out, const LonLatBox& b) {
     return i == steps ? b.east : b.west + (b.east - b.west) * static_cast<float>(i) / steps;
   };
   const auto point = [&out](float lon, float lat) {
-    out += number_text(lon);
+    out += shortest_number(lon);
     out += ',';
-    out += number_text(lat);
+    out += shortest_number(lat);
     out += ' ';
   };
   out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
@@ -66,7 +66,7 @@ std::string description(const MapFeature& f) {
   return "Map " + std::to_string(e.map_number) + ", " + without_trailing_blanks(e.projection_name) +
          ", resolution " + (resolution.empty() ? std::string("blank") : resolution) + ", " +
          std::to_string(e.north_south_km) + " km north to south, centre " +
-         number_text(e.centre_lat) + ", " + number_text(e.centre_lon);
+         shortest_number(e.centre_lat) + ", " + shortest_number(e.centre_lon);
 }
 
 void append_placemark(std::string& out, const MapFeature& f) {

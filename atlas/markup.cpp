@@ -90,7 +90,7 @@ std::string without_trailing_blanks(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
-std::string number_text(float value) {
+std::string shortest_number(float value) {
   char buf[32];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);

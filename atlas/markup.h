@@ -20,7 +20,7 @@ std::string without_trailing_blanks(std::string_view text);
 
 // The shortest decimal that reads back as the same single-precision value: 37.5, -0.1, 152.
 // Finite values only; the caller keeps NaN and infinities out of its numbers.
-std::string number_text(float value);
+std::string shortest_number(float value);
 
 // A JSON string with its quotes. Quotes, backslashes and control characters are escaped;
 // invalid UTF-8 becomes U+FFFD.

@@ -49,7 +49,7 @@ TEST(NumberText, IsTheShortestTextThatReadsBackAsTheSameSingle) {
       {1e-7f, "1e-07"},
       {232.02f - 360.0f, "-127.979996"},  // a folded value is another single
   };
-  for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text);
+  for (const auto& c : cases) EXPECT_EQ(shortest_number(c.value), c.text);
 }
 
 TEST(JsonString, EscapesQuotesBackslashesAndControls) {
