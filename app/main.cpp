@@ -15,7 +15,7 @@
 #include "platform/screen_dump.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "platform/program_end.h"
 
 namespace {
 

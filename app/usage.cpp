@@ -33,7 +33,7 @@ report takes one byte for each map it lists, and the end of the input ends the
 program normally, wherever it is.
 
 Reports without the dialogue, for scripts and cron:
-  --sort KIND      size, number, title or catalogue (the sort menu's choice)
+  --sort KIND      size, number, title or catalogue (or catalog; the sort menu)
   --to DEST        laser, epson or disk (the output menu's choice)
 Each pair makes one report, in the order given, as the dialogue would; then
 the program ends. Standard input is not read and no key is awaited: a listing

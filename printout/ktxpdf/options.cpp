@@ -58,6 +58,24 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
+template <typename T>
+struct Choice {
+  std::string_view name;
+  T value;
+};
+constexpr Choice<Paper> kPapers[] = {{"letter", Paper::kLetter}, {"a4", Paper::kA4}};
+constexpr Choice<PrinterKind> kPrinters[] = {{"laser", PrinterKind::kLaser},
+                                             {"epson", PrinterKind::kEpson}};
+
+// The value named, in any case; `takes` begins the message for any other name.
+template <typename T, std::size_t N>
+T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes) {
+  const std::string wanted = lower(name);
+  for (const Choice<T>& c : choices)
+    if (c.name == wanted) return c.value;
+  usage_error(std::string(takes) + ", not '" + std::string(name) + "'");
+}
+
 enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
 constexpr OptionSpec kOptions[] = {
     {nullptr, 'o', true}, {"png", 0, true},      {"dpi", 0, true},      {"paper", 0, true},
@@ -94,25 +112,11 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
       case kDpi:
         o.dpi = read_dpi(value);
         break;
-      case kPaper: {
-        const std::string paper = lower(value);
-        if (paper == "letter")
-          o.paper = Paper::kLetter;
-        else if (paper == "a4")
-          o.paper = Paper::kA4;
-        else
-          usage_error("--paper takes letter or a4, not '" + std::string(value) + "'");
+      case kPaper:
+        o.paper = chosen(kPapers, value, "--paper takes letter or a4");
         break;
-      }
-      default: {
-        const std::string kind = lower(value);
-        if (kind == "laser")
-          o.printer = PrinterKind::kLaser;
-        else if (kind == "epson")
-          o.printer = PrinterKind::kEpson;
-        else
-          usage_error("--printer takes laser or epson, not '" + std::string(value) + "'");
-      }
+      default:
+        o.printer = chosen(kPrinters, value, "--printer takes laser or epson");
     }
   }
   switch (given.fault) {

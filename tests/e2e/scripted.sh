@@ -101,6 +101,24 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
       fail "no message: $(cat "$work/scripted.stderr")"
     grep -q '^Usage: ktxlst$' "$work/scripted.stderr" || fail "no usage"
     [ ! -s "$work/scripted.stdout" ] && [ ! -e "$work/scripted.txt" ] || fail "it ran" ;;
+  # What came from outside reaches the caller's terminal with its control bytes escaped.
+  control_bytes)
+    install six.csv
+    run scripted '' --sort $'\e[2J' --to disk
+    [ "$(head -1 "$work/scripted.stderr")" = "ktxlst: unknown sort '\x1B[2J' (size, number, title or catalogue)" ] ||
+      fail "usage line: $(head -1 "$work/scripted.stderr" | od -c | head -2)"
+    tail -1 "$work/scripted.stderr" | grep -qx "Try 'ktxlst --help'." || fail "no Try line"
+    (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" KTX_LPT1="$prn"$'\e]0;x\a' \
+      "$ktxlst" --sort=title --to=laser < /dev/null > "$work/printer.stdout" 2> "$work/printer.stderr")
+    echo $? > "$work/printer.status"
+    expect printer 0 "ktxlst: Map Title list, 6 of 6 maps, to the laser printer ($prn\x1B]0;x\x07)" ;;
+  # The spelling of the menu, and "--" ending the options.
+  catalog_spelling)
+    install six.csv
+    run spelled '' --sort catalogue --to laser
+    run scripted '' --sort catalog --to laser --
+    same "$work/scripted.prn" "$work/spelled.prn"
+    expect scripted 0 "ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
   # The error report's line on standard output as in the dialogue, then its code at once.
   config_missing)
     install six.csv
