@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "platform/descriptor_io.h"
+#include "platform/env.h"
 #include "platform/key_decoder.h"
 #include "platform/run_error.h"
 #include "platform/screen_render.h"
@@ -262,6 +263,8 @@ TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd)
   if (s.out_tty) {
     s.size = query_size(out_fd);
     s.view.charset = locale_terminal_charset();
+    // NO_COLOR set to anything but empty asks for the layout without its colours.
+    s.view.colour = env_value("NO_COLOR").empty();
   }
   // Whatever is held back is on the screen while the program waits; a resize or a resume that
   // wakes a wait is drawn at once.

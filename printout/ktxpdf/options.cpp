@@ -24,7 +24,8 @@ or PNG pictures of them. With no FILE, or when FILE is -, reads standard input.
                   -o nor --png it goes to standard output, if not a terminal
   --png DIR       write the pages as DIR/page-001.png, ...; a PDF only with -o
   --dpi N         resolution of the PNG pages, 10 to 600 (default 150)
-  --paper NAME    letter or a4 (default: PAPERSIZE, /etc/papersize, letter)
+  --paper NAME    letter or a4 (default: PAPERSIZE, then the file PAPERCONF
+                  names or /etc/papersize, then letter)
   --printer KIND  read every job as laser or epson, not by its own bytes
   -h, --help      show this help and exit
   -V, --version   show the version and exit
@@ -157,11 +158,16 @@ Paper paper_from(std::optional<std::string_view> papersize_env,
   return lower(name) == "a4" ? Paper::kA4 : Paper::kLetter;
 }
 
+std::string papersize_file(std::optional<std::string_view> paperconf_env) {
+  return paperconf_env && !paperconf_env->empty() ? std::string(*paperconf_env) : "/etc/papersize";
+}
+
 Paper system_paper() {
-  std::optional<std::string_view> env;
+  std::optional<std::string_view> env, conf;
   if (const char* value = std::getenv("PAPERSIZE")) env = value;
+  if (const char* value = std::getenv("PAPERCONF")) conf = value;
   std::optional<std::string> file;
-  if (std::ifstream in("/etc/papersize"); in) {
+  if (std::ifstream in(papersize_file(conf)); in) {
     std::ostringstream s;
     s << in.rdbuf();
     file = s.str();
