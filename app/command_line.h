@@ -20,11 +20,12 @@ struct CommandLine {
   Action action = Action::kRun;
   std::vector<ScriptedReport> reports;  // in the order given; none: the dialogue
   std::string error;                    // what is wrong, for kUsageError
+  bool quiet = false;                   // --quiet: failures alone on standard error
 };
 
 // The first --help (-h) or --version (-V) anywhere before "--" decides. Otherwise every option is
-// part of a --sort KIND and --to DEST pair (either order, "--sort=KIND" too); "--" ends the
-// options, and any other argument is an error. `args` leaves out argv[0].
+// part of a --sort KIND and --to DEST pair (either order, "--sort=KIND" too), or --quiet (-q);
+// "--" ends the options, and any other argument is an error. `args` leaves out argv[0].
 CommandLine parse_command_line(const std::vector<std::string_view>& args);
 CommandLine read_command_line(int argc, const char* const* argv);
 

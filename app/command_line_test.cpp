@@ -61,6 +61,27 @@ TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
   }
 }
 
+TEST(CommandLine, QuietGoesWithTheDialogueOrAnyPairWithoutBreakingOne) {
+  const struct {
+    std::vector<std::string_view> args;
+    bool quiet;
+    std::vector<ScriptedReport> want;
+  } cases[] = {
+      {{}, false, {}},
+      {{"-q"}, true, {}},
+      {{"--quiet", "--sort", "number", "--to", "disk"}, true, {{2, 4}}},
+      {{"--sort", "number", "-q", "--to", "disk"}, true, {{2, 4}}},
+      {{"--sort=title", "--to=laser", "--quiet"}, true, {{3, 2}}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = parse_command_line(c.args);
+    EXPECT_EQ(cl.action, Action::kRun) << cl.error;
+    EXPECT_EQ(cl.quiet, c.quiet) << c.args.size();
+    EXPECT_EQ(cl.reports, c.want) << c.args.size();
+  }
+  EXPECT_EQ(parse_command_line({"--quiet=yes"}).error, "unknown argument '--quiet=yes'");
+}
+
 TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {
   const struct {
     std::vector<std::string_view> args;

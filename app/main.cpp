@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/failure_lines.h"
 #include "app/report_cycle.h"
 #include "app/report_summary.h"
 #include "app/run_end.h"
@@ -11,11 +12,12 @@
 #include "console/scripted_answers.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_messages.h"
+#include "platform/env.h"
+#include "platform/program_end.h"
 #include "platform/run_error.h"
 #include "platform/screen_dump.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -32,7 +34,15 @@ bool write_text(ktx::Waiter& waiter, int fd, std::string_view text) {
 }
 
 void summarise_report(const ktx::RunState& rs) {
-  ktx::add_end_message(ktx::report_summary(ktx::report_outcome(rs)));
+  ktx::add_end_message(ktx::report_summary(ktx::report_outcome(rs)), ktx::EndMessage::kNotice);
+}
+
+// A terminal that takes no cursor movement or colours would show the dialogue as escape
+// sequences; "TERM unset" or "TERM=dumb" for the message when it is such a one.
+std::string unusable_terminal() {
+  if (!ktx::env_is_set("TERM")) return "TERM unset";
+  const std::string term = ktx::env_value("TERM");
+  return term.empty() || term == "dumb" ? "TERM=" + term : std::string();
 }
 
 }  // namespace
@@ -54,6 +64,18 @@ int main(int argc, char** argv) {
   }
   // Reports named on the command line answer the dialogue's waits; nobody is at the keyboard.
   const bool scripted = !command.reports.empty();
+  // Someone at the dialogue is told on standard error, once the terminal is back, what it did;
+  // piped keys leave standard error as it always was.
+  const bool interactive = !scripted && standard_input_and_output_are_terminals();
+  if (interactive) {
+    if (const std::string term = unusable_terminal(); !term.empty()) {
+      const std::string text = "ktxlst: this terminal (" + term +
+                               ") cannot show the dialogue; use --sort and --to, or a terminal "
+                               "such as xterm\n";
+      write_text(waiter, 2, text);
+      return 2;
+    }
+  }
   ScriptedAnswers answers;
   for (std::string& key : dialogue_answers(command.reports)) answers.keys.push_back(key);
   std::unique_ptr<TerminalHost> host =
@@ -61,17 +83,23 @@ int main(int argc, char** argv) {
   ScriptedHost scripted_host(host.get(), std::move(answers));
   Console con;
   con.host = scripted ? static_cast<ConsoleHost*>(&scripted_host) : host.get();
+  RunState rs;
   const RunEnd end = run_to_end(con, [&] {
-    RunState rs;
     start_up(con, rs);
-    run_report_cycle(con, rs, waiter, scripted ? summarise_report : nullptr);
+    run_report_cycle(con, rs, waiter, scripted || interactive ? summarise_report : nullptr);
   });
+  if (end.error) {
+    if (scripted) add_end_message(failure_line(*end.error));
+  } else if (rs.install_dir.empty() && !rs.index_name.empty() && (scripted || interactive)) {
+    // Start-up ends only from the not-found screen, however that is left.
+    add_end_message(not_found_line(rs.index_name));
+  }
   if (std::string line = write_screen_dump(waiter, con.cells, con.row, con.col); !line.empty())
     add_end_message(std::move(line));
   // The terminal is given back before the kept lines reach standard error.
   con.host = nullptr;
   host.reset();
-  write_end_messages(waiter);
+  write_end_messages(waiter, command.quiet);
   // Killed by the signal, as a well-behaved program is: a shell loop around us stops too.
   if (end.signal != 0) end_by_signal(end.signal);
   return end.status;

@@ -20,14 +20,13 @@ std::string report_name(int sort_option) {
   return sort_option == 4 ? name : name + " list";
 }
 
-// An absolute path, so that a line in a log still says where the file is.
+}  // namespace
+
 std::string absolute_path(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path abs = std::filesystem::absolute(path, ec);
   return ec ? path : abs.lexically_normal().string();
 }
-
-}  // namespace
 
 std::string report_summary(const ReportOutcome& o) {
   // KTX_LPT1 and the paths come from outside: no control byte of them reaches the terminal.

@@ -19,6 +19,9 @@ struct ReportOutcome {
 // maps)"; the note only when the limit cut the report.
 std::string report_summary(const ReportOutcome& outcome);
 
+// An absolute path, so that a line in a log still says where the file is.
+std::string absolute_path(const std::string& path);
+
 // The report that has just ended: its choices and counts in the run state, and where it went.
 ReportOutcome report_outcome(const RunState& rs);
 

@@ -26,16 +26,17 @@ RunEnd run_to_end(Console& con, const std::function<void()>& body) {
   try {
     body();
   } catch (const RunError& err) {
-    return {report(con, err), 0};
+    return {report(con, err), 0, err};
   } catch (const std::bad_alloc&) {
     // What was being built is gone with the unwinding, so the report itself has room again.
-    return {report(con, RunError(kOutOfMemory, Op::kNone)), 0};
+    const RunError err(kOutOfMemory, Op::kNone);
+    return {report(con, err), 0, err};
   } catch (const ProgramEnd& end) {
-    RunEnd e{end.exit_status, end.signal};
+    RunEnd e{end.exit_status, end.signal, std::nullopt};
     try {
       normal_end(con);
     } catch (const ProgramEnd& late) {
-      if (e.signal == 0) e = {late.exit_status, late.signal};
+      if (e.signal == 0) e = {late.exit_status, late.signal, std::nullopt};
       if (con.host) con.host->finish(con.cells, "");
     }
     return e;

@@ -2,14 +2,17 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "console/screen.h"
+#include "platform/run_error.h"
 
 namespace ktx {
 
 struct RunEnd {
   int status = 0;
-  int signal = 0;  // the terminating signal that ended the run (0: none)
+  int signal = 0;                 // the terminating signal that ended the run (0: none)
+  std::optional<RunError> error;  // the run error whose report was shown
 };
 
 // Runs `body` (start-up and the report cycle) and ends the way it ended: a run error shows its

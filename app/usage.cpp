@@ -16,7 +16,7 @@ namespace {
 // Kept within 80 columns so that it reads in the terminal the dialogue needs anyway.
 constexpr std::string_view kForms =
     R"(Usage: ktxlst
-       ktxlst --sort KIND --to DEST [--sort KIND --to DEST]...
+       ktxlst [-q] --sort KIND --to DEST [--sort KIND --to DEST]...
        ktxlst --help | --version
 )";
 
@@ -30,18 +30,25 @@ catalogue, and any other key ends the program. The confirmation screen shows
 both choices and the progress of the report; Esc stops a report early. Answer
 Y for another report, N to leave. Keys may be piped in, one byte each: the
 report takes one byte for each map it lists, and the end of the input ends the
-program normally, wherever it is.
+program normally, wherever it is. When standard input and output are both a
+terminal, the lines of a batch run (below) follow on standard error once the
+terminal is given back.
 
 Reports without the dialogue, for scripts and cron:
-  --sort KIND      size, number, title or catalogue (the sort menu's choice)
+  --sort KIND      size, number, title or catalogue (or catalog; the sort menu)
   --to DEST        laser, epson or disk (the output menu's choice)
 Each pair makes one report, in the order given, as the dialogue would; then
 the program ends. Standard input is not read and no key is awaited: a listing
 runs to its last map or to its 700th. The dialogue is shown only when standard
 output is a terminal. After the end, one line per report on standard error:
   ktxlst: Map Number list, 170 of 170 maps, to /srv/maps/KTXLST.TXT
+and a failure says one line there too, beside the error report on standard
+output:
+  ktxlst: Path/File access error (75): /srv/maps/KTXLST.TXT: Permission denied
+  -q, --quiet      only failures on standard error: no summary lines, and not
+                   what a printer command that did its job said
 Examples:
-  0 6 * * 1 KARTOLUX=/srv/maps ktxlst --sort number --to disk
+  0 6 * * 1 KARTOLUX=/srv/maps /usr/bin/ktxlst -q --sort number --to disk
   KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to laser
   ktxlst --sort number --to disk --sort catalogue --to laser
 
@@ -54,14 +61,21 @@ Environment:
   KTX_DRIVE_X      the host directory that stands for DOS drive X: (any letter)
   KTX_LPT1         the printer LPT1: a device or file (appended to), or |command
                    fed the report on its standard input (default /dev/lp0)
+  KTX_LPT1_TIMEOUT seconds the printer may take no byte before "Device timeout"
+                   (default 30; 0 waits for ever)
   KTX_SCREEN_DUMP  a file that receives the last screen when the program ends
   KTX_CLOCK        a frozen local time "YYYY-MM-DD hh:mm:ss.ff" for the footers
+  TERM             unset, empty or dumb: this terminal cannot show the dialogue
+  NO_COLOR         when not empty, the dialogue keeps the terminal's own colours
+  LC_ALL, LC_CTYPE, LANG
+                   the terminal's character set: its glyphs, or look-alikes
 
 Exit status:
   0       normal end: the dialogue was left, the piped input ran out, or every
           report named by --sort and --to was made
   1       --help or --version could not write its text
-  2       a command line that cannot be run (the message on standard error)
+  2       a command line that cannot be run (the message on standard error),
+          or a terminal that cannot show the dialogue
   53      no installation found (the not-found screen), or "File not found"
   5-76    a run error stopped the program: the code of its error report
           (5 Illegal function call, 6 Overflow, 7 Out of memory, 24 Device
@@ -75,7 +89,7 @@ Exit status:
           130 SIGINT, 131 SIGQUIT, 143 SIGTERM, and any other signal that ends
           a process)
 
-See ktxlst(1) and ktxidx(1).
+See ktxlst(1), ktxidx(1) and ktxpdf(1).
 )";
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <sstream>
 
 #include "console/error_report.h"
+#include "platform/env.h"
 #include "platform/run_error.h"
 
 namespace ktx {
@@ -35,12 +38,19 @@ TEST(Usage, FitsAnEightyColumnTerminal) {
   EXPECT_EQ(usage_text().back(), '\n');
 }
 
+// The list is the one the environment reader holds to: a variable read is a variable listed.
 TEST(Usage, NamesEveryVariableTheProgramReads) {
-  const std::string flat = flat_usage();
-  for (const char* var : {" KARTOLUX ", " PATH ", " windir ", " KTX_DRIVE_X ", " KTX_LPT1 ",
-                          " KTX_SCREEN_DUMP ", " KTX_CLOCK "}) {
-    EXPECT_NE(flat.find(var), std::string::npos) << var;
+  std::set<std::string> words;
+  std::string word;
+  for (char c : std::string(usage_text()) + "\n") {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += c;
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
   }
+  for (std::string_view var : kReadVariables) EXPECT_TRUE(words.contains(std::string(var))) << var;
 }
 
 // The exit status of a run error is its code, so the help must name each with its message.
@@ -62,8 +72,10 @@ TEST(Usage, ListsRunErrorCodesWithTheirReportedMessages) {
 
 TEST(Usage, ShowsTheScriptedFormWithItsExamples) {
   const std::string text(usage_text());
-  for (const char* line : {"\n       ktxlst --sort KIND --to DEST [--sort KIND --to DEST]...\n",
-                           "\n  0 6 * * 1 KARTOLUX=/srv/maps ktxlst --sort number --to disk\n",
+  for (const char* line : {"\n       ktxlst [-q] --sort KIND --to DEST [--sort KIND --to DEST]...\n",
+                           // cron's PATH is /usr/bin:/bin: the program by its full path.
+                           "\n  0 6 * * 1 KARTOLUX=/srv/maps /usr/bin/ktxlst -q --sort number --to "
+                           "disk\n",
                            "\n  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to "
                            "laser\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;

@@ -41,8 +41,8 @@ void append_feature(std::string& out, const MapFeature& f) {
   const MapEntry& e = f.entry;
   const LonLatBox& b = f.bounds;
   out += "{\"type\":\"Feature\",\"bbox\":[";
-  out += shortest_number(b.west) + ',' + shortest_number(b.south) + ',' + shortest_number(b.east) + ',' +
-         shortest_number(b.north);
+  out += shortest_number(b.west) + ',' + shortest_number(b.south) + ',' + shortest_number(b.east) +
+         ',' + shortest_number(b.north);
   out += "],\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
   for (int i = 0; i < f.part_count; ++i) {
     if (i > 0) out += ',';
@@ -68,22 +68,18 @@ void append_feature(std::string& out, const MapFeature& f) {
 }  // namespace
 
 void write_geojson(const IndexListing& listing, const TextSink& sink) {
-  constexpr std::size_t kChunk = 1 << 16;
-  std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
-  out.reserve(kChunk + 1024);
+  ChunkedText out(sink);
+  out.text = "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
   for (const MapFeature& f : listing.maps) {
     if (!usable(f)) continue;
-    out += first ? "\n" : ",\n";
+    out.text += first ? "\n" : ",\n";
     first = false;
-    append_feature(out, f);
-    if (out.size() >= kChunk) {
-      sink(out);
-      out.clear();
-    }
+    append_feature(out.text, f);
+    out.flush_if_full();
   }
-  out += "\n]}\n";
-  sink(out);
+  out.text += "\n]}\n";
+  out.finish();
 }
 
 std::string geojson_text(const IndexListing& listing) {

@@ -86,26 +86,22 @@ void append_placemark(std::string& out, const MapFeature& f) {
 }  // namespace
 
 void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink) {
-  constexpr std::size_t kChunk = 1 << 16;
-  std::string out =
+  ChunkedText out(sink);
+  out.text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
-  out.reserve(kChunk + 4096);
-  append_xml_text(out, name);
-  out += "</name>\n";
+  append_xml_text(out.text, name);
+  out.text += "</name>\n";
   for (const ResolutionColour& c : resolution_colours())
-    append_style(out, style_id(c.letter), c.letter);
-  append_style(out, kOtherStyle, '\0');
+    append_style(out.text, style_id(c.letter), c.letter);
+  append_style(out.text, kOtherStyle, '\0');
   for (const MapFeature& f : listing.maps) {
     if (!usable(f)) continue;
-    append_placemark(out, f);
-    if (out.size() >= kChunk) {
-      sink(out);
-      out.clear();
-    }
+    append_placemark(out.text, f);
+    out.flush_if_full();
   }
-  out += "</Document>\n</kml>\n";
-  sink(out);
+  out.text += "</Document>\n</kml>\n";
+  out.finish();
 }
 
 std::string kml_text(const IndexListing& listing, const std::string& name) {

@@ -11,6 +11,26 @@ namespace ktx {
 // Where a long text goes, piece by piece, so that a large export is never held whole.
 using TextSink = std::function<void(std::string_view)>;
 
+// Text gathered for a sink and handed on in pieces of about 64 KiB.
+class ChunkedText {
+ public:
+  explicit ChunkedText(const TextSink& sink) : sink_(sink) { text.reserve(kChunk + 4096); }
+  std::string text;  // appended to by the writer
+  void flush_if_full() {
+    if (text.size() < kChunk) return;
+    sink_(text);
+    text.clear();
+  }
+  void finish() {
+    sink_(text);
+    text.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+  const TextSink& sink_;
+};
+
 // Stored code page 437 bytes as Unicode text in UTF-8, trailing blanks and zero bytes removed.
 // Printable bytes go through the code page table; the control bytes 0x00-0x1F and 0x7F stay the
 // control characters they are on the printers, and 0xFF (a blank there) is U+00A0.

@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -138,7 +139,17 @@ std::optional<PictureFormat> picture_format_for(std::string_view file_name) {
   return std::nullopt;
 }
 
+// cairo's font caches and fontconfig's configuration are let go once a picture is made, so that
+// a finished run holds nothing of them (LeakSanitizer reports them otherwise).
+struct FontCachesReleased {
+  ~FontCachesReleased() {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+
 void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink) {
+  const FontCachesReleased released;  // after the surface below is gone
   SinkCall call{&sink, nullptr};
   const auto check = [&call](cairo_status_t status) {
     if (call.failure) std::rethrow_exception(call.failure);

@@ -1,40 +1,48 @@
-# What `cmake --install` and the package put where: the three programs, their manual pages, the README,
-# the copyright and the sample installation, which a user copies somewhere writable to try a report.
+# What `cmake --install` and the Debian package put where: the three programs, their manual pages
+# and bash completions, the README, the copyright, the sample installation (which a user copies
+# somewhere writable to try a report) and the CSV it is built from.
 # `cmake --build BUILD --target uninstall` undoes the last `cmake --install` of BUILD.
 include(GNUInstallDirs)
 
-# Manual pages, installed compressed; @DOCDIR@ in a page becomes the documentation directory of
-# the install, so a page names the paths where this install put things.
+# Nothing may need the documentation directory to work, so the sample lives in the data directory.
+set(KTX_SAMPLE_DIR_INSTALL ${CMAKE_INSTALL_DATADIR}/ktxlst/sample)
+set(KTX_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# Manual pages, installed compressed; @SAMPLEDIR@ and @DOCDIR@ in a page become the sample's and
+# the documentation's directories of the install, so a page names the paths where this install
+# put things.
 set(KTX_MAN_PAGES ${PROJECT_SOURCE_DIR}/docs/ktxlst.1 ${PROJECT_SOURCE_DIR}/docs/ktxidx.1
     ${PROJECT_SOURCE_DIR}/docs/ktxpdf.1)
 
 # Directories the install may create; the uninstall removes those that it created and are empty.
 set(ktx_install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
-    ${CMAKE_INSTALL_DOCDIR}/sample)
+    ${CMAKE_INSTALL_DOCDIR}/examples ${KTX_SAMPLE_DIR_INSTALL} ${KTX_COMPLETIONS_DIR})
 install(CODE "set(ktx_install_dirs \"${ktx_install_dirs}\")
   set(ktx_record \"${CMAKE_BINARY_DIR}/install_record.txt\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/RecordInstall.cmake\")")
 
 install(TARGETS ktxlst ktxidx ktxpdf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/tests/sample/maps.csv
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # Built by the sample_installation target (tests/CMakeLists.txt), which is part of every build.
 install(FILES ${CMAKE_BINARY_DIR}/sample/KTXMAPDB.BIN ${CMAKE_BINARY_DIR}/sample/KTXSETUP.DAT
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/sample)
+        DESTINATION ${KTX_SAMPLE_DIR_INSTALL})
+foreach(program ktxlst ktxidx ktxpdf)
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/${program}
+          DESTINATION ${KTX_COMPLETIONS_DIR})
+endforeach()
 
-# FILE compressed (gzip -9n) into DESTINATION at install time, after @DOCDIR@ is filled in;
-# respects --prefix and DESTDIR. COMPONENT deb: only in the Debian package.
+# FILE compressed (gzip -9n) into DESTINATION at install time, after @SAMPLEDIR@ and @DOCDIR@
+# are filled in; respects --prefix and DESTDIR.
 function(ktx_install_gzipped file destination)
-  cmake_parse_arguments(ARG "" "COMPONENT" "" ${ARGN})
-  set(where "")
-  if(ARG_COMPONENT)
-    set(where COMPONENT ${ARG_COMPONENT} EXCLUDE_FROM_ALL)
-  endif()
   install(CODE "set(ktx_file \"${file}\")
     set(ktx_destination \"${destination}\")
+    set(ktx_sampledir \"${KTX_SAMPLE_DIR_INSTALL}\")
     set(ktx_docdir \"${CMAKE_INSTALL_DOCDIR}\")
     set(ktx_work \"${CMAKE_BINARY_DIR}/gzipped\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallGzipped.cmake\")" ${where})
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallGzipped.cmake\")")
 endfunction()
 
 foreach(page IN LISTS KTX_MAN_PAGES)

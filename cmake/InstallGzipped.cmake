@@ -1,12 +1,14 @@
-# Run by `cmake --install`: installs ktx_file compressed into ktx_destination, with @DOCDIR@ in it
-# replaced by the install's documentation directory (prefix of this install, not of the build).
-foreach(var ktx_destination ktx_docdir)
+# Run by `cmake --install`: installs ktx_file compressed into ktx_destination, with @SAMPLEDIR@ and
+# @DOCDIR@ in it replaced by the install's sample and documentation directories (prefix of this
+# install, not of the build).
+foreach(var ktx_destination ktx_sampledir ktx_docdir)
   if(NOT IS_ABSOLUTE "${${var}}")
     set(${var} "${CMAKE_INSTALL_PREFIX}/${${var}}")
   endif()
 endforeach()
 get_filename_component(name "${ktx_file}" NAME)
 file(READ "${ktx_file}" text)
+string(REPLACE "@SAMPLEDIR@" "${ktx_sampledir}" text "${text}")
 string(REPLACE "@DOCDIR@" "${ktx_docdir}" text "${text}")
 file(MAKE_DIRECTORY "${ktx_work}")
 file(WRITE "${ktx_work}/${name}" "${text}")

@@ -10,8 +10,11 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
+#include <string_view>
+
+#include "platform/monotonic_clock.h"
+#include "platform/whole_number.h"
 
 namespace ktx {
 
@@ -19,10 +22,13 @@ namespace {
 
 volatile sig_atomic_t g_group = 0;
 
-std::int64_t now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+std::int64_t now_ms() { return system_clock().now_ms(); }
+
+// The decimal number at the start of `text`, for names and fields of /proc.
+int leading_number(std::string_view text) {
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  const WholeNumber n = parse_whole_number(text.substr(0, digits), 1 << 30);
+  return n.valid && !n.too_large ? static_cast<int>(n.value) : -1;
 }
 
 // The parent's pid in the text of /proc/PID/stat: "PID (COMM) STATE PPID ...", where COMM may
@@ -32,10 +38,7 @@ int parent_in_stat(const char* text, int n) {
   for (int i = 0; i < n; ++i)
     if (text[i] == ')') close = i;
   if (close < 0 || close + 4 >= n) return -1;
-  int i = close + 4;  // past ") S "
-  int ppid = 0;
-  for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) ppid = ppid * 10 + (text[i] - '0');
-  return ppid;
+  return leading_number(std::string_view(text + close + 4, static_cast<std::size_t>(n - close - 4)));  // past ") S "
 }
 
 // Sends `sig` to every child of ours; how many there are.
@@ -51,10 +54,9 @@ int signal_children(int sig) {
     for (long at = 0; at < got;) {
       const auto* d = reinterpret_cast<const dirent64*>(buf + at);
       at += d->d_reclen;
-      int pid = 0;
-      const char* name = d->d_name;
-      for (; *name >= '0' && *name <= '9'; ++name) pid = pid * 10 + (*name - '0');
-      if (*name != '\0' || pid <= 0) continue;
+      const WholeNumber number = parse_whole_number(d->d_name, 1 << 30);
+      if (!number.valid || number.too_large || number.value == 0) continue;
+      const int pid = static_cast<int>(number.value);
       char path[32] = "/proc/";
       int len = 6;
       for (const char* p = d->d_name; *p && len < 24; ++p) path[len++] = *p;

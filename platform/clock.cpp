@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "platform/env.h"
 
 namespace ktx {
 
@@ -31,7 +34,7 @@ bool parse_local_time(const char* text, LocalTime& out) {
 
 LocalTime local_time_now() {
   LocalTime t;
-  if (const char* frozen = std::getenv("KTX_CLOCK"); frozen && parse_local_time(frozen, t)) return t;
+  if (const std::string frozen = env_value("KTX_CLOCK"); parse_local_time(frozen.c_str(), t)) return t;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};

@@ -30,6 +30,28 @@ bool blocks(int fd) {
   return fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
 }
 
+enum class Next { kRetry, kWait, kStop };
+
+// After a read or write that moved nothing with `err`: again at once (a handler ran, and the
+// signal does not end the program), wait in the poll (nothing can move yet, time is left), or
+// stop with `r.error` saying why.
+Next after_failure(int err, Waiter& waiter, OnSignal on_signal, const Deadline& deadline,
+                   IoResult& r) {
+  if (err == EINTR) {
+    if (on_signal == OnSignal::kEnd) waiter.end_if_signalled();
+    return Next::kRetry;
+  }
+  if (err != EAGAIN) {
+    r.error = err;
+    return Next::kStop;
+  }
+  if (deadline.expired()) {
+    r.error = ETIMEDOUT;
+    return Next::kStop;
+  }
+  return Next::kWait;
+}
+
 }  // namespace
 
 IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& deadline,
@@ -61,18 +83,9 @@ IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& dea
       continue;
     }
     if (n == 0) return r;
-    if (errno == EINTR) {
-      if (options.on_signal == OnSignal::kEnd) waiter.end_if_signalled();
-      continue;
-    }
-    if (errno != EAGAIN) {
-      r.error = errno;
-      return r;
-    }
-    if (deadline.expired()) {
-      r.error = ETIMEDOUT;
-      return r;
-    }
+    const Next next = after_failure(errno, waiter, options.on_signal, deadline, r);
+    if (next == Next::kStop) return r;
+    if (next == Next::kRetry) continue;
     WaitFd w{device_ignores_poll ? -1 : fd, kWritable, 0};
     const int ready = waiter.wait(&w, 1, deadline, device_ignores_poll ? kRetryMs : -1,
                                   options.on_signal);
@@ -105,18 +118,9 @@ IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadl
       r.done = static_cast<std::size_t>(got);
       return r;
     }
-    if (errno == EINTR) {
-      if (on_signal == OnSignal::kEnd) waiter.end_if_signalled();
-      continue;
-    }
-    if (errno != EAGAIN) {
-      r.error = errno;
-      return r;
-    }
-    if (deadline.expired()) {
-      r.error = ETIMEDOUT;
-      return r;
-    }
+    const Next next = after_failure(errno, waiter, on_signal, deadline, r);
+    if (next == Next::kStop) return r;
+    if (next == Next::kRetry) continue;
     WaitFd w{fd, kReadable, 0};
     waiter.wait(&w, 1, deadline, -1, on_signal);
   }

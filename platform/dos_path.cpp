@@ -65,8 +65,7 @@ DosPath parse_dos_path(std::string_view path) {
 std::string host_base_directory(const DosPath& path, Op op) {
   if (path.drive != 0) {
     // A drive is a directory named by KTX_DRIVE_<letter>; an unset drive does not exist.
-    const std::string var = std::string("KTX_DRIVE_") + path.drive;
-    std::string dir = env_value(var.c_str());
+    std::string dir = drive_variable_value(path.drive);
     if (dir.empty()) throw RunError(kDeviceUnavailable, op);
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;

@@ -10,18 +10,26 @@ namespace ktx {
 
 namespace {
 
-std::vector<std::string>& kept_lines() {
-  static std::vector<std::string> lines;
+struct KeptLine {
+  std::string text;
+  EndMessage kind;
+};
+
+std::vector<KeptLine>& kept_lines() {
+  static std::vector<KeptLine> lines;
   return lines;
 }
 
 }  // namespace
 
-void add_end_message(std::string line) { kept_lines().push_back(std::move(line)); }
+void add_end_message(std::string line, EndMessage kind) {
+  kept_lines().push_back({std::move(line), kind});
+}
 
-void write_end_messages(Waiter& waiter) {
+void write_end_messages(Waiter& waiter, bool quiet) {
   std::string text;
-  for (const std::string& line : kept_lines()) text += line + '\n';
+  for (const KeptLine& line : kept_lines())
+    if (!quiet || line.kind == EndMessage::kFailure) text += line.text + '\n';
   kept_lines().clear();
   // Standard error may be a pipe that is gone: what cannot be written is dropped.
   Deadline endless = waiter.deadline(-1);

@@ -8,10 +8,15 @@
 
 namespace ktx {
 
+// A failure is always told; a notice (a report's summary, what a printer command that did its
+// job said) is left out of a quiet run, so that cron mails only failures.
+enum class EndMessage { kFailure, kNotice };
+
 // Keeps one line (without its line end) for the end of the run.
-void add_end_message(std::string line);
-// Writes the kept lines to standard error, each with a line end, and forgets them. Called once
-// the terminal is ours no more, so nothing is written over the dialogue.
-void write_end_messages(Waiter& waiter);
+void add_end_message(std::string line, EndMessage kind = EndMessage::kFailure);
+// Writes the kept lines to standard error, each with a line end, and forgets them; `quiet` leaves
+// the notices out. Called once the terminal is ours no more, so nothing is written over the
+// dialogue.
+void write_end_messages(Waiter& waiter, bool quiet = false);
 
 }  // namespace ktx

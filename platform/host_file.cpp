@@ -33,6 +33,21 @@ int lock_and_empty(int fd) {
   return 0;
 }
 
+[[noreturn]] void throw_with_path(const std::string& path, RunError err) {
+  err.path = path;
+  throw err;
+}
+
+// A path that cannot be resolved (no such drive or directory) is named as it was given.
+std::string resolve_for_open(std::string_view dos_path, Op op) {
+  try {
+    return resolve_dos_path(dos_path, op);
+  } catch (RunError& err) {
+    err.path = dos_path;
+    throw;
+  }
+}
+
 }  // namespace
 
 int error_code_for_errno(int err, bool writing) {
@@ -81,7 +96,7 @@ HostFile::~HostFile() {
 
 HostFile::HostFile(HostFile&& other) noexcept
     : fd_(other.fd_), write_op_(other.write_op_), waiter_(other.waiter_),
-      buffer_(std::move(other.buffer_)),
+      path_(std::move(other.path_)), buffer_(std::move(other.buffer_)),
       used_(other.used_) {
   other.fd_ = -1;
   other.buffer_.clear();
@@ -94,6 +109,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     fd_ = other.fd_;
     write_op_ = other.write_op_;
     waiter_ = other.waiter_;
+    path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
     used_ = other.used_;
     other.fd_ = -1;
@@ -104,42 +120,46 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 }
 
 HostFile HostFile::open_read(std::string_view dos_path, Op op) {
-  const std::string host = resolve_dos_path(dos_path, op);
+  const std::string host = resolve_for_open(dos_path, op);
   // Without waiting: a FIFO with no writer would hold the open for ever, and any file that is not
   // a regular one is read only as far as it has data at once.
   int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     int err = errno;
-    throw RunError(error_code_for_errno(err, false), op, err);
+    throw_with_path(host, RunError(error_code_for_errno(err, false), op, err));
   }
   struct stat st;
   if (fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       ::close(fd);
-      throw RunError(kPathFileAccessError, op, EISDIR);
+      throw_with_path(host, RunError(kPathFileAccessError, op, EISDIR));
     }
     if (S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
-  return HostFile(fd, Op::kNone, nullptr);
+  HostFile f(fd, Op::kNone, nullptr);
+  f.path_ = host;
+  return f;
 }
 
 HostFile HostFile::create(Waiter& waiter, std::string_view dos_path, Op op) {
-  const std::string host = resolve_dos_path(dos_path, op);
+  const std::string host = resolve_for_open(dos_path, op);
   // Not emptied before it is ours: a file another program is writing is left as it is. Without
   // waiting: a FIFO nobody reads would hold the open for ever (ENXIO, "Device unavailable").
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     int err = errno;
-    throw RunError(error_code_for_errno(err, true), op, err);
+    throw_with_path(host, RunError(error_code_for_errno(err, true), op, err));
   }
   // It stays non-blocking: a reader that stops reading is waited for in the one wait, which a
   // signal ends.
   if (int err = lock_and_empty(fd); err != 0) {
     ::close(fd);
-    throw RunError(err == EWOULDBLOCK ? kPermissionDenied : error_code_for_errno(err, true), op,
-                   err);
+    throw_with_path(host, RunError(err == EWOULDBLOCK ? kPermissionDenied
+                                                      : error_code_for_errno(err, true),
+                                   op, err));
   }
   HostFile f(fd, op == Op::kOpenDiskFile ? Op::kWriteDiskFile : op, &waiter);
+  f.path_ = host;
   f.buffer_.resize(kWriteBufferSize);
   return f;
 }
@@ -148,7 +168,7 @@ std::uint64_t HostFile::size(Op op) const {
   struct stat st;
   if (fstat(fd_, &st) != 0) {
     int err = errno;
-    throw RunError(kDeviceIoError, op, err);
+    throw_with_path(path_, RunError(kDeviceIoError, op, err));
   }
   return static_cast<std::uint64_t>(st.st_size);
 }
@@ -161,7 +181,7 @@ std::size_t HostFile::read_at(std::uint64_t offset, void* buf, std::size_t n, Op
     if (r < 0) {
       if (errno == EINTR) continue;
       int err = errno;
-      throw RunError(kDeviceIoError, op, err);
+      throw_with_path(path_, RunError(kDeviceIoError, op, err));
     }
     ++preads_;
     if (r == 0) break;  // the end of the file
@@ -179,7 +199,7 @@ std::size_t HostFile::read(void* buf, std::size_t n, Op op) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN) return 0;  // a FIFO or device with nothing at once: its end
     int err = errno;
-    throw RunError(err == EISDIR ? kPathFileAccessError : kDeviceIoError, op, err);
+    throw_with_path(path_, RunError(err == EISDIR ? kPathFileAccessError : kDeviceIoError, op, err));
   }
 }
 
@@ -213,7 +233,7 @@ void HostFile::write_out(const char* data, std::size_t n) {
   ::close(fd_);
   fd_ = -1;
   used_ = 0;
-  throw RunError(error_code_for_errno(err, true), write_op_, err);
+  throw_with_path(path_, RunError(error_code_for_errno(err, true), write_op_, err));
 }
 
 void HostFile::close() {
@@ -222,7 +242,7 @@ void HostFile::close() {
   if (::close(fd_) != 0) {
     int err = errno;
     fd_ = -1;
-    throw RunError(error_code_for_errno(err, true), write_op_, err);
+    throw_with_path(path_, RunError(error_code_for_errno(err, true), write_op_, err));
   }
   fd_ = -1;
 }

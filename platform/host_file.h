@@ -26,7 +26,7 @@ class HostFile {
   HostFile& operator=(const HostFile&) = delete;
 
   // Opens the file named by a DOS path for reading, without waiting (a FIFO with no writer opens
-  // at once). Throws RunError tagged with `op`.
+  // at once). Throws RunError tagged with `op`. Every run error of a file names its host path.
   static HostFile open_read(std::string_view dos_path, Op op);
   // Creates the file named by a DOS path, or empties it when it exists (an existing file whose
   // name differs only in case is the one emptied). Writes are buffered, and wait in `waiter` for
@@ -60,6 +60,7 @@ class HostFile {
   int fd_ = -1;
   Op write_op_ = Op::kNone;
   Waiter* waiter_ = nullptr;  // set for a file opened for writing
+  std::string path_;  // the host path, named by the run errors of this file
   mutable std::uint64_t preads_ = 0;
   std::string buffer_;    // sized once for a file opened for writing; empty: unbuffered
   std::size_t used_ = 0;  // bytes of buffer_ waiting to go out

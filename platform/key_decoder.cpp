@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace ktx {
 
@@ -184,32 +185,13 @@ DecodedKey decode_escape(std::string_view b, bool no_more_coming) {
   return {i + 1, csi_key(params, b.substr(params_end, i - params_end), b[i])};
 }
 
-DecodedKey decode_utf8(std::string_view b, bool no_more_coming) {
-  const auto lead = static_cast<std::uint8_t>(b[0]);
-  std::size_t len = 0;
-  char32_t cp = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    cp = lead & 0x07;
-  } else {
-    return {1, ""};  // a stray continuation byte or an invalid lead
-  }
-  const std::size_t have = b.size() < len ? b.size() : len;
-  for (std::size_t k = 1; k < have; ++k) {
-    const auto c = static_cast<std::uint8_t>(b[k]);
-    if ((c & 0xC0) != 0x80) return {k, ""};
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (have < len) return no_more_coming ? DecodedKey{have, ""} : DecodedKey{};
-  const auto code = cp437_code_for(cp);
-  if (!code) return {len, ""};
-  return {len, std::string(1, static_cast<char>(*code))};
+DecodedKey decode_utf8_key(std::string_view b, bool no_more_coming) {
+  const Utf8Char c = decode_utf8(b);
+  if (c.incomplete) return no_more_coming ? DecodedKey{b.size(), ""} : DecodedKey{};
+  if (c.length == 0) return {c.skip, ""};  // a stray byte or a broken character
+  const auto code = cp437_code_for(c.cp);
+  if (!code) return {c.length, ""};
+  return {c.length, std::string(1, static_cast<char>(*code))};
 }
 
 }  // namespace
@@ -220,7 +202,7 @@ DecodedKey decode_key(std::string_view bytes, bool no_more_coming) {
   if (b0 == 0x7f) return {1, "\b"};      // the Backspace key of most terminals
   if (b0 == 0) return {1, extended(3)};  // Ctrl+2 / Ctrl+Space: NUL as the PC gives it
   if (static_cast<std::uint8_t>(b0) < 0x80) return {1, std::string(1, b0)};
-  return decode_utf8(bytes, no_more_coming);
+  return decode_utf8_key(bytes, no_more_coming);
 }
 
 }  // namespace ktx

@@ -53,6 +53,12 @@ Pipe make_pipe() {
 
 }  // namespace
 
+std::string printer_timeout_reason(std::int64_t timeout_ms) {
+  const std::int64_t seconds = timeout_ms / 1000;
+  return "not ready for " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+         " (KTX_LPT1_TIMEOUT)";
+}
+
 UniqueFd PrinterCommand::start(std::string_view command) {
   if (command.find_first_not_of(" \t") == std::string_view::npos)
     throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
@@ -135,7 +141,10 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   auto fail = [&](int code, int host_error) {
     pipe.reset();
     abandon();
-    throw RunError(code, Op::kClosePrinter, host_error);
+    RunError err(code, Op::kClosePrinter, host_error);
+    err.reason = code == kDeviceTimeout ? printer_timeout_reason(timeout_ms)
+                                        : std::string(kCommandLeftReport);
+    throw err;
   };
   Deadline deadline = waiter_.deadline(timeout_ms);
   WaitFd ended{pidfd_.get(), kReadable, 0};
@@ -165,9 +174,15 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   pid_ = -1;
   pidfd_.reset();
   end_everything_started();
-  keep_output_lines();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw RunError(kDeviceFault, Op::kClosePrinter, WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+  const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  keep_output_lines(succeeded);
+  if (!succeeded) {
+    RunError err(kDeviceFault, Op::kClosePrinter, WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+    err.reason = WIFEXITED(status)
+                     ? "the command ended with status " + std::to_string(WEXITSTATUS(status))
+                     : "the command was ended by signal " + std::to_string(WTERMSIG(status));
+    throw err;
+  }
 }
 
 void PrinterCommand::abandon() {
@@ -176,7 +191,7 @@ void PrinterCommand::abandon() {
     end_everything_started();
   }
   pidfd_.reset();
-  keep_output_lines();
+  keep_output_lines(false);
 }
 
 // What is left of the command (its group, what it started in sessions of its own) goes, with
@@ -186,14 +201,16 @@ void PrinterCommand::end_everything_started() {
   take_output();
 }
 
-void PrinterCommand::keep_output_lines() {
+void PrinterCommand::keep_output_lines(bool succeeded) {
   take_output();
   if (out_) waiter_.unwatch(out_.get());
   out_.reset();
   if (output_.empty()) return;
   const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
+  // What a command that did its job says ("request id is ...") is no failure: --quiet drops it.
+  const EndMessage kind = succeeded ? EndMessage::kNotice : EndMessage::kFailure;
   for (std::string& line : printer_output_lines(output_, utf8))
-    add_end_message(std::move(line));
+    add_end_message(std::move(line), kind);
   output_.clear();
 }
 

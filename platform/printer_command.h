@@ -12,6 +12,13 @@
 
 namespace ktx {
 
+// Why a command that ends before it has read the whole report is a "Device fault".
+inline constexpr std::string_view kCommandLeftReport =
+    "the command ended before it read the whole report";
+
+// Why a printer wait ran out, for the failure line: "not ready for 30 seconds (KTX_LPT1_TIMEOUT)".
+std::string printer_timeout_reason(std::int64_t timeout_ms);
+
 class PrinterCommand {
  public:
   explicit PrinterCommand(Waiter& waiter) : waiter_(waiter) {}
@@ -37,7 +44,7 @@ class PrinterCommand {
  private:
   bool has_ended();
   void take_output();
-  void keep_output_lines();
+  void keep_output_lines(bool succeeded);
   void end_everything_started();
 
   Waiter& waiter_;

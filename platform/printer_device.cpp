@@ -45,6 +45,7 @@ struct PrinterDevice::State {
   explicit State(Waiter& w) : waiter(w), command(w) {}
   Waiter& waiter;
   UniqueFd fd;
+  std::string where;  // KTX_LPT1 as given, or /dev/lp0; named by its run errors
   bool parallel_port = false;  // a real lp device, whose "no space" means out of paper
   std::int64_t timeout_ms = -1;
   PrinterCommand command;
@@ -69,12 +70,17 @@ void PrinterDevice::open() {
   signal(SIGPIPE, SIG_IGN);
   s.timeout_ms = printer_timeout_ms(env_value("KTX_LPT1_TIMEOUT"));
   const bool configured = env_is_set("KTX_LPT1");
-  const std::string where = configured ? env_value("KTX_LPT1") : std::string("/dev/lp0");
-  if (where.empty()) throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
-  if (where[0] == '|') {
-    s.fd = s.command.start(std::string_view(where).substr(1));
-  } else {
-    s.open_device(where, configured);
+  s.where = configured ? env_value("KTX_LPT1") : std::string("/dev/lp0");
+  try {
+    if (s.where.empty()) throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
+    if (s.where[0] == '|') {
+      s.fd = s.command.start(std::string_view(s.where).substr(1));
+    } else {
+      s.open_device(s.where, configured);
+    }
+  } catch (RunError& err) {
+    err.path = s.where;
+    throw;
   }
   s.buffer.reserve(kPrinterBufferSize);
 }
@@ -93,7 +99,7 @@ void PrinterDevice::State::open_device(const std::string& where, bool configured
     if (err == EINTR) continue;
     // A FIFO nobody reads yet: a printer that is not ready.
     if (!(fifo && err == ENXIO)) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
-    if (deadline.expired()) throw RunError(kDeviceTimeout, Op::kOpenPrinter, ETIMEDOUT);
+    if (deadline.expired()) fail(kDeviceTimeout, Op::kOpenPrinter, ETIMEDOUT);
     waiter.wait(nullptr, 0, deadline, kRetryMs);
   }
   const bool known = fstat(fd.get(), &st) == 0;
@@ -137,7 +143,11 @@ void PrinterDevice::State::write_out(std::string_view bytes) {
 void PrinterDevice::State::fail(int code, Op op, int host_error) {
   buffer.clear();
   release();
-  throw RunError(code, op, host_error);
+  RunError err(code, op, host_error);
+  err.path = where;
+  if (code == kDeviceTimeout) err.reason = printer_timeout_reason(timeout_ms);
+  if (host_error == EPIPE && where.starts_with('|')) err.reason = kCommandLeftReport;
+  throw err;
 }
 
 void PrinterDevice::close() {
@@ -147,7 +157,12 @@ void PrinterDevice::close() {
   out.swap(s.buffer);
   s.write_out(out);
   if (s.command.running()) {
-    s.command.finish(s.fd, s.timeout_ms);
+    try {
+      s.command.finish(s.fd, s.timeout_ms);
+    } catch (RunError& err) {
+      err.path = s.where;
+      throw;
+    }
     return;
   }
   s.fd.reset();

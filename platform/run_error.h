@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 
 namespace ktx {
 
@@ -96,6 +97,8 @@ struct RunError : std::exception {
   int code;
   Op op;
   int host_error;
+  std::string path;    // the file or printer involved, where there is one
+  std::string reason;  // what host_error cannot say (a printer command's status); else empty
 };
 
 // Not a failure: the program ends as by a normal end (end of keyboard input, a terminating

@@ -1,10 +1,9 @@
 // Building the screen dump and writing it where KTX_SCREEN_DUMP says.
 #include "platform/screen_dump.h"
 
-#include <cstdlib>
-
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
+#include "platform/env.h"
 #include "platform/staged_output.h"
 
 namespace ktx {
@@ -31,8 +30,9 @@ std::string screen_dump_text(const ScreenCells& cells, int row, int col) {
 }
 
 std::string write_screen_dump(Waiter& waiter, const ScreenCells& cells, int row, int col) {
-  const char* path = std::getenv("KTX_SCREEN_DUMP");
-  if (!path || !*path) return {};
+  const std::string dump = env_value("KTX_SCREEN_DUMP");
+  if (dump.empty()) return {};
+  const char* path = dump.c_str();
   try {
     // Not waited for: a FIFO that nobody reads, or a reader that does not take it at once.
     StagedOutput out(waiter, path, Op::kNone, 0);

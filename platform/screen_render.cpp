@@ -73,8 +73,9 @@ void move_to(std::string& out, TerminalView& view, const ScreenCells& next, int 
 
 void draw_notice(std::string& out, TerminalView& view, TermSize size) {
   out += cursor_to(size.rows, 1);
-  out += sgr_change(view.attr, kTooSmallNoticeAttr);
-  view.attr = kTooSmallNoticeAttr;
+  const std::uint8_t attr = view.colour ? kTooSmallNoticeAttr : colourless_attr(kTooSmallNoticeAttr);
+  out += sgr_change(view.attr, attr, view.colour);
+  view.attr = attr;
   const std::size_t fits = std::min(kTooSmallNotice.size(), static_cast<std::size_t>(size.cols));
   out += kTooSmallNotice.substr(0, fits);
   view.row = 0;  // wherever the notice left it
@@ -83,8 +84,22 @@ void draw_notice(std::string& out, TerminalView& view, TermSize size) {
 
 }  // namespace
 
-std::string sgr_change(int from, std::uint8_t to) {
+std::uint8_t colourless_attr(std::uint8_t attr) {
+  const bool reversed = ((attr >> 4) & 7) == 7;
+  return static_cast<std::uint8_t>((attr & 0x80) | (reversed ? 0x70 : 0x07));
+}
+
+std::string sgr_change(int from, std::uint8_t to, bool colour) {
   if (from == to) return {};
+  if (!colour) {
+    const bool reverse = (to & 0x70) == 0x70;
+    if (from < 0) return std::string("\x1b[0") + (reverse ? ";7" : "") + (blinks(to) ? ";5" : "") + "m";
+    const auto was = static_cast<std::uint8_t>(from);
+    std::string codes;
+    if (((was & 0x70) == 0x70) != reverse) codes += reverse ? "7" : "27";
+    if (blinks(was) != blinks(to)) codes += std::string(codes.empty() ? "" : ";") + (blinks(to) ? "5" : "25");
+    return codes.empty() ? std::string() : "\x1b[" + codes + "m";
+  }
   std::string s = "\x1b[";
   if (from < 0) {
     s += "0;";
@@ -113,7 +128,14 @@ std::string sgr_change(int from, std::uint8_t to) {
   return s;
 }
 
-std::string render_frame(TerminalView& view, const ScreenCells& next, TermSize size) {
+std::string render_frame(TerminalView& view, const ScreenCells& shown, TermSize size) {
+  // Without colours the cells are compared by what the terminal can still show of them.
+  ScreenCells colourless;
+  if (!view.colour) {
+    colourless = shown;
+    for (Cell& c : colourless) c.attr = colourless_attr(c.attr);
+  }
+  const ScreenCells& next = view.colour ? shown : colourless;
   std::string out;
   const bool fits = size.rows >= kScreenRows && size.cols >= kScreenColumns;
   const bool full = !view.drawn || view.size != size;
@@ -134,7 +156,7 @@ std::string render_frame(TerminalView& view, const ScreenCells& next, TermSize s
       const Cell& now = cell(next, r, c);
       if (!full && cell(view.cells, r, c) == now) continue;
       move_to(out, view, next, r, c);
-      out += sgr_change(view.attr, now.attr);
+      out += sgr_change(view.attr, now.attr, view.colour);
       view.attr = now.attr;
       append_glyph(out, now.ch, view.charset);
       // Without autowrap the cursor stays put at the terminal's last column.

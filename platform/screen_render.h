@@ -33,6 +33,7 @@ struct TerminalView {
   int col = 0;
   int attr = -1;  // the colours in force as a screen attribute; -1 when not known
   TerminalCharset charset = TerminalCharset::kUtf8;  // what the glyphs are written in
+  bool colour = true;  // false (NO_COLOR): the terminal's own colours, reverse video to highlight
 };
 
 // The bytes that make the terminal show `next`, and `view` updated to match. A new size redraws
@@ -41,6 +42,12 @@ struct TerminalView {
 std::string render_frame(TerminalView& view, const ScreenCells& next, TermSize size);
 
 // The SGR sequence that changes the colours in force from `from` (-1: not known) to `to`.
-std::string sgr_change(int from, std::uint8_t to);
+// Without `colour` only reverse video (a light grey background, the screen's highlight) and
+// blinking are sent, over the terminal's own colours.
+std::string sgr_change(int from, std::uint8_t to, bool colour = true);
+
+// The attribute that stands for `attr` on a terminal without colours: 07 plain, 70 reversed,
+// blinking kept.
+std::uint8_t colourless_attr(std::uint8_t attr);
 
 }  // namespace ktx

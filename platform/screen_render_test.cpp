@@ -93,6 +93,43 @@ TEST(ScreenRender, BlinkAndColourChangesAreMinimal) {
   EXPECT_EQ(sgr_change(-1, 0xF8), "\x1b[0;90;47;5m");
 }
 
+TEST(ScreenRender, WithoutColourOnlyReverseAndBlinkAreSent) {
+  const struct {
+    int from;
+    std::uint8_t to;
+    std::string_view want;
+  } cases[] = {
+      {-1, 0x1E, "\x1b[0m"},      // yellow on blue: the terminal's own colours
+      {-1, 0x9E, "\x1b[0;5m"},
+      {-1, 0x70, "\x1b[0;7m"},    // black on light grey is the screen's highlight
+      {0x07, 0x70, "\x1b[7m"},
+      {0x70, 0x87, "\x1b[27;5m"},
+      {0x87, 0x07, "\x1b[25m"},
+      {0x07, 0x07, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sgr_change(c.from, c.to, false), c.want) << c.from;
+  EXPECT_EQ(colourless_attr(0x1E), 0x07);
+  EXPECT_EQ(colourless_attr(0x9E), 0x87);
+  EXPECT_EQ(colourless_attr(0x7F), 0x70);
+}
+
+TEST(ScreenRender, WithoutColourTheLayoutIsDrawnWithNoColourChange) {
+  ScreenCells cells = filled(kYellowOnBlue);
+  put(cells, 1, 1, "Hi", kYellowOnBlue);
+  put(cells, 2, 1, "...", 0x9E);
+  TerminalView view;
+  view.colour = false;
+  const std::string out = render_frame(view, cells, TermSize{});
+  std::string want = "\x1b[0m\x1b[2J\x1b[H\x1b[0mHi" + std::string(78, ' ') + "\x1b[2H\x1b[5m..." +
+                     "\x1b[25m" + std::string(77, ' ');
+  for (int r = 3; r <= 25; ++r) want += "\x1b[" + std::to_string(r) + "H" + std::string(80, ' ');
+  EXPECT_EQ(out, want);
+  // A change of colour alone is nothing to send.
+  ScreenCells next = cells;
+  put(next, 1, 1, "Hi", 0x1F);
+  EXPECT_EQ(render_frame(view, next, TermSize{}), "");
+}
+
 TEST(ScreenRender, SmallTerminalShowsWhatFitsAndANotice) {
   ScreenCells cells = filled(kYellowOnBlue);
   put(cells, 1, 1, "abcdefghij", kYellowOnBlue);

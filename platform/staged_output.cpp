@@ -13,6 +13,7 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/host_file.h"
+#include "platform/signals_held.h"
 
 namespace ktx {
 
@@ -22,21 +23,6 @@ namespace {
 constexpr int kSlots = 8;
 constexpr std::size_t kSlotSize = 4096 + 64;
 char g_slots[kSlots][kSlotSize];
-
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &old_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 int take_slot(const std::string& path) {
   if (path.size() >= kSlotSize) return -1;

@@ -17,4 +17,6 @@ void open_missing_standard_descriptors() {
   }
 }
 
+bool standard_input_and_output_are_terminals() { return ::isatty(0) == 1 && ::isatty(1) == 1; }
+
 }  // namespace ktx

@@ -8,4 +8,7 @@ namespace ktx {
 // standard input so reads as an empty one.
 void open_missing_standard_descriptors();
 
+// Both standard input and standard output are terminals: someone sits at the dialogue.
+bool standard_input_and_output_are_terminals();
+
 }  // namespace ktx

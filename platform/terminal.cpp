@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "platform/descriptor_io.h"
+#include "platform/env.h"
 #include "platform/key_decoder.h"
 #include "platform/run_error.h"
 #include "platform/screen_render.h"
@@ -94,6 +95,7 @@ struct TerminalHost::State {
   bool skip_sequence_tail = false;
   std::int64_t skip_until_ms = 0;  // a tail later than this is the user typing again
   bool finished = false;
+  bool writing = false;  // a frame is being written
   bool ending = false;  // a terminating signal ends the run: the last writes are bounded
   std::int64_t ending_until_ms = 0;
 };
@@ -126,7 +128,9 @@ void note_model(State& s, const ScreenCells& cells) {
 }
 
 void flush_frame(State& s) {
-  if (!s.out_tty || s.out_gone || s.finished) return;
+  // A frame already on its way waits in the one wait, whose wake-ups come back here: the next
+  // frame goes after it, never into the middle of its bytes.
+  if (!s.out_tty || s.out_gone || s.finished || s.writing) return;
   if (take_resize()) s.size = query_size(s.out_fd);
   if (take_resumed()) {
     // The shell may have drawn over everything, and the terminal may have changed its size.
@@ -144,7 +148,17 @@ void flush_frame(State& s) {
   bytes += render_frame(s.view, s.model, s.size);
   s.dirty = false;
   s.last_write_ms = now_ms(s);
-  if (!bytes.empty() && !write_out(s, bytes)) s.out_gone = true;
+  if (bytes.empty()) return;
+  s.writing = true;
+  bool written = false;
+  try {
+    written = write_out(s, bytes);
+  } catch (...) {
+    s.writing = false;
+    throw;
+  }
+  s.writing = false;
+  if (!written) s.out_gone = true;
 }
 
 bool frame_due(const State& s) { return !s.entered || now_ms(s) - s.last_write_ms >= kFrameMs; }
@@ -249,6 +263,8 @@ TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd)
   if (s.out_tty) {
     s.size = query_size(out_fd);
     s.view.charset = locale_terminal_charset();
+    // NO_COLOR set to anything but empty asks for the layout without its colours.
+    s.view.colour = env_value("NO_COLOR").empty();
   }
   // Whatever is held back is on the screen while the program waits; a resize or a resume that
   // wakes a wait is drawn at once.

@@ -79,7 +79,7 @@ TerminalCharset locale_terminal_charset() {
     freelocale(loc);
     return charset;
   }
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+  for (VariableName var : {VariableName("LC_ALL"), VariableName("LC_CTYPE"), VariableName("LANG")}) {
     const std::string value = env_value(var);
     if (!value.empty()) return charset_for_locale_name(value);
   }

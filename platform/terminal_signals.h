@@ -5,6 +5,8 @@
 
 #include <termios.h>
 
+#include "platform/program_end.h"
+
 namespace ktx {
 
 // Installs the handlers (SIGTERM, SIGHUP, SIGINT, SIGQUIT and every other signal that would end
@@ -13,15 +15,6 @@ namespace ktx {
 // must put back the default of every signal before it runs a program: the ignored ones would
 // stay ignored across exec.
 void install_terminal_signals(int wake_fd);
-// For a program that never waits for a key (ktxidx, ktxpdf): a terminating signal removes what
-// is staged, runs `cleanup` (async-signal-safe; may be null), says "PROGRAM: stopped by SIGTERM"
-// on standard error and ends the process by the signal. Crashes and ignored signals as above.
-void install_stop_signals_at_once(const char* program, void (*cleanup)());
-
-// Ends the process by `sig` with its default action, so that its parent sees the death by that
-// signal (the shell shows 128 + n; SIGQUIT dumps core where the limits allow).
-[[noreturn]] void end_by_signal(int sig);
-
 // Puts back the handlers that were there before, and forgets a terminating signal.
 void remove_terminal_signals();
 

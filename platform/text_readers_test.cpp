@@ -39,30 +39,31 @@ TEST(Utf8, DecodesWholeCharactersOnly) {
     char32_t cp;
     std::size_t length;
     bool incomplete;
+    std::size_t skip;
   };
   const Case cases[] = {
-      {"A", 'A', 1, false},
-      {"\xc3\xa9x", 0xe9, 2, false},
-      {"\xe2\x94\x80", 0x2500, 3, false},
-      {"\xf0\x9f\x97\xba", 0x1f5fa, 4, false},
-      {"\xc2\x85", 0x85, 2, false},     // a C1 control is still a character
-      {"\xc0\xaf", 0, 0, false},        // overlong
-      {"\xe0\x80\xaf", 0, 0, false},    // overlong
-      {"\xed\xa0\x80", 0, 0, false},    // a surrogate
-      {"\xf4\x90\x80\x80", 0, 0, false},  // past U+10FFFF
-      {"\x80", 0, 0, false},
-      {"\xff", 0, 0, false},
-      {"\xc3", 0, 0, true},
-      {"\xe2\x94", 0, 0, true},
-      {"\xe0\x80", 0, 0, false},        // can only end overlong
-      {"\xed\xa0", 0, 0, false},        // can only end a surrogate
-      {"\xc3x", 0, 0, false},
+      {"A", 'A', 1, false, 0},
+      {"\xc3\xa9x", 0xe9, 2, false, 0},
+      {"\xe2\x94\x80", 0x2500, 3, false, 0},
+      {"\xf0\x9f\x97\xba", 0x1f5fa, 4, false, 0},
+      {"\xc2\x85", 0x85, 2, false, 0},     // a C1 control is still a character
+      {"\xc0\xaf", 0, 0, false, 1},        // overlong: C0 never leads
+      {"\xe0\x80\xaf", 0, 0, false, 3},    // overlong
+      {"\xed\xa0\x80", 0, 0, false, 3},    // a surrogate
+      {"\xf4\x90\x80\x80", 0, 0, false, 4},  // past U+10FFFF
+      {"\x80", 0, 0, false, 1},
+      {"\xff", 0, 0, false, 1},
+      {"\xc3", 0, 0, true, 1},
+      {"\xe2\x94", 0, 0, true, 2},
+      {"\xc3x", 0, 0, false, 1},            // the x is a character of its own
+      {"\xe2\x94x", 0, 0, false, 2},
   };
   for (const Case& c : cases) {
     const Utf8Char u = decode_utf8(c.bytes);
     EXPECT_EQ(u.cp, c.cp) << testing::PrintToString(c.bytes);
     EXPECT_EQ(u.length, c.length) << testing::PrintToString(c.bytes);
     EXPECT_EQ(u.incomplete, c.incomplete) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(u.skip, c.skip) << testing::PrintToString(c.bytes);
   }
 }
 

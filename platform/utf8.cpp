@@ -9,8 +9,9 @@ Utf8Char decode_utf8(std::string_view bytes) {
   const auto b0 = static_cast<unsigned char>(bytes[0]);
   std::size_t len = 0;
   char32_t cp = 0;
+  c.skip = 1;
   if (b0 < 0x80) {
-    return {b0, 1, false};
+    return {b0, 1, false, 0};
   } else if (b0 >= 0xc2 && b0 <= 0xdf) {
     len = 2, cp = b0 & 0x1f;
   } else if (b0 >= 0xe0 && b0 <= 0xef) {
@@ -22,19 +23,18 @@ Utf8Char decode_utf8(std::string_view bytes) {
   }
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   for (std::size_t i = 1; i < len; ++i) {
+    c.skip = i;
     if (i == bytes.size()) {
-      // Cut short: a beginning only if what came cannot already be refused.
-      const char32_t low = cp << (6 * (len - i));
-      const char32_t high = low | ((char32_t{1} << (6 * (len - i))) - 1);
-      c.incomplete = high >= kSmallest[len] && low <= 0x10ffff && !(low >= 0xd800 && high <= 0xdfff);
+      c.incomplete = true;  // cut short: more bytes may complete it
       return c;
     }
     const auto b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xc0) != 0x80) return c;
+    if ((b & 0xc0) != 0x80) return c;  // the byte that broke it is not part of it
     cp = (cp << 6) | (b & 0x3f);
   }
+  c.skip = len;
   if (cp < kSmallest[len] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff) return c;
-  return {cp, len, false};
+  return {cp, len, false, 0};
 }
 
 }  // namespace ktx

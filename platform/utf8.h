@@ -9,7 +9,8 @@ namespace ktx {
 struct Utf8Char {
   char32_t cp = 0;
   std::size_t length = 0;   // 0: the bytes start no whole character
-  bool incomplete = false;  // length 0, but the bytes so far begin one: more may complete it
+  bool incomplete = false;  // length 0: a lead byte and continuations, fewer than it needs
+  std::size_t skip = 0;     // length 0: the bytes that make up the broken character
 };
 
 // Overlong forms, surrogates and values past U+10FFFF are refused; an ASCII byte is a character.

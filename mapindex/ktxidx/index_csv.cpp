@@ -212,22 +212,20 @@ MapRecord parse_row(const std::vector<std::string>& f, int line) {
       return latitude ? e.centre_lat : e.centre_lon;
     };
   };
-  const std::optional<std::int16_t> lat_count =
-      centre_count(lat_degrees, lat, 100.0, false, reading(true));
-  if (!lat_count) {
-    if (std::fabs(lat_degrees * 100.0) > 32767.5)
-      fail(line, "centre latitude " + f[9] + " does not fit the stored 16-bit value");
-    fail(line, "centre latitude " + f[9] + " is not a whole number of hundredths of a degree");
-  }
-  m.centre_lat = *lat_count;
-  const std::optional<std::int16_t> lon_count =
-      centre_count(lon_degrees, lon, 50.0, true, reading(false));
-  if (!lon_count) {
-    if (std::fabs(lon_degrees * 50.0) > 32767.5)
-      fail(line, "centre longitude " + f[10] + " does not fit the stored 16-bit value");
-    fail(line, "centre longitude " + f[10] + " is not a whole number of fiftieths of a degree");
-  }
-  m.centre_lon = *lon_count;
+  const auto count_or_fail = [&](double degrees, float reported, bool latitude) {
+    const double per_degree = latitude ? 100.0 : 50.0;
+    const std::optional<std::int16_t> count =
+        centre_count(degrees, reported, per_degree, !latitude, reading(latitude));
+    if (count) return *count;
+    const std::string what = std::string(latitude ? "centre latitude " : "centre longitude ") +
+                             f[latitude ? 9 : 10];
+    if (std::fabs(degrees * per_degree) > 32767.5)
+      fail(line, what + " does not fit the stored 16-bit value");
+    fail(line, what + " is not a whole number of " +
+                   (latitude ? "hundredths" : "fiftieths") + " of a degree");
+  };
+  m.centre_lat = count_or_fail(lat_degrees, lat, true);
+  m.centre_lon = count_or_fail(lon_degrees, lon, false);
 
   const RecordBytes bytes = encode_record(m);
   const MapEntry back = decode_map_record(bytes.data());

@@ -21,7 +21,7 @@
 #include "platform/hex_escape.h"
 #include "platform/staged_output.h"
 #include "platform/terminal_charset.h"
-#include "platform/terminal_signals.h"
+#include "platform/program_end.h"
 #include "platform/unique_fd.h"
 
 namespace ktx {

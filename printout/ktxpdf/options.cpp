@@ -24,7 +24,8 @@ or PNG pictures of them. With no FILE, or when FILE is -, reads standard input.
                   -o nor --png it goes to standard output, if not a terminal
   --png DIR       write the pages as DIR/page-001.png, ...; a PDF only with -o
   --dpi N         resolution of the PNG pages, 10 to 600 (default 150)
-  --paper NAME    letter or a4 (default: PAPERSIZE, /etc/papersize, letter)
+  --paper NAME    letter or a4 (default: PAPERSIZE, then the file PAPERCONF
+                  names or /etc/papersize, then letter)
   --printer KIND  read every job as laser or epson, not by its own bytes
   -h, --help      show this help and exit
   -V, --version   show the version and exit
@@ -57,6 +58,24 @@ std::string lower(std::string_view text) {
 }
 
 }  // namespace
+
+template <typename T>
+struct Choice {
+  std::string_view name;
+  T value;
+};
+constexpr Choice<Paper> kPapers[] = {{"letter", Paper::kLetter}, {"a4", Paper::kA4}};
+constexpr Choice<PrinterKind> kPrinters[] = {{"laser", PrinterKind::kLaser},
+                                             {"epson", PrinterKind::kEpson}};
+
+// The value named, in any case; `takes` begins the message for any other name.
+template <typename T, std::size_t N>
+T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes) {
+  const std::string wanted = lower(name);
+  for (const Choice<T>& c : choices)
+    if (c.name == wanted) return c.value;
+  usage_error(std::string(takes) + ", not '" + std::string(name) + "'");
+}
 
 enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
 constexpr OptionSpec kOptions[] = {
@@ -94,25 +113,11 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
       case kDpi:
         o.dpi = read_dpi(value);
         break;
-      case kPaper: {
-        const std::string paper = lower(value);
-        if (paper == "letter")
-          o.paper = Paper::kLetter;
-        else if (paper == "a4")
-          o.paper = Paper::kA4;
-        else
-          usage_error("--paper takes letter or a4, not '" + std::string(value) + "'");
+      case kPaper:
+        o.paper = chosen(kPapers, value, "--paper takes letter or a4");
         break;
-      }
-      default: {
-        const std::string kind = lower(value);
-        if (kind == "laser")
-          o.printer = PrinterKind::kLaser;
-        else if (kind == "epson")
-          o.printer = PrinterKind::kEpson;
-        else
-          usage_error("--printer takes laser or epson, not '" + std::string(value) + "'");
-      }
+      default:
+        o.printer = chosen(kPrinters, value, "--printer takes laser or epson");
     }
   }
   switch (given.fault) {
@@ -153,11 +158,16 @@ Paper paper_from(std::optional<std::string_view> papersize_env,
   return lower(name) == "a4" ? Paper::kA4 : Paper::kLetter;
 }
 
+std::string papersize_file(std::optional<std::string_view> paperconf_env) {
+  return paperconf_env && !paperconf_env->empty() ? std::string(*paperconf_env) : "/etc/papersize";
+}
+
 Paper system_paper() {
-  std::optional<std::string_view> env;
+  std::optional<std::string_view> env, conf;
   if (const char* value = std::getenv("PAPERSIZE")) env = value;
+  if (const char* value = std::getenv("PAPERCONF")) conf = value;
   std::optional<std::string> file;
-  if (std::ifstream in("/etc/papersize"); in) {
+  if (std::ifstream in(papersize_file(conf)); in) {
     std::ostringstream s;
     s << in.rdbuf();
     file = s.str();

@@ -40,7 +40,9 @@ Options parse_options(const std::vector<std::string_view>& args, printout::Paper
 // /etc/papersize that is not a comment; Letter for anything but a4 (any case).
 printout::Paper paper_from(std::optional<std::string_view> papersize_env,
                            std::optional<std::string_view> papersize_file);
-printout::Paper system_paper();  // reads the two
+// The file that names the paper: PAPERCONF when set and not empty, else /etc/papersize.
+std::string papersize_file(std::optional<std::string_view> paperconf_env);
+printout::Paper system_paper();  // reads PAPERSIZE, PAPERCONF and the file
 
 std::string_view help_text();
 std::string version_text();  // "ktxpdf 1.0.0\n"

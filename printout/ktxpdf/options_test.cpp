@@ -115,6 +115,12 @@ TEST(Options, TheSystemPaperIsTheDefault) {
   EXPECT_EQ(parse_options({"--paper", "letter"}, Paper::kA4, false).paper, Paper::kLetter);
 }
 
+TEST(SystemPaper, PaperconfNamesTheFileAsForLibpaper) {
+  EXPECT_EQ(papersize_file(std::nullopt), "/etc/papersize");
+  EXPECT_EQ(papersize_file(""), "/etc/papersize");
+  EXPECT_EQ(papersize_file("/home/u/.papersize"), "/home/u/.papersize");
+}
+
 TEST(SystemPaper, FollowsLibpapersOrderOfLooking) {
   const struct {
     std::optional<std::string_view> env, file;

@@ -17,8 +17,9 @@
 #include <stdexcept>
 
 #include "platform/descriptor_io.h"
+#include "platform/signals_held.h"
 #include "platform/staged_output.h"
-#include "platform/terminal_signals.h"
+#include "platform/program_end.h"
 #include "platform/unique_fd.h"
 
 namespace ktx::pdf {
@@ -39,22 +40,6 @@ struct Staged {
   int pages;
 };
 Staged g_staged{};
-
-// Holds the signals back while the staged set or the output's place changes.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigfillset(&set);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 void set_staged(char (&slot)[PATH_MAX + 64], const std::string& path) {
   const std::size_t n = std::min(path.size(), sizeof slot - 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/whole_number.h"
 
 namespace ktx::pdf {
 namespace {
@@ -128,13 +129,9 @@ std::string render_png(const Printout& printout, std::size_t index, const Typefa
 }
 
 std::optional<std::string> date_from_epoch(const std::string& seconds) {
-  if (seconds.empty() || seconds.size() > 12) return std::nullopt;
-  long long value = 0;
-  for (char c : seconds) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  const std::time_t t = static_cast<std::time_t>(value);
+  const WholeNumber n = parse_whole_number(seconds, 999999999999);  // at most 12 digits
+  if (!n.valid || n.too_large) return std::nullopt;
+  const std::time_t t = static_cast<std::time_t>(n.value);
   std::tm utc{};
   if (!gmtime_r(&t, &utc) || utc.tm_year + 1900 > 9999) return std::nullopt;
   char text[32];

@@ -64,6 +64,8 @@ geojson_golden)  # the six-map and edge fixtures, whole files
   done
   grep -qx "ktxidx: 1 of 6 maps has no usable extent (record 6)" "$work/six.err" ||
     fail "note: $(cat "$work/six.err")"
+  "$ktxidx" geojson - < "$work/six.bin" 2> /dev/null | cmp - "$fixtures/expected/six.geojson" ||
+    fail "standard input gives another GeoJSON"
   ;;
 geojson_gdal)  # GDAL reads the sample without a warning: count, types, conversion to GPKG
   need ogrinfo ogr2ogr jq

@@ -184,5 +184,46 @@ case $case in
     want=$((128 + $(kill -l "${sig^^}")))
     expect "$want"
     ! pgrep -g "$group" > /dev/null || fail "the printer command outlived the program" ;;
+  disk_file_fifo_stalled)
+    # KTXLST.TXT is a FIFO whose reader never reads: the report waits for it in the one wait,
+    # and a single SIGTERM ends the program, by that signal, at once.
+    index_of 700
+    mkfifo "$inst/KTXLST.TXT"
+    sleep 30 <> "$inst/KTXLST.TXT" &  # holds the FIFO open, never reads
+    reader=$!
+    sleep 0.2
+    (cd "$work/cwd" && exec env -i PATH=/usr/bin:/bin KARTOLUX="$inst" "$ktxlst" --sort number \
+      --to disk > "$work/stdout" 2> "$work/stderr") &
+    pid=$!
+    for _ in $(seq 100); do
+      [ "$(awk '{print $3}' "/proc/$pid/stat" 2> /dev/null)" = S ] && break
+      sleep 0.02
+    done
+    sleep 0.3
+    kill -0 "$pid" 2> /dev/null || fail "the report did not wait for the reader"
+    start=$(date +%s%N)
+    kill -TERM "$pid"
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    took=$((($(date +%s%N) - start) / 1000000))
+    kill "$reader"
+    expect 143
+    [ "$took" -lt 1000 ] || fail "SIGTERM took $took ms" ;;
+  screen_dump_fifo)
+    # The screen dump names a FIFO nobody reads: skipped at once, with one line on stderr.
+    index_of 1
+    mkfifo "$work/dump"
+    set +e
+    (cd "$work/cwd" && timeout -k 1 5 env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
+      KTX_SCREEN_DUMP="$work/dump" "$ktxlst" --sort number --to disk > "$work/stdout" \
+      2> "$work/stderr")
+    status=$?
+    set -e
+    expect 0
+    [ "$(grep -c 'screen dump' "$work/stderr")" = 1 ] &&
+      grep -qx "ktxlst: screen dump not written: $work/dump: No such device or address" \
+        "$work/stderr" || fail "stderr: $(cat "$work/stderr")" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

@@ -257,9 +257,19 @@ Try 'ktxpdf --help'." \
     "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 10
     [ "$(ls -A "$work/pages" | tr '\n' ' ')" = "notes.txt page-0005.png page-001.png page-002.png page-003.png page-004.png page-005.png page-006.png page-007.png page-008.png page-009.png page-010.png " ] ||
       fail "pages after the second run: $(ls -A "$work/pages")"
-    # DIR a symbolic link to a directory on another file system (/dev/shm is one, as a mount
-    # point would be): the pages are made where they go.
-    shm=$(mktemp -d /dev/shm/ktxpdf-test.XXXXXX)
+    # DIR a symbolic link to a directory on another file system (as a mount point would be):
+    # the pages are made where they go. A writable tmpfs of our own user serves, where there is one.
+    shm=""
+    for fs in /dev/shm "${XDG_RUNTIME_DIR:-}" "/run/user/$(id -u)"; do
+      [ -n "$fs" ] && [ -d "$fs" ] && [ -w "$fs" ] &&
+        [ "$(stat -c %d "$fs")" != "$(stat -c %d "$work")" ] || continue
+      shm=$(mktemp -d "$fs/ktxpdf-test.XXXXXX") && break
+    done
+    if [ -z "$shm" ]; then
+      [ "${CI:-}" != true ] || fail "no writable directory on another file system"
+      echo "not checked: pages through a link to another file system (none writable here)" >&2
+      exit 0
+    fi
     trap 'rm -rf "$work" "$shm"' EXIT
     ln -s "$shm" "$work/elsewhere"
     "$ktxpdf" "$work/lpt1.prn" --png "$work/elsewhere" --dpi 10 ||

@@ -43,4 +43,7 @@ for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
 screen=$(t capture-pane -p)
 grep -q '^before the program$' <<< "$screen" || fail "the earlier contents are gone"
 grep -q "^exit status $want\$" <<< "$screen" || fail "exit status is not $want"
+# What was looked for and where, once the terminal is given back (joined where tmux wrapped it).
+line="ktxlst: no installation found: KTXMAPDB.BIN is not in \$KARTOLUX ($work/empty), C:\\KARTOLUX, D:\\KARTOLUX, the working directory or a PATH entry"
+[ "$(t capture-pane -p -J | grep -cxF -- "$line")" = 1 ] || fail "no not-found line on standard error"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes not restored"

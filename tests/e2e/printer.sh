@@ -96,6 +96,30 @@ case $case in
       nothing_left
       kill "$feeder"
     done ;;
+  command_crash)
+    # A crash signal during a printer job: the program dies by it, and takes the command along.
+    for sig in SEGV ABRT BUS FPE ILL TRAP SYS; do
+      rm -f "$work/keys"
+      start_report KTX_LPT1="|sleep 74$$"
+      sleep 0.2
+      end_report "$sig"
+      expect $((128 + $(kill -l "$sig")))
+      for _ in $(seq 20); do pgrep -f "sleep 74$$" > /dev/null || break; sleep 0.05; done
+      ! pgrep -f "sleep 74$$" > /dev/null || fail "SIG$sig left the printer command running"
+      kill "$feeder"
+    done ;;
+  command_descendants)
+    # What a command starts in a session or group of its own, or leaves behind at a normal end,
+    # is ended with it: the program leaves nothing running.
+    run "22${dots}N" KTX_LPT1_TIMEOUT=1 KTX_LPT1="|setsid sleep 70$$ & sleep 71$$"
+    expect 24 "Device timeout"
+    ! pgrep -f "sleep 7[01]$$" > /dev/null || fail "a descendant in a session of its own is left"
+    run "22${dots}N" KTX_LPT1="|perl -e 'setpgrp(0, 0); exec qw(sleep 72$$)' & cat > /dev/null"
+    expect 0
+    ! pgrep -f "sleep 72$$" > /dev/null || fail "a descendant in a group of its own is left"
+    run "22${dots}N" KTX_LPT1="|sh -c 'sleep 73$$ & cat > /dev/null'"
+    expect 0
+    ! pgrep -f "sleep 73$$" > /dev/null || fail "what the command left running at its end is left" ;;
   command_output)
     # Its standard output and error come after the end, prefixed; what is no text as escapes.
     run "22${dots}N" KTX_LPT1="|cat > /dev/null; echo 'request id is lp-7'; echo oops >&2; printf '\\033[2J\\001\\n'"

@@ -29,14 +29,15 @@ install() {  # install CSV|many [header map count]: an installation directory wi
 }
 
 # run NAME STDIN ARGS...: the program on the installation with a frozen clock and the printer in
-# lpt1.prn; standard output, standard error and the status land in $work/NAME.*, and the report
+# lpt1.prn (or $printer, with KTX_LPT1_TIMEOUT as the caller has it); standard output, standard error and the status land in $work/NAME.*, and the report
 # files move to $work/NAME.txt and $work/NAME.prn.
 run() {
   local name=$1 input=$2
   shift 2
   set +e
   (cd "$work/cwd" && printf "$input" | timeout 10 env -i PATH=/usr/bin:/bin \
-    KARTOLUX="$work/inst" KTX_LPT1="$work/lpt1.prn" KTX_CLOCK="2026-12-23 23:59:59.60" \
+    KARTOLUX="$work/inst" KTX_LPT1="${printer:-$work/lpt1.prn}" \
+    KTX_LPT1_TIMEOUT="${KTX_LPT1_TIMEOUT:-}" KTX_CLOCK="2026-12-23 23:59:59.60" \
     "$ktxlst" "$@" > "$work/$name.stdout" 2> "$work/$name.stderr")
   echo $? > "$work/$name.status"
   set -e
@@ -101,6 +102,24 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
       fail "no message: $(cat "$work/scripted.stderr")"
     grep -q '^Usage: ktxlst$' "$work/scripted.stderr" || fail "no usage"
     [ ! -s "$work/scripted.stdout" ] && [ ! -e "$work/scripted.txt" ] || fail "it ran" ;;
+  # What came from outside reaches the caller's terminal with its control bytes escaped.
+  control_bytes)
+    install six.csv
+    run scripted '' --sort $'\e[2J' --to disk
+    [ "$(head -1 "$work/scripted.stderr")" = "ktxlst: unknown sort '\x1B[2J' (size, number, title or catalogue)" ] ||
+      fail "usage line: $(head -1 "$work/scripted.stderr" | od -c | head -2)"
+    tail -1 "$work/scripted.stderr" | grep -qx "Try 'ktxlst --help'." || fail "no Try line"
+    (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" KTX_LPT1="$prn"$'\e]0;x\a' \
+      "$ktxlst" --sort=title --to=laser < /dev/null > "$work/printer.stdout" 2> "$work/printer.stderr")
+    echo $? > "$work/printer.status"
+    expect printer 0 "ktxlst: Map Title list, 6 of 6 maps, to the laser printer ($prn\x1B]0;x\x07)" ;;
+  # The spelling of the menu, and "--" ending the options.
+  catalog_spelling)
+    install six.csv
+    run spelled '' --sort catalogue --to laser
+    run scripted '' --sort catalog --to laser --
+    same "$work/scripted.prn" "$work/spelled.prn"
+    expect scripted 0 "ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
   # The error report's line on standard output as in the dialogue, then its code at once.
   config_missing)
     install six.csv
@@ -109,9 +128,73 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
     [ "$(cat "$work/scripted.status")" = 53 ] || fail "status $(cat "$work/scripted.status")"
     echo "exit 53" >> "$work/scripted.stdout"
     same "$work/scripted.stdout" "$fixtures/expected/config_missing.stdout"
-    [ ! -s "$work/scripted.stderr" ] || fail "standard error: $(cat "$work/scripted.stderr")" ;;
+    [ "$(cat "$work/scripted.stderr")" = "ktxlst: File not found (53): $work/inst/KTXSETUP.DAT: No such file or directory" ] ||
+      fail "standard error: $(cat "$work/scripted.stderr")" ;;
   not_found)
     run scripted '' --sort number --to disk
-    expect scripted 53 "" ;;
+    expect scripted 53 "ktxlst: no installation found: KTXMAPDB.BIN is not in \$KARTOLUX ($work/inst), C:\\KARTOLUX, D:\\KARTOLUX, the working directory or a PATH entry" ;;
+  # A disk file the installation does not let us write: root meets a read-only mount, anyone else
+  # a directory without write permission.
+  install_read_only)
+    install six.csv
+    if [ "$(id -u)" = 0 ]; then
+      within=(unshare -m sh -c "mount --bind '$work/inst' '$work/inst' &&
+        mount -o remount,bind,ro '$work/inst' && exec \"\$@\"" sh)
+      code=70 want="Permission denied (70): $work/inst/KTXLST.TXT: Read-only file system"
+    else
+      chmod a-w "$work/inst"
+      within=()
+      code=75 want="Path/File access error (75): $work/inst/KTXLST.TXT: Permission denied"
+    fi
+    set +e
+    (cd "$work/cwd" && "${within[@]}" env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" \
+      "$ktxlst" --sort number --to disk > "$work/scripted.stdout" 2> "$work/scripted.stderr")
+    echo $? > "$work/scripted.status"
+    set -e
+    chmod u+w "$work/inst"
+    [ "$(cat "$work/scripted.status")" = "$code" ] || fail "status $(cat "$work/scripted.status"), not $code"
+    [ "$(cat "$work/scripted.stderr")" = "ktxlst: $want" ] || fail "standard error: $(cat "$work/scripted.stderr")"
+    # The DOS line on standard output as ever.
+    grep -q "^${want%% (*} in line 0 of module KTXLST   at address 0501:00[0-9A-F][0-9A-F]"$'\r'"\$" \
+      "$work/scripted.stdout" || fail "standard output: $(cat -A "$work/scripted.stdout")" ;;
+  # A printer command that fails: its own lines, then the failure; --quiet keeps them all.
+  printer_fault)
+    install six.csv
+    for quiet in "" -q; do
+      printer="|cat > /dev/null; echo out of toner; exit 3" run "scripted$quiet" '' $quiet \
+        --sort number --to laser
+      printf 'ktxlst: printer: out of toner\nktxlst: Device fault (25): |cat > /dev/null; echo out of toner; exit 3: the command ended with status 3\n' |
+        cmp -s - "$work/scripted$quiet.stderr" || fail "standard error$quiet: $(cat "$work/scripted$quiet.stderr")"
+      [ "$(cat "$work/scripted$quiet.status")" = 25 ] || fail "status $(cat "$work/scripted$quiet.status")"
+      grep -q "^Device fault in line 0 of module KTXLST   at address 0603:0003"$'\r'"\$" \
+        "$work/scripted$quiet.stdout" || fail "standard output: $(cat -A "$work/scripted$quiet.stdout")"
+    done ;;
+  # A printer command gone before it read the report: the reason says so, not "Broken pipe".
+  printer_gone)
+    install many
+    printer='|exec 0<&-; exit 0' run scripted '' --sort number --to laser
+    [ "$(cat "$work/scripted.status")" = 25 ] || fail "status $(cat "$work/scripted.status")"
+    [ "$(cat "$work/scripted.stderr")" = "ktxlst: Device fault (25): |exec 0<&-; exit 0: the command ended before it read the whole report" ] ||
+      fail "standard error: $(cat "$work/scripted.stderr")" ;;
+  # A printer that takes nothing: the wait's limit is the reason.
+  printer_timeout)
+    install six.csv
+    mkfifo "$work/fifo"
+    printer="$work/fifo" KTX_LPT1_TIMEOUT=1 run scripted '' --sort number --to laser
+    [ "$(cat "$work/scripted.status")" = 24 ] || fail "status $(cat "$work/scripted.status")"
+    [ "$(cat "$work/scripted.stderr")" = "ktxlst: Device timeout (24): $work/fifo: not ready for 1 second (KTX_LPT1_TIMEOUT)" ] ||
+      fail "standard error: $(cat "$work/scripted.stderr")" ;;
+  # --quiet leaves out the summaries and what a printer command that did its job said.
+  quiet)
+    install six.csv
+    for quiet in "" --quiet; do
+      printer='|cat > /dev/null; echo request id is lp-7' run "scripted$quiet" '' $quiet \
+        --sort number --to laser --sort title --to disk
+    done
+    expect scripted 0 "ktxlst: printer: request id is lp-7
+ktxlst: Map Number list, 6 of 6 maps, to the laser printer (|cat > /dev/null; echo request id is lp-7)
+ktxlst: Map Title list, 6 of 6 maps, to $txt"
+    expect scripted--quiet 0 ""
+    same "$work/scripted--quiet.txt" "$work/scripted.txt" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

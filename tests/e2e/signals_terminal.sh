@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Signals and the locale in a real terminal (tmux, 80 x 25): a stop from outside and going on
 # take the terminal back whole; a signal that would end the process gives it back first; with
-# LANG=C the screen is drawn in ASCII.  Usage: signals_terminal.sh KTXLST KTXIDX CASE
-# (CASE: stop_cont, usr1 or lang_c; exit 77 without tmux)
+# LANG=C the screen is drawn in ASCII; a terminal that stops draining still lets one SIGTERM end
+# the program.  Usage: signals_terminal.sh KTXLST KTXIDX CASE
+# (CASE: stop_cont, usr1, lang_c or frozen; exit 77 without tmux)
 set -euo pipefail
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 what="signals ($case)"
@@ -63,5 +64,24 @@ case $case in
     wait_for 14 "$(pad 25 'Do you want another report? (Y/N)')"
     t send-keys n
     ended_with 0 ;;
+  frozen)
+    # A frozen link: tmux stops reading the pane, and each change of size redraws the whole
+    # screen until the terminal takes no more. One SIGTERM ends the program all the same, its
+    # restore given half a second.
+    server=$(t display -p '#{pid}')
+    tty=$(t display -p '#{pane_tty}')
+    kill -STOP "$server"
+    for i in $(seq 60); do stty -F "$tty" cols $((80 + i % 2)); sleep 0.01; done
+    [ "$(awk '{print $3}' "/proc/$pid/stat")" = S ] || fail "the program is not waiting"
+    kill -TERM "$pid"
+    for _ in $(seq 40); do kill -0 "$pid" 2> /dev/null || break; sleep 0.05; done
+    gone=yes
+    kill -0 "$pid" 2> /dev/null && gone=""
+    kill -CONT "$server"
+    stty -F "$tty" cols 80
+    [ -n "$gone" ] || fail "one SIGTERM did not end the program within 2 s"
+    for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
+    t capture-pane -p | grep -q "exit status 143" || fail "exit status is not 143"
+    cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes not restored" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

@@ -55,4 +55,8 @@ t send-keys n
 for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.05; done
 [ -s "$work/stty.after" ] || fail "the program did not end on N"
 t capture-pane -p | grep -q '^exit status 0$' || fail "no exit status 0 on the main screen"
+# Where the report went, once the terminal is given back, as a batch run says it.
+want="ktxlst: Map Number list, 700 of 700 maps, to the laser printer (|sleep 2; cat > /dev/null)"
+[ "$(t capture-pane -p -J | grep -c '^ktxlst: ')" = 1 ] &&
+  t capture-pane -p -J | grep -qxF -- "$want" || fail "no summary line on standard error"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes not restored"

@@ -1,0 +1,67 @@
+// Failure lines for standard error, where scripts and cron look.
+#include "app/failure_lines.h"
+
+#include <cstring>
+
+#include "app/report_summary.h"
+#include "console/error_report.h"
+#include "platform/dos_path.h"
+#include "platform/env.h"
+
+namespace ktx {
+
+namespace {
+
+// A printer command's status travels in host_error too, so only a reason given or an errno
+// reads as the system's word.
+std::string reason_of(const RunError& err) {
+  if (!err.reason.empty()) return err.reason;
+  if (err.host_error == 0) return {};
+  return std::strerror(err.host_error);
+}
+
+// A printer command ("|lp -s") and a DOS path that could not be resolved are shown as given; a
+// file or device by its absolute path, so that a line in a log still says where it is.
+std::string shown_path(const std::string& path) {
+  if (path.empty() || path[0] == '|' || path.find('\\') != std::string::npos) return path;
+  return absolute_path(path);
+}
+
+std::string place(const std::string& name, const std::string& host) {
+  return host.empty() ? name : name + " (" + host + ")";
+}
+
+}  // namespace
+
+std::string failure_line(const RunError& err) {
+  std::string line = "ktxlst: " + std::string(error_message(err.code)) + " (" +
+                     std::to_string(err.code) + ")";
+  if (!err.path.empty()) line += ": " + shown_path(err.path);
+  if (const std::string reason = reason_of(err); !reason.empty()) line += ": " + reason;
+  return line;
+}
+
+std::string not_found_line(const std::string& index_name, const std::string& kartolux,
+                           const ResolveDirectory& resolve) {
+  std::string first = place("H:\\KARTOLUX", resolve("H:\\KARTOLUX"));
+  if (!kartolux.empty()) {
+    const std::string host = resolve(kartolux);
+    first = "$KARTOLUX (" + (host.empty() ? kartolux : host) + ")";
+  }
+  return "ktxlst: no installation found: " + index_name + " is not in " + first + ", " +
+         place("C:\\KARTOLUX", resolve("C:\\KARTOLUX")) + ", " +
+         place("D:\\KARTOLUX", resolve("D:\\KARTOLUX")) +
+         ", the working directory or a PATH entry";
+}
+
+std::string not_found_line(const std::string& index_name) {
+  return not_found_line(index_name, env_value("KARTOLUX"), [](const std::string& dos_dir) {
+    try {
+      return absolute_path(resolve_dos_path(dos_dir, Op::kProbeIndex));
+    } catch (const RunError&) {
+      return std::string();  // a drive that does not exist, a missing directory on the way
+    }
+  });
+}
+
+}  // namespace ktx

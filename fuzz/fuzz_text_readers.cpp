@@ -1,0 +1,60 @@
+// Fuzz target: outside bytes through the text readers: the UTF-8 decoder, both escape policies
+// and the CSV field's way back, the whole-number reader and the command-line reader.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/command_options.h"
+#include "platform/hex_escape.h"
+#include "platform/utf8.h"
+#include "platform/whole_number.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "fuzz_text_readers: %s\n", what);
+  std::abort();
+}
+
+constexpr ktx::OptionSpec kSpecs[] = {{"help", 'h', false}, {"sort", 0, true}, {nullptr, 'o', true}};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const ktx::Utf8Char c = ktx::decode_utf8(bytes.substr(i));
+    const std::size_t step = c.length ? c.length : c.skip;
+    if (step == 0 || step > 4 || i + step > bytes.size()) fail("decoder made no sound step");
+    i += step;
+  }
+  // A CSV field reads back as the bytes; a message holds no control byte but tab and newline.
+  if (ktx::unescaped_csv_field(ktx::escaped(bytes, ktx::EscapePolicy::kCsvField)) !=
+      std::string(bytes))
+    fail("CSV field does not read back");
+  for (bool utf8 : {false, true}) {
+    for (unsigned char b : ktx::escaped(bytes, ktx::EscapePolicy::kMessage, utf8))
+      if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7f) fail("control byte in a message");
+  }
+  ktx::unescaped_csv_field(bytes);
+  const ktx::WholeNumber n = ktx::parse_whole_number(bytes, 1000000);
+  if (n.valid && !n.too_large && n.value > 1000000) fail("number above its bound");
+  // Arguments: the input split at NUL bytes.
+  std::vector<std::string> words{"prog"};
+  std::string word;
+  for (char ch : bytes) {
+    if (ch == '\0') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += ch;
+    }
+  }
+  words.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  ktx::read_command_args(static_cast<int>(argv.size()), argv.data(), kSpecs);
+  return 0;
+}

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# ktxidx end to end: where build writes (files replaced whole, devices and FIFOs written directly,
+# links kept, temporaries unguessable), bounded input, and the command-line conventions.
+# Usage: ktxidx.sh KTXIDX CASE
+set -euo pipefail
+ktxidx=$(realpath "$1") case=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "ktxidx $case: $*" >&2; exit 1; }
+{
+  echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+  for ((i = 1; i <= 5; i++)); do echo "$i,50,40,-10,10,100,0,L,Map $i,45,0"; done
+} > "$work/maps.csv"
+"$ktxidx" build "$work/maps.csv" "$work/want.bin"
+
+status=0
+run() {  # run ARGS...: status, standard output and error kept; never more than 5 s
+  set +e
+  timeout -k 1 5 "$ktxidx" "$@" > "$work/stdout" 2> "$work/stderr"
+  status=$?
+  set -e
+}
+expect() {  # expect STATUS [STDERR]
+  [ "$status" = "$1" ] || fail "status $status, not $1 ($(cat "$work/stderr"))"
+  [ -z "${2+x}" ] || [ "$(cat "$work/stderr")" = "$2" ] || fail "said \"$(cat "$work/stderr")\""
+}
+
+case $case in
+  build_targets)
+    # A character device is written, and stays one: /dev/null checks a CSV.
+    run build "$work/maps.csv" /dev/null
+    expect 0 ""
+    [ -c /dev/null ] || fail "/dev/null is no device any more"
+    # A FIFO with a reader gets the index; one without fails at once.
+    mkfifo "$work/fifo"
+    cat "$work/fifo" > "$work/through" &
+    reader=$!
+    run build "$work/maps.csv" "$work/fifo"
+    wait "$reader"
+    expect 0 ""
+    cmp -s "$work/want.bin" "$work/through" || fail "the FIFO's reader did not get the index"
+    [ -p "$work/fifo" ] || fail "the FIFO was replaced"
+    run build "$work/maps.csv" "$work/fifo"
+    expect 1 "ktxidx: cannot write $work/fifo: No such device or address"
+    # A link stays, and the file it leads to gets the index.
+    echo old > "$work/real"
+    ln -s real "$work/link"
+    run build "$work/maps.csv" "$work/link"
+    expect 0 ""
+    [ -L "$work/link" ] || fail "the link was replaced"
+    cmp -s "$work/want.bin" "$work/real" || fail "the linked file did not get the index"
+    # A directory is an error, and nothing is left beside it.
+    mkdir "$work/dir"
+    run build "$work/maps.csv" "$work/dir"
+    expect 1 "ktxidx: cannot write $work/dir: Is a directory"
+    [ -z "$(ls -A "$work" | grep '^\.')" ] || fail "a temporary is left: $(ls -A "$work")" ;;
+  planted_temporary)
+    # A link planted at the name a build once staged under leads nowhere it can write.
+    echo keep > "$work/victim"
+    ln -s "$work/victim" "$work/out.bin.ktxidx-tmp"
+    run build "$work/maps.csv" "$work/out.bin"
+    expect 0 ""
+    [ "$(cat "$work/victim")" = keep ] || fail "the planted link's file was written"
+    [ -f "$work/out.bin" ] && [ ! -L "$work/out.bin" ] || fail "out.bin is no plain file"
+    cmp -s "$work/want.bin" "$work/out.bin" || fail "out.bin is not the index" ;;
+  endless_input)
+    # /dev/zero never ends: the read stops at 64 MiB with a clear error, and nothing is written.
+    run build /dev/zero "$work/z.bin"
+    expect 1 "ktxidx: /dev/zero: more than 64 MiB"
+    [ ! -e "$work/z.bin" ] || fail "z.bin was written"
+    # A slow producer that pauses is read to its end.
+    (sleep 0.3; cat "$work/maps.csv") | "$ktxidx" build - "$work/piped.bin"
+    cmp -s "$work/want.bin" "$work/piped.bin" || fail "the piped CSV was cut short" ;;
+  conventions)
+    # "-" is standard input or output, "--" ends the options, -V is --version.
+    "$ktxidx" build "$work/maps.csv" - > "$work/stdout.bin"
+    cmp -s "$work/want.bin" "$work/stdout.bin" || fail "build CSV - is not the index"
+    "$ktxidx" dump - < "$work/want.bin" > "$work/from_stdin.csv"
+    "$ktxidx" dump "$work/want.bin" > "$work/from_file.csv"
+    cmp -s "$work/from_file.csv" "$work/from_stdin.csv" || fail "dump - differs from dump FILE"
+    cp "$work/want.bin" "$work/-V"
+    (cd "$work" && "$ktxidx" dump -- -V) > "$work/dashed.csv"
+    cmp -s "$work/from_file.csv" "$work/dashed.csv" || fail "-- did not end the options"
+    run -V
+    expect 0 ""
+    grep -Eq '^ktxidx [0-9]+\.[0-9]+\.[0-9]+$' "$work/stdout" || fail "-V: $(cat "$work/stdout")"
+    run --bogus
+    expect 2 "ktxidx: unknown option '--bogus'
+Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |
+       picture FILE -o OUT | --help | --version
+Try 'ktxidx --help'."
+    run dump
+    expect 2 "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |
+       picture FILE -o OUT | --help | --version
+Try 'ktxidx --help'."
+    run dump $'\e[2J'
+    expect 1 "ktxidx: \\x1B[2J: File not found"
+    for option in --help --version; do
+      set +e
+      "$ktxidx" "$option" > /dev/full 2> "$work/stderr"
+      status=$?
+      set -e
+      expect 1 "ktxidx: cannot write standard output: No space left on device"
+    done ;;
+  *) echo "unknown case $case" >&2; exit 2 ;;
+esac
