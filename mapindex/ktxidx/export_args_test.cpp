@@ -36,6 +36,11 @@ TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
   EXPECT_EQ(p.region.west, -15);
   EXPECT_EQ(p.region.north, 72);
   EXPECT_EQ(std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"})).width, 1600);
+
+  const auto html = read(ExportVerb::kHtml, {"dir", "--sort", "title", "-o", "maps.html"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(html)) << std::get<std::string>(html);
+  EXPECT_EQ(std::get<ExportRequest>(html).order, MapOrder::kTitle);
+  EXPECT_EQ(std::get<ExportRequest>(html).output, "maps.html");
 }
 
 TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
@@ -51,6 +56,8 @@ TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
       {ExportVerb::kGeojson, {"a", "--bogus"}, "unknown option '--bogus'"},
       {ExportVerb::kKml, {"a", "--width", "800"}, "only picture takes --width"},
       {ExportVerb::kKml, {"a", "--region", "0,0,1,1"}, "only picture takes --region"},
+      {ExportVerb::kHtml, {"a", "--width", "800"}, "only picture takes --width"},
+      {ExportVerb::kHtml, {"a", "-o"}, "option '-o' needs a value"},
       {ExportVerb::kPicture, {"a"}, "picture needs -o"},
       {ExportVerb::kPicture, {"a", "-o", "x.gif"}, "'x.gif' does not end in .png, .svg or .pdf"},
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--sort", "title"}, "picture takes no --sort"},
