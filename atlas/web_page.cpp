@@ -12,6 +12,7 @@
 #include <map>
 
 #include "atlas/markup.h"
+#include "atlas/picture_layout.h"
 #include "console/field_template.h"
 #include "web_page_assets.inc"
 
@@ -25,6 +26,14 @@ constexpr const char* kColumns[] = {"Map No",  "N-S km", "R",       "Map Title",
                                     "Min-Lat", "Min-Lon", "Max-Lon"};
 constexpr int kNumberColumn = 0;
 constexpr int kTitleColumn = 3;
+// The page goes out in pieces of about this size.
+constexpr std::size_t kPiece = 64 * 1024;
+
+void flush_piece(std::string& out, const TextSink& sink) {
+  if (out.size() < kPiece) return;
+  sink(out);
+  out.clear();
+}
 
 // Pixels with one decimal, which is finer than the screen shows: "12.3", "-4", "0".
 void append_pixels(std::string& out, double v) {
@@ -115,7 +124,7 @@ std::string tooltip(const MapFeature& f) {
 }
 
 void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& listing,
-                  ColourClasses& classes) {
+                  ColourClasses& classes, const TextSink& sink) {
   std::map<std::uint32_t, const MapFeature*> features;
   for (const MapFeature& f : listing.maps) features.emplace(f.record, &f);
   out += "<g stroke-width=\"";
@@ -135,6 +144,7 @@ void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& 
       out += "/>";
     }
     out += "</g>";
+    flush_piece(out, sink);
   }
   out += "</g><g id=\"lit\" pointer-events=\"none\"";
   append_attr(out, "stroke-width", p.stroke_width);
@@ -161,6 +171,7 @@ void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& 
     out += '>';
     append_xml_text(out, t.utf8);
     out += "</text>";
+    flush_piece(out, sink);
   }
   out += "</g>";
 }
@@ -208,11 +219,19 @@ std::string index_title(const IndexListing& listing, const std::string& name) {
          std::to_string(listing.map_count) + (listing.map_count == 1 ? " map" : " maps");
 }
 
-}  // namespace
+// The coverage map as inline SVG: every box a focusable element carrying its map number
+// (data-map), its record (data-r) and a tooltip with the map's title.
+void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
+  // Every colour has its class before the style that defines them is written.
+  ColourClasses classes;
+  for (const BoxShape& b : p.boxes) {
+    classes.of(b.fill, b.stroke);
+    if (b.label) classes.text_of(b.label->colour);
+  }
+  for (const LegendEntry& e : p.legend) classes.of(e.fill, e.stroke);
 
-std::string svg_markup(const PictureLayout& p, const IndexListing& listing) {
   std::string out;
-  out.reserve(64 * 1024 + p.boxes.size() * 160);
+  out.reserve(2 * kPiece);
   // The page's heading names the index, so the picture starts at its map, without its title.
   const double size = p.graticule_labels.empty() ? 12 : p.graticule_labels.front().size;
   const double top = std::max(0.0, p.map_area.y - 1.5 * size);
@@ -223,42 +242,37 @@ std::string svg_markup(const PictureLayout& p, const IndexListing& listing) {
   append_pixels(out, p.width);
   out += ' ';
   append_pixels(out, p.height - top);
-  out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" role=\"img\" aria-label=\"";
-  append_xml_attribute(out, "Coverage map of " + std::to_string(p.boxes.size()) + " boxes");
-  out += "\">";
-  ColourClasses classes;
-  std::string body;
-  append_rect(body, {0, 0, p.width, p.height});
-  append_fill(body, p.background);
-  body += "/>";
-  body += "<clipPath id=\"area\">";
-  append_rect(body, p.map_area);
-  body += "/></clipPath>";
-  append_rect(body, p.map_area);
-  append_fill(body, p.ocean);
-  body += "/>";
-  append_land(body, p);
-  append_graticule(body, p);
-  append_boxes(body, p, listing, classes);
-  append_rect(body, p.map_area);
-  body += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
-  append_attr(body, "stroke-width", p.stroke_width);
-  body += "/>";
-  for (const Text& t : p.graticule_labels) append_text(body, t);
+  out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" aria-label=\"Coverage map\">";
+  out += "<style>" + classes.style + "</style>";
+  append_rect(out, {0, 0, p.width, p.height});
+  append_fill(out, p.background);
+  out += "/>";
+  out += "<clipPath id=\"area\">";
+  append_rect(out, p.map_area);
+  out += "/></clipPath>";
+  append_rect(out, p.map_area);
+  append_fill(out, p.ocean);
+  out += "/>";
+  append_land(out, p);
+  append_graticule(out, p);
+  append_boxes(out, p, listing, classes, sink);
+  append_rect(out, p.map_area);
+  out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
+  append_attr(out, "stroke-width", p.stroke_width);
+  out += "/>";
+  for (const Text& t : p.graticule_labels) append_text(out, t);
   for (const LegendEntry& e : p.legend) {
-    append_rect(body, e.swatch);
-    body += " class=\"c" + std::to_string(classes.of(e.fill, e.stroke)) + '"';
-    append_attr(body, "stroke-width", p.stroke_width);
-    body += "/>";
-    append_text(body, e.text);
+    append_rect(out, e.swatch);
+    out += " class=\"c" + std::to_string(classes.of(e.fill, e.stroke)) + '"';
+    append_attr(out, "stroke-width", p.stroke_width);
+    out += "/>";
+    append_text(out, e.text);
   }
-  append_text(body, p.whole_world);
-  append_text(body, p.unusable);
-  out += "<style>" + classes.style + "</style>" + body + "</svg>";
-  return out;
+  append_text(out, p.whole_world);
+  append_text(out, p.unusable);
+  out += "</svg>";
+  sink(out);
 }
-
-namespace {
 
 // Each record's place in the index's own title order: the first position whose title order
 // column names it. A record that no position names (a damaged column) comes after all of them.
@@ -289,8 +303,6 @@ void append_row(std::string& out, const MapFeature& f, std::uint32_t rank) {
   out += "</tr>\n";  // closed, or the line end would be part of the last cell
 }
 
-constexpr std::size_t kPiece = 64 * 1024;
-
 void write_table(std::string& out, const IndexListing& listing, const IndexListing& by_title,
                  MapOrder order, const TextSink& sink) {
   const int sorted = order == MapOrder::kNumber  ? kNumberColumn
@@ -309,10 +321,7 @@ void write_table(std::string& out, const IndexListing& listing, const IndexListi
   for (const MapFeature& f : listing.maps) {
     const auto it = rank.find(f.record);
     append_row(out, f, it != rank.end() ? it->second : unranked + f.record);
-    if (out.size() >= kPiece) {
-      sink(out);
-      out.clear();
-    }
+    flush_piece(out, sink);
   }
   out += "</tbody></table>\n";
 }
@@ -373,7 +382,7 @@ void write_web_page(const IndexListing& listing, const IndexListing& by_title,
   write_table(out, listing, by_title, options.order, sink);
   out += "</section>\n<figure id=\"map\">";
   sink(out);
-  sink(svg_markup(layout, listing));
+  write_svg(layout, listing, sink);
   out = "</figure>\n</main>\n<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";

@@ -7,7 +7,6 @@
 
 #include "atlas/listing.h"
 #include "atlas/markup.h"
-#include "atlas/picture_layout.h"
 
 namespace ktx {
 
@@ -24,10 +23,6 @@ void write_web_page(const IndexListing& listing, const IndexListing& by_title,
                     const WebPageOptions& options, const TextSink& sink);
 std::string web_page(const IndexListing& listing, const IndexListing& by_title,
                      const WebPageOptions& options);
-
-// The inline SVG of a picture layout of the listing: every box a focusable element carrying its
-// map number (data-map), its record (data-r) and a tooltip with the map's title.
-std::string svg_markup(const PictureLayout& layout, const IndexListing& listing);
 
 // The Content-Security-Policy of a page whose only script is `script`: nothing from anywhere,
 // that script by its sha256 hash.
