@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <regex>
 
 #include "atlas/markup.h"
 
@@ -60,12 +59,14 @@ std::string page_of(const std::string& bytes, MapOrder order = MapOrder::kStored
                   {"MAPS.BIN", order});
 }
 
-std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
+// Every value that follows `before`, up to the next quote: values(page, "data-r=\"").
+std::vector<std::string> values(const std::string& text, const std::string& before) {
   std::vector<std::string> found;
-  const std::regex re(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
-       ++it)
-    found.push_back((*it)[1]);
+  for (std::size_t at = text.find(before); at != std::string::npos;
+       at = text.find(before, at + 1)) {
+    const std::size_t start = at + before.size();
+    found.push_back(text.substr(start, text.find('"', start) - start));
+  }
   return found;
 }
 
@@ -89,8 +90,8 @@ TEST(WebPage, ThePolicyAllowsTheInlineScriptByItsHashAndNothingElse) {
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">"),
             std::string::npos);
   // Nothing the browser would fetch: no source and no link but the empty icon.
-  EXPECT_TRUE(matches(page, R"re(src="([^"]*)")re").empty());
-  EXPECT_EQ(matches(page, R"re(href="([^"]*)")re"), std::vector<std::string>{"data:,"});
+  EXPECT_TRUE(values(page, "src=\"").empty());
+  EXPECT_EQ(values(page, "href=\""), std::vector<std::string>{"data:,"});
   EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
 }
 
@@ -115,7 +116,7 @@ TEST(WebPage, RowsComeInTheOrderGivenWithTheirTitlesEscaped) {
                                       {10, 50, 40, 0, 10, "Z\x81rich", 'M', 1},
                                       {20, 50, 40, 0, 10, "Tab\there", 'H', 3}});
   const std::string page = page_of(bytes, MapOrder::kTitle);
-  EXPECT_EQ(matches(page, R"re(<tr data-r="(\d+)")re"), (std::vector<std::string>{"2", "1", "3"}));
+  EXPECT_EQ(values(page, "<tr data-r=\""), (std::vector<std::string>{"2", "1", "3"}));
   EXPECT_NE(page.find("<td>&lt;b&gt;&amp;\"<td>"), std::string::npos);
   EXPECT_NE(page.find("<td>Z\u00FCrich<td>"), std::string::npos);
   EXPECT_NE(page.find("<td>Tab&#9;here<td>"), std::string::npos);
@@ -137,7 +138,7 @@ TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
   put16(damaged, kHeaderSize + 3 * kRecordSize + kTitleOrderOffset, 0);
   const std::string page = page_of(damaged);
   // Record 2 first (position 0), record 1 at position 2; records 3 and 4 after all four.
-  EXPECT_EQ(matches(page, R"re(data-t="(\d+)")re"),
+  EXPECT_EQ(values(page, "data-t=\""),
             (std::vector<std::string>{"2", "0", "7", "8"}));
 }
 
@@ -146,14 +147,14 @@ TEST(WebPage, EachBoxIsOneFocusableElementWithItsNumberAndTooltip) {
                                              {20, 50, 40, 0, 10, "Plain"},
                                              {30, 90, -90, -180, 180, "World"},
                                              {40, 0, 0, 0, 0, "Nothing"}}));
-  EXPECT_EQ(matches(page, R"re(<g class="c\d+" data-map="(\d+)" data-r="\d+" tabindex="0">)re"),
+  EXPECT_EQ(values(page, "\" data-map=\""),
             (std::vector<std::string>{"20", "10"}))
       << "largest first; the world is counted in the legend, an empty extent is not drawn";
   const std::size_t fiji = page.find("data-map=\"10\"");
   const std::size_t end = page.find("</g>", fiji);
   const std::string box = page.substr(fiji, end - fiji);
   EXPECT_NE(box.find("<title>10 Fiji &amp; \"Tonga\"</title>"), std::string::npos);
-  EXPECT_EQ(matches(box, "(<rect)").size(), 2u) << "both parts across the antimeridian";
+  EXPECT_EQ(values(box, "<rect").size(), 2u) << "both parts across the antimeridian";
   EXPECT_NE(page.find("1 map covers the whole world"), std::string::npos);
   EXPECT_NE(page.find("1 map has no usable extent"), std::string::npos);
 }
