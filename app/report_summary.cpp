@@ -5,8 +5,6 @@
 
 #include "platform/dos_path.h"
 #include "platform/env.h"
-#include "platform/hex_escape.h"
-#include "platform/terminal_charset.h"
 #include "report/menu_text.h"
 #include "report/report.h"
 
@@ -29,20 +27,17 @@ std::string absolute_path(const std::string& path) {
 }
 
 std::string report_summary(const ReportOutcome& o) {
-  // KTX_LPT1 and the paths come from outside: no control byte of them reaches the terminal.
-  const std::string where = escaped(o.where, EscapePolicy::kMessage,
-                                    locale_terminal_charset() == TerminalCharset::kUtf8);
   std::string line = "ktxlst: " + report_name(o.sort_option) + ", " + std::to_string(o.listed) +
                      " of " + std::to_string(o.map_count) + (o.map_count == 1 ? " map" : " maps");
   switch (o.destination) {
     case kLaserPrinter:
-      line += ", to the laser printer (" + where + ")";
+      line += ", to the laser printer (" + o.where + ")";
       break;
     case kEpsonPrinter:
-      line += ", to the Epson printer (" + where + ")";
+      line += ", to the Epson printer (" + o.where + ")";
       break;
     default:
-      line += ", to " + where;
+      line += ", to " + o.where;
       break;
   }
   if (o.listed == kReportLimit && o.map_count > kReportLimit)

@@ -108,11 +108,6 @@ void add_graticule(PictureLayout& p, const Projection& proj, double s) {
   }
 }
 
-std::string resolution_name(char letter) {
-  const auto b = static_cast<unsigned char>(letter);
-  return b > 0x20 && b < 0x7F ? std::string(1, letter) : std::string("other");
-}
-
 bool has_own_colour(char letter) {
   return std::any_of(kResolutionColours.begin(), kResolutionColours.end(),
                      [&](const ResolutionColour& c) { return c.letter == letter; });
@@ -170,7 +165,7 @@ void add_legend(PictureLayout& p, const std::map<char, int>& per_letter, int who
   const double size = 13 * s, box = 14 * s;
   double x = p.map_area.x;
   const auto entry = [&](char letter, int count) {
-    const std::string name = letter ? resolution_name(letter) : std::string("other");
+    const std::string name = letter ? std::string(1, letter) : std::string("other");
     LegendEntry e;
     e.swatch = {x, top, box, box};
     e.fill = resolution_fill(letter);

@@ -2,6 +2,8 @@
 #include "platform/end_messages.h"
 
 #include "platform/descriptor_io.h"
+#include "platform/hex_escape.h"
+#include "platform/terminal_charset.h"
 
 #include <utility>
 #include <vector>
@@ -27,9 +29,15 @@ void add_end_message(std::string line, EndMessage kind) {
 }
 
 void write_end_messages(Waiter& waiter, bool quiet) {
+  // Paths, KTX_LPT1 and a command's words come from outside: no control byte of them reaches
+  // the terminal as a command. Text already escaped stays as it is.
+  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
   std::string text;
-  for (const KeptLine& line : kept_lines())
-    if (!quiet || line.kind == EndMessage::kFailure) text += line.text + '\n';
+  for (const KeptLine& line : kept_lines()) {
+    if (quiet && line.kind != EndMessage::kFailure) continue;
+    append_escaped(text, line.text, EscapePolicy::kMessage, utf8);
+    text += '\n';
+  }
   kept_lines().clear();
   // Standard error may be a pipe that is gone: what cannot be written is dropped.
   Deadline endless = waiter.deadline(-1);

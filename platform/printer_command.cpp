@@ -1,18 +1,14 @@
-// The printer command: started in a process group of its own, watched through a pidfd, its output
-// kept, and ended with everything it started when the report does not end normally.
+// The printer command: started by the process runner, fed and watched through the one wait, its
+// output kept, and ended with everything it started when the report does not end normally.
 #include "platform/printer_command.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/child_processes.h"
 #include "platform/end_messages.h"
 #include "platform/printer_output.h"
 #include "platform/run_error.h"
@@ -32,25 +28,6 @@ int unread_bytes(int pipe_fd) {
   return ::ioctl(pipe_fd, FIONREAD, &n) == 0 ? n : 0;
 }
 
-// In the child between fork and exec: `from` becomes `to`, open across the exec.
-void move_fd(int from, int to) {
-  if (from == to) {
-    fcntl(to, F_SETFD, 0);
-  } else {
-    dup2(from, to);
-  }
-}
-
-struct Pipe {
-  UniqueFd read, write;
-};
-
-Pipe make_pipe() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, errno);
-  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
-}
-
 }  // namespace
 
 std::string printer_timeout_reason(std::int64_t timeout_ms) {
@@ -62,52 +39,13 @@ std::string printer_timeout_reason(std::int64_t timeout_ms) {
 UniqueFd PrinterCommand::start(std::string_view command) {
   if (command.find_first_not_of(" \t") == std::string_view::npos)
     throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
-  const std::string text(command);
-  // What the command leaves running when it ends comes to us, so that it can be ended and reaped.
-  adopt_orphaned_descendants();
-  Pipe in = make_pipe(), out = make_pipe();
-  Pipe started = make_pipe();  // ends (closed by the exec) once the child has its session
-  // Signals stay blocked across the fork, so that none reaches our handlers in the child (a
-  // SIGCONT there would take the terminal, a SIGTERM wake us) before it has the defaults back.
-  sigset_t all, before;
-  sigfillset(&all);
-  sigprocmask(SIG_SETMASK, &all, &before);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    const int err = errno;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
-  }
-  if (pid == 0) {
-    // A session and group of its own, so that the whole command can be ended and nothing of it
-    // reaches the terminal (a prompt on /dev/tty over the dialogue); the default disposition of
-    // every signal (also those we ignore); the report on standard input, its messages to us.
-    setsid();
-    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    move_fd(in.read.get(), 0);
-    move_fd(out.write.get(), 1);
-    move_fd(out.write.get(), 2);
-    execl("/bin/sh", "sh", "-c", text.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  note_printer_group(pid);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  in.read.reset();
-  out.write.reset();
-  started.write.reset();
-  // The group exists before any signal is sent to it.
-  char byte;
-  while (::read(started.read.get(), &byte, 1) < 0 && errno == EINTR) {
-  }
-  fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
-  fcntl(out.read.get(), F_SETFL, O_NONBLOCK);
-  pid_ = pid;
-  out_ = std::move(out.read);
-  pidfd_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));  // close-on-exec by itself
+  StartedProcess p = runner_.start(std::string(command));
+  pid_ = p.pid;
+  out_ = std::move(p.output);
+  pidfd_ = std::move(p.ended);
   output_.clear();
   waiter_.watch(out_.get(), [this] { take_output(); });
-  return std::move(in.write);
+  return std::move(p.input);
 }
 
 void PrinterCommand::take_output() {
@@ -126,12 +64,7 @@ void PrinterCommand::take_output() {
   }
 }
 
-bool PrinterCommand::has_ended() {
-  siginfo_t info{};
-  if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-    return errno != EINTR;
-  return info.si_pid != 0;
-}
+bool PrinterCommand::has_ended() { return runner_.has_ended(pid_); }
 
 void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   if (!running()) {
@@ -168,9 +101,7 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
     if (deadline.expired()) fail(kDeviceTimeout, ETIMEDOUT);
     waiter_.wait(&ended, 1, deadline, pidfd_ ? -1 : kLongestTickMs);
   }
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = runner_.reap(pid_);
   pid_ = -1;
   pidfd_.reset();
   end_everything_started();
@@ -197,7 +128,7 @@ void PrinterCommand::abandon() {
 // What is left of the command (its group, what it started in sessions of its own) goes, with
 // its last words read while it goes.
 void PrinterCommand::end_everything_started() {
-  end_child_processes(kTermGraceMs);
+  runner_.end_all(kTermGraceMs);
   take_output();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process_runner.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
 
@@ -21,7 +22,8 @@ std::string printer_timeout_reason(std::int64_t timeout_ms);
 
 class PrinterCommand {
  public:
-  explicit PrinterCommand(Waiter& waiter) : waiter_(waiter) {}
+  PrinterCommand(Waiter& waiter, ProcessRunner& runner = system_process_runner())
+      : waiter_(waiter), runner_(runner) {}
   ~PrinterCommand() { abandon(); }
   PrinterCommand(const PrinterCommand&) = delete;
   PrinterCommand& operator=(const PrinterCommand&) = delete;
@@ -48,6 +50,7 @@ class PrinterCommand {
   void end_everything_started();
 
   Waiter& waiter_;
+  ProcessRunner& runner_;
   int pid_ = -1;  // also the process group
   UniqueFd pidfd_;  // readable once the command has ended (none: the kernel has none)
   UniqueFd out_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/printer_port.h"
 #include "platform/wait.h"
 
 namespace ktx {
@@ -16,21 +17,21 @@ namespace ktx {
 // number of seconds (a sign, a fraction, a unit, a blank) is ignored: the default applies.
 std::int64_t printer_timeout_ms(std::string_view text);
 
-class PrinterDevice {
+class PrinterDevice final : public PrinterPort {
  public:
   explicit PrinterDevice(Waiter& waiter);
-  ~PrinterDevice();
+  ~PrinterDevice() override;
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
   // Opens the printer, waiting for a FIFO's reader or a file's lock; throws RunError 68 ("Device
   // unavailable") when it cannot be opened, 24 ("Device timeout") when the wait runs out.
-  void open();
-  bool is_open() const;
+  void open() override;
+  bool is_open() const override;
   // Writes all bytes unchanged; throws RunError (24, 25, 27, 57, ...) on a printer fault.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) override;
   // Releases the printer; for a command, waits for it and raises 25 when it failed.
-  void close();
+  void close() override;
 
   struct State;
 

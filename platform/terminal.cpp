@@ -39,8 +39,8 @@ constexpr std::int64_t kEndingWriteMs = 500;
 // wait; the shell's descriptor is left blocking, as the shell expects it. None when it cannot be
 // opened again: `fd` itself is then written, waiting for it in the poll all the same.
 UniqueFd reopen_terminal(int fd) {
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  return UniqueFd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return UniqueFd(
+      ::open(descriptor_path(fd).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 }
 
 TermSize query_size(int fd) {

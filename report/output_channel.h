@@ -25,9 +25,12 @@ DeviceSequences device_sequences(int destination);
 // column in the run state; for the disk file it starts at 0 when the file is opened.
 class OutputChannel : public PrintTarget {
  public:
-  // Every wait for the file or the printer is `waiter`'s.
+  // Every wait for the file or the printer is `waiter`'s; the printer is the host's "LPT1:", or
+  // `printer` when one is given (a fake in a test).
   OutputChannel(int& device_column, Waiter& waiter)
-      : device_column_(device_column), waiter_(waiter), printer_(waiter) {}
+      : device_column_(device_column), waiter_(waiter), device_(waiter), printer_(device_) {}
+  OutputChannel(int& device_column, Waiter& waiter, PrinterPort& printer)
+      : device_column_(device_column), waiter_(waiter), device_(waiter), printer_(printer) {}
 
   bool is_open() const { return open_; }
   int destination() const { return destination_; }
@@ -49,7 +52,8 @@ class OutputChannel : public PrintTarget {
   int destination_ = 0;
   bool open_ = false;
   HostFile file_;
-  PrinterDevice printer_;
+  PrinterDevice device_;
+  PrinterPort& printer_;
 };
 
 // Opens the channel of the destination and sets its line width to 255. Nothing is written.

@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "platform/fake_printer_port.h"
 #include "tests/testing/scratch.h"
 
 namespace ktx {
@@ -133,6 +134,56 @@ TEST_F(OutputChannelTest, PrinterFailures) {
       EXPECT_EQ(e.code, kDeviceUnavailable);
     }
     EXPECT_NE(stat("/dev/lp0", &st), 0);  // the default device is never created
+  }
+}
+
+TEST(OutputChannelOnAFakePrinter, EveryCarriageReturnGetsItsLineFeed) {
+  struct Case {
+    std::string_view written;
+    std::string_view sent;
+    int column;
+  };
+  const Case cases[] = {
+      {"map", "map", 3},
+      {"map\r", "map\r\n", 0},
+      {"a\rb", "a\r\nb", 1},
+      {"\r\r", "\r\n\r\n", 0},
+      {"\n", "\n", 0},
+  };
+  for (const Case& c : cases) {
+    Waiter waiter;
+    FakePrinterPort port;
+    int device_column = 0;
+    OutputChannel ch(device_column, waiter, port);
+    open_output_channel(ch, kLaserPrinter, "");
+    ch.write(c.written);
+    EXPECT_EQ(device_column, c.column) << testing::PrintToString(c.written);
+    ch.line_end();
+    close_output_channel(ch);
+    EXPECT_EQ(port.bytes, std::string(c.sent) + "\r\n") << testing::PrintToString(c.written);
+    EXPECT_EQ(port.closes, 1);
+  }
+}
+
+TEST(OutputChannelOnAFakePrinter, FaultsReachTheReport) {
+  using Call = FakePrinterPort::Call;
+  for (const Call call : {Call::kOpen, Call::kWrite, Call::kClose}) {
+    Waiter waiter;
+    FakePrinterPort port;
+    port.fail_on = call;
+    port.fail_code = kOutOfPaper;
+    int device_column = 0;
+    OutputChannel ch(device_column, waiter, port);
+    int code = 0;
+    try {
+      open_output_channel(ch, kEpsonPrinter, "");
+      write_device_setup(ch);
+      close_output_channel(ch);
+    } catch (const RunError& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, kOutOfPaper) << static_cast<int>(call);
+    EXPECT_FALSE(port.is_open());
   }
 }
 

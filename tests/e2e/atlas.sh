@@ -212,6 +212,12 @@ round_trip)  # dump then build: identical files for built indexes, identical rep
   env -i PATH=/usr/bin:/bin KARTOLUX="$work/a" KTX_CLOCK="2026-12-23 10:00:00.00" \
     "$ktxlst" --sort size --to disk 2> /dev/null
   grep -qa "Gen$(printf '\x8a')ve" "$work/a/KTXLST.TXT" || fail "Genève is not 0x8A in KTXLST.TXT"
+  # ... and ktxpdf's page shows it as è.
+  need pdftotext
+  ktxpdf=$(dirname "$ktxlst")/ktxpdf
+  env -i PATH=/usr/bin:/bin KARTOLUX="$work/a" KTX_CLOCK="2026-12-23 10:00:00.00" \
+    KTX_LPT1="|'$ktxpdf' -o '$work/a/report.pdf'" "$ktxlst" --sort size --to laser 2> /dev/null
+  pdftotext "$work/a/report.pdf" - | grep -q "Genève" || fail "the PDF does not show Genève"
   ;;
 *)
   fail "unknown case"

@@ -107,6 +107,8 @@ case $case in
       for _ in $(seq 20); do pgrep -f "sleep 74$$" > /dev/null || break; sleep 0.05; done
       ! pgrep -f "sleep 74$$" > /dev/null || fail "SIG$sig left the printer command running"
       kill "$feeder"
+      wait "$feeder" 2> /dev/null || true
+      feeder=""  # gone: the exit trap must not try it again
     done ;;
   command_descendants)
     # What a command starts in a session or group of its own, or leaves behind at a normal end,

@@ -112,7 +112,13 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
     (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" KTX_LPT1="$prn"$'\e]0;x\a' \
       "$ktxlst" --sort=title --to=laser < /dev/null > "$work/printer.stdout" 2> "$work/printer.stderr")
     echo $? > "$work/printer.status"
-    expect printer 0 "ktxlst: Map Title list, 6 of 6 maps, to the laser printer ($prn\x1B]0;x\x07)" ;;
+    expect printer 0 "ktxlst: Map Title list, 6 of 6 maps, to the laser printer ($prn\x1B]0;x\x07)"
+    # And in a failure line.
+    (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" \
+      KTX_LPT1="$work/no"$'\e[2J'"/lpt1" "$ktxlst" --sort=title --to=laser < /dev/null \
+      > /dev/null 2> "$work/failed.stderr") || true
+    grep -qF "$work/no\x1B[2J/lpt1" "$work/failed.stderr" && ! grep -q $'\e' "$work/failed.stderr" ||
+      fail "failure line: $(od -c "$work/failed.stderr" | head -3)" ;;
   # The spelling of the menu, and "--" ending the options.
   catalog_spelling)
     install six.csv
