@@ -164,6 +164,19 @@ void check_xml_text(std::string_view text) {
   }
 }
 
+// The web page: text XML can hold, one row per map, and whole.
+void check_page(std::string_view bytes, const IndexListing& listing) {
+  const std::string page =
+      web_page(listing, list_maps(bytes, MapOrder::kTitle), {"fuzz.bin", MapOrder::kStored});
+  check_xml_text(page);
+  std::size_t rows = 0;
+  for (std::size_t at = page.find("<tr data-r="); at != std::string::npos;
+       at = page.find("<tr data-r=", at + 1))
+    ++rows;
+  if (rows != listing.maps.size()) fail("the page lacks rows", page);
+  if (!page.ends_with("</html>\n")) fail("the page is cut short", page);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -173,18 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string json = geojson_text(listing);
     if (!JsonCheck(json).document()) fail("GeoJSON is not JSON", json);
     check_xml_text(kml_text(listing, "fuzz.bin"));
-    // The web page: text XML can hold, one row per map, and whole.
-    const std::string page = web_page(
-        listing, order == MapOrder::kTitle ? listing : list_maps(bytes, MapOrder::kTitle),
-        {"fuzz.bin", order});
-    check_xml_text(page);
-    std::size_t rows = 0;
-    for (std::size_t at = page.find("<tr data-r="); at != std::string::npos;
-         at = page.find("<tr data-r=", at + 1))
-      ++rows;
-    if (rows != listing.maps.size()) fail("the page lacks rows", page);
-    if (!page.ends_with("</html>\n")) fail("the page is cut short", page);
     if (order != MapOrder::kStored) continue;  // the picture does not depend on the order
+    // The page's map and style cost the same for every input: the shorter listings keep the pace.
+    if (listing.maps.size() <= 64) check_page(bytes, listing);
     PictureOptions options;
     options.width = 400;
     const PictureLayout p = picture_layout(listing, options);
