@@ -21,9 +21,9 @@ namespace ktx {
 namespace {
 
 // The list report's columns; the first two and the last six hold numbers.
-constexpr const char* kColumns[] = {"Map No",  "N-S km", "R",       "Map Title",
-                                    "Projection", "Cen-NS", "Cen-EW", "Max-Lat",
-                                    "Min-Lat", "Min-Lon", "Max-Lon"};
+constexpr const char* kColumns[] = {"Map No",     "N-S km",  "R",      "Map Title",
+                                    "Projection", "Cen-NS",  "Cen-EW", "Max-Lat",
+                                    "Min-Lat",    "Min-Lon", "Max-Lon"};
 constexpr int kNumberColumn = 0;
 constexpr int kTitleColumn = 3;
 // The page goes out in pieces of about this size.
@@ -101,8 +101,9 @@ struct ColourClasses {
   std::map<std::string, int> index;
   std::string style;
   int of(const Colour& fill, const Colour& stroke) {
-    const std::string rule = "fill:" + colour_text(fill) + ";fill-opacity:" +
-                             opacity_text(fill.alpha) + ";stroke:" + colour_text(stroke);
+    const std::string rule = "fill:" + colour_text(fill) +
+                             ";fill-opacity:" + opacity_text(fill.alpha) +
+                             ";stroke:" + colour_text(stroke);
     const auto [it, added] = index.emplace(rule, static_cast<int>(index.size()));
     if (added) style += ".c" + std::to_string(it->second) + "{" + rule + "}";
     return it->second;
@@ -290,8 +291,7 @@ void append_cell(std::string& out, std::string_view text) {
 
 void append_row(std::string& out, const MapFeature& f, std::uint32_t rank) {
   const MapEntry& e = f.entry;
-  out += "<tr data-r=\"" + std::to_string(f.record) + "\" data-t=\"" + std::to_string(rank) +
-         "\">";
+  out += "<tr data-r=\"" + std::to_string(f.record) + "\" data-t=\"" + std::to_string(rank) + "\">";
   out += "<td>" + std::to_string(e.map_number);
   out += "<td>" + std::to_string(e.north_south_km);
   append_cell(out, cp437_text(std::string_view(&e.resolution, 1)));
@@ -374,9 +374,10 @@ void write_web_page(const IndexListing& listing, const IndexListing& by_title,
   append_xml_text(out, listing.display_class + " \u2014 " + std::to_string(listing.map_count) +
                            (listing.map_count == 1 ? " map" : " maps"));
   out += "</small></h1>\n<main>\n<section id=\"list\" aria-label=\"Maps\">\n";
-  out += "<div id=\"tools\" hidden><label for=\"q\">Search</label> <input type=\"search\" "
-         "id=\"q\" placeholder=\"Title or map number\" autocomplete=\"off\"> <output id=\"shown\" "
-         "for=\"q\" aria-live=\"polite\">";
+  out +=
+      "<div id=\"tools\" hidden><label for=\"q\">Search</label> <input type=\"search\" "
+      "id=\"q\" placeholder=\"Title or map number\" autocomplete=\"off\"> <output id=\"shown\" "
+      "for=\"q\" aria-live=\"polite\">";
   out += std::to_string(listing.maps.size()) + " of " + std::to_string(listing.maps.size()) +
          " maps</output></div>\n";
   write_table(out, listing, by_title, options.order, sink);

@@ -55,8 +55,7 @@ std::string index_of(const std::vector<Map>& maps) {
 }
 
 std::string page_of(const std::string& bytes, MapOrder order = MapOrder::kStored) {
-  return web_page(list_maps(bytes, order), list_maps(bytes, MapOrder::kTitle),
-                  {"MAPS.BIN", order});
+  return web_page(list_maps(bytes, order), list_maps(bytes, MapOrder::kTitle), {"MAPS.BIN", order});
 }
 
 // Every value that follows `before`, up to the next quote: values(page, "data-r=\"").
@@ -86,7 +85,8 @@ TEST(WebPage, ThePolicyAllowsTheInlineScriptByItsHashAndNothingElse) {
   const std::size_t open = page.find("<script>") + 8, close = page.find("</script>");
   ASSERT_LT(open, close);
   EXPECT_EQ(page.find("<script", open), std::string::npos) << "one script only";
-  const std::string policy = xml_attribute(content_security_policy(page.substr(open, close - open)));
+  const std::string policy =
+      xml_attribute(content_security_policy(page.substr(open, close - open)));
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">"),
             std::string::npos);
   // Nothing the browser would fetch: no source and no link but the empty icon.
@@ -138,8 +138,7 @@ TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
   put16(damaged, kHeaderSize + 3 * kRecordSize + kTitleOrderOffset, 0);
   const std::string page = page_of(damaged);
   // Record 2 first (position 0), record 1 at position 2; records 3 and 4 after all four.
-  EXPECT_EQ(values(page, "data-t=\""),
-            (std::vector<std::string>{"2", "0", "7", "8"}));
+  EXPECT_EQ(values(page, "data-t=\""), (std::vector<std::string>{"2", "0", "7", "8"}));
 }
 
 TEST(WebPage, EachBoxIsOneFocusableElementWithItsNumberAndTooltip) {
@@ -147,8 +146,7 @@ TEST(WebPage, EachBoxIsOneFocusableElementWithItsNumberAndTooltip) {
                                              {20, 50, 40, 0, 10, "Plain"},
                                              {30, 90, -90, -180, 180, "World"},
                                              {40, 0, 0, 0, 0, "Nothing"}}));
-  EXPECT_EQ(values(page, "\" data-map=\""),
-            (std::vector<std::string>{"20", "10"}))
+  EXPECT_EQ(values(page, "\" data-map=\""), (std::vector<std::string>{"20", "10"}))
       << "largest first; the world is counted in the legend, an empty extent is not drawn";
   const std::size_t fiji = page.find("data-map=\"10\"");
   const std::size_t end = page.find("</g>", fiji);
