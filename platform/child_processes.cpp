@@ -31,15 +31,6 @@ int leading_number(std::string_view text) {
   return n.valid && !n.too_large ? static_cast<int>(n.value) : -1;
 }
 
-// The parent's pid in the text of /proc/PID/stat: "PID (COMM) STATE PPID ...", where COMM may
-// hold blanks and parentheses, so the last ')' ends it.
-int parent_in_stat(const char* text, int n) {
-  int close = -1;
-  for (int i = 0; i < n; ++i)
-    if (text[i] == ')') close = i;
-  if (close < 0 || close + 4 >= n) return -1;
-  return leading_number(std::string_view(text + close + 4, static_cast<std::size_t>(n - close - 4)));  // past ") S "
-}
 
 // Sends `sig` to every child of ours; how many there are.
 int signal_children(int sig) {
@@ -67,7 +58,7 @@ int signal_children(int sig) {
       char stat[512];
       const ssize_t n = read(fd, stat, sizeof stat);
       close(fd);
-      if (n > 0 && parent_in_stat(stat, static_cast<int>(n)) == self) {
+      if (n > 0 && parent_in_stat(std::string_view(stat, static_cast<std::size_t>(n))) == self) {
         kill(pid, sig);
         ++count;
       }
@@ -83,6 +74,12 @@ void reap_ended() {
 }
 
 }  // namespace
+
+int parent_in_stat(std::string_view stat) {
+  const std::size_t close = stat.rfind(')');  // COMM ends at the last one
+  if (close == std::string_view::npos || close + 4 >= stat.size()) return -1;
+  return leading_number(stat.substr(close + 4));  // past ") S "
+}
 
 void adopt_orphaned_descendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 

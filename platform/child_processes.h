@@ -3,7 +3,13 @@
 // that a crash or a second signal ends them too.
 #pragma once
 
+#include <string_view>
+
 namespace ktx {
+
+// The parent's pid in a line of /proc/PID/stat ("PID (COMM) STATE PPID ..."), where COMM may
+// hold blanks and parentheses; -1 when the line is not one. Async-signal-safe.
+int parent_in_stat(std::string_view stat);
 
 // Marks this process as the subreaper of everything it starts.
 void adopt_orphaned_descendants();

@@ -31,6 +31,10 @@ class ConsoleHost {
   virtual bool stdin_is_console() const = 0;
   virtual bool stdout_is_console() const = 0;
 
+  // While on, Esc typed during a wait for the output (not a key wait) throws OutputStopped out of
+  // that wait, so that a report whose printer takes nothing can still be stopped.
+  virtual void set_esc_stops_output_waits(bool) {}
+
   // Drops the keys already typed (before the error report's key wait).
   virtual void discard_typed_keys() = 0;
   virtual void pause_ms(int ms) = 0;

@@ -13,9 +13,11 @@ class FakePrinterPort final : public PrinterPort {
  public:
   enum class Call { kOpen, kWrite, kClose };
   std::string bytes;  // everything written while open
-  int opens = 0, closes = 0;
+  int opens = 0, closes = 0, abandons = 0;
   // The run error to throw on the first such call, as a printer fault would.
   std::optional<Call> fail_on;
+  // Writes past this many bytes meet an Esc in their wait: OutputStopped (-1: never).
+  long stop_after = -1;
   int fail_code = kDeviceFault;
 
   void open() override {
@@ -27,7 +29,13 @@ class FakePrinterPort final : public PrinterPort {
   void write(std::string_view b) override {
     if (!open_) throw RunError(kBadFileNameOrNumber, Op::kWritePrinter);
     fail_if(Call::kWrite, Op::kWritePrinter);
+    if (stop_after >= 0 && bytes.size() + b.size() > static_cast<std::size_t>(stop_after))
+      throw OutputStopped{};
     bytes.append(b);
+  }
+  void abandon() override {
+    if (open_) ++abandons;
+    open_ = false;
   }
   void close() override {
     if (!open_) return;

@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
+#include "platform/whole_number.h"
 
 namespace ktx {
 
@@ -103,18 +104,18 @@ std::string alt_key(char c) {
   return {};
 }
 
-// Parameters "n;m" of a sequence; false when they hold anything else (private markers).
+// Parameters "n;m" of a sequence (an empty one is 0); false when they hold anything else
+// (private markers, a third parameter). A number past any key's stays past it.
 bool parse_params(std::string_view p, int& first, int& second) {
+  const std::size_t semi = p.find(';');
+  const std::string_view parts[2] = {p.substr(0, semi),
+                                     semi == std::string_view::npos ? "" : p.substr(semi + 1)};
   int values[2] = {0, 0};
-  int index = 0;
-  for (char c : p) {
-    if (c == ';') {
-      if (++index > 1) return false;
-    } else if (c >= '0' && c <= '9') {
-      if (values[index] < 1000) values[index] = values[index] * 10 + (c - '0');
-    } else {
-      return false;
-    }
+  for (int i = 0; i < 2; ++i) {
+    if (parts[i].empty()) continue;
+    const WholeNumber n = parse_whole_number(parts[i], 9999);
+    if (!n.valid) return false;
+    values[i] = n.too_large ? 10000 : static_cast<int>(n.value);
   }
   first = values[0];
   second = values[1];

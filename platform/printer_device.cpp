@@ -168,6 +168,8 @@ void PrinterDevice::close() {
   s.fd.reset();
 }
 
+void PrinterDevice::abandon() { state_->release(); }
+
 void PrinterDevice::State::release() {
   if (command.running()) {
     // An end other than the normal one: the command goes, with what it did not take.

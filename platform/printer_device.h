@@ -32,6 +32,7 @@ class PrinterDevice final : public PrinterPort {
   void write(std::string_view bytes) override;
   // Releases the printer; for a command, waits for it and raises 25 when it failed.
   void close() override;
+  void abandon() override;
 
   struct State;
 

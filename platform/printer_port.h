@@ -14,6 +14,8 @@ class PrinterPort {
   virtual bool is_open() const = 0;
   virtual void write(std::string_view bytes) = 0;
   virtual void close() = 0;
+  // Any end but the normal one: what was not handed over is dropped, a command ended.
+  virtual void abandon() = 0;
 };
 
 }  // namespace ktx

@@ -101,6 +101,10 @@ struct RunError : std::exception {
   std::string reason;  // what host_error cannot say (a printer command's status); else empty
 };
 
+// Not a failure: Esc pressed while a report waits for its output (a printer or a FIFO that takes
+// nothing). The report stops there, and what it had not handed over is dropped.
+struct OutputStopped {};
+
 // Not a failure: the program ends as by a normal end (end of keyboard input, a terminating
 // signal). Thrown so that every open file is closed on the way out.
 struct ProgramEnd {

@@ -96,6 +96,8 @@ struct TerminalHost::State {
   std::int64_t skip_until_ms = 0;  // a tail later than this is the user typing again
   bool finished = false;
   bool writing = false;  // a frame is being written
+  bool esc_stops = false;  // Esc during an output wait stops the report
+  bool esc_pending = false;  // seen while a frame was being written
   bool ending = false;  // a terminating signal ends the run: the last writes are bounded
   std::int64_t ending_until_ms = 0;
 };
@@ -168,11 +170,47 @@ bool frame_due(const State& s) { return !s.entered || now_ms(s) - s.last_write_m
   throw ProgramEnd{0};
 }
 
+// Keys typed while the program waits for its output: kept for the polls, and a lone Esc among
+// them stops the report (not while a frame is half written: then at the next wait).
+void take_keys_during_output_wait(State& s) {
+  char buf[kReadChunk];
+  const ssize_t n = ::read(s.in_fd, buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    // Hung up: the next key poll sees the end; until then it is not watched, or every wait
+    // would wake for it at once.
+    s.waiter.unwatch(s.in_fd);
+    s.esc_stops = false;
+    return;
+  }
+  s.input.append(buf, static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < s.input.size(); ++i) {
+    if (s.input[i] != '\x1b') continue;
+    const bool lone = i + 1 == s.input.size() || (s.input[i + 1] != '[' && s.input[i + 1] != 'O');
+    if (!lone) continue;
+    s.input.erase(0, i + 1);
+    s.esc_pending = true;
+    break;
+  }
+  if (s.esc_pending && !s.writing) {
+    s.esc_pending = false;
+    throw OutputStopped{};
+  }
+}
+
 // Waits up to `timeout_ms` (-1: without end) for input and appends what came. False when nothing
 // came: the time ran out, or a signal woke us (a resize is drawn by the waiter's wake service).
 bool read_more(State& s, int timeout_ms) {
   WaitFd in{s.in_fd, kReadable, 0};
-  s.waiter.wait(&in, 1, s.waiter.deadline(timeout_ms));
+  // A key wait reads the keyboard itself.
+  if (s.esc_stops) s.waiter.unwatch(s.in_fd);
+  try {
+    s.waiter.wait(&in, 1, s.waiter.deadline(timeout_ms));
+  } catch (...) {
+    if (s.esc_stops) s.waiter.watch(s.in_fd, [&s] { take_keys_during_output_wait(s); });
+    throw;
+  }
+  if (s.esc_stops) s.waiter.watch(s.in_fd, [&s] { take_keys_during_output_wait(s); });
   if (in.revents & kInvalid) end_of_input(s);
   if (!(in.revents & (kReadable | kHungUp | kFailed))) return false;
   char buf[kReadChunk];
@@ -267,8 +305,14 @@ TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd)
     s.view.colour = env_value("NO_COLOR").empty();
   }
   // Whatever is held back is on the screen while the program waits; a resize or a resume that
-  // wakes a wait is drawn at once.
-  waiter.set_before_wait([&s] { flush_frame(s); });
+  // wakes a wait is drawn at once. An Esc seen during a frame's own wait stops the next one.
+  waiter.set_before_wait([&s] {
+    flush_frame(s);
+    if (s.esc_pending && s.esc_stops && !s.writing) {
+      s.esc_pending = false;
+      throw OutputStopped{};
+    }
+  });
   waiter.set_on_wake([&s] { flush_frame(s); });
 }
 
@@ -311,6 +355,18 @@ void TerminalHost::write_stdout(std::string_view bytes) {
 
 bool TerminalHost::stdin_is_console() const { return state_->in_tty; }
 bool TerminalHost::stdout_is_console() const { return state_->out_tty; }
+
+void TerminalHost::set_esc_stops_output_waits(bool on) {
+  State& s = *state_;
+  if (!s.in_tty || s.esc_stops == on) return;
+  s.esc_stops = on;
+  s.esc_pending = false;
+  if (on) {
+    s.waiter.watch(s.in_fd, [&s] { take_keys_during_output_wait(s); });
+  } else {
+    s.waiter.unwatch(s.in_fd);
+  }
+}
 
 void TerminalHost::discard_typed_keys() {
   State& s = *state_;

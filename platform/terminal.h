@@ -29,6 +29,7 @@ class TerminalHost : public ConsoleHost {
   void write_stdout(std::string_view bytes) override;
   bool stdin_is_console() const override;
   bool stdout_is_console() const override;
+  void set_esc_stops_output_waits(bool on) override;
   void discard_typed_keys() override;
   void pause_ms(int ms) override;
   void finish(const ScreenCells& cells, std::string_view main_screen_text) override;

@@ -95,6 +95,16 @@ void OutputChannel::close() {
   }
 }
 
+void OutputChannel::abandon() {
+  if (!open_) return;
+  open_ = false;
+  if (is_printer(destination_)) {
+    printer_.abandon();
+  } else {
+    file_ = HostFile();
+  }
+}
+
 void open_output_channel(OutputChannel& ch, int destination, const std::string& install_dir) {
   ch.open(destination, install_dir);
   ch.set_line_width(kUnlimitedWidth);

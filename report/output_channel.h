@@ -43,6 +43,9 @@ class OutputChannel : public PrintTarget {
   void open(int destination, const std::string& install_dir);
   void set_line_width(int width);
   void close();
+  // Any end but the normal one (Esc while the output takes nothing): the disk file keeps what it
+  // took at once, the printer drops the rest; nothing more is waited for.
+  void abandon();
 
  private:
   int& device_column_;

@@ -68,7 +68,44 @@ void write_page_footer(PrintTarget& ch, const RunState& rs, int page) {
   print_text(st, entry_from(sort_entry(rs.sort_option), 4), Sep::kEnd);
 }
 
+namespace {
+
+// Esc stops a report also while it waits for its output, for as long as the report runs.
+class EscStopsOutputWaits {
+ public:
+  explicit EscStopsOutputWaits(Console& con) : con_(con) {
+    if (con_.host) con_.host->set_esc_stops_output_waits(true);
+  }
+  ~EscStopsOutputWaits() {
+    if (con_.host) con_.host->set_esc_stops_output_waits(false);
+  }
+  EscStopsOutputWaits(const EscStopsOutputWaits&) = delete;
+  EscStopsOutputWaits& operator=(const EscStopsOutputWaits&) = delete;
+
+ private:
+  Console& con_;
+};
+
+void list_maps(Console& con, RunState& rs, OutputChannel& ch);
+
+}  // namespace
+
 void run_report(Console& con, RunState& rs, OutputChannel& ch) {
+  EscStopsOutputWaits esc(con);
+  try {
+    list_maps(con, rs, ch);
+    // Handed over here, so that Esc can stop this wait too.
+    close_output_channel(ch);
+  } catch (const OutputStopped&) {
+    // The output took nothing and Esc was pressed: nothing more is written or waited for.
+    ch.abandon();
+  }
+}
+
+namespace {
+
+void list_maps(Console& con, RunState& rs, OutputChannel& ch) {
+  rs.maps_listed = 0;
   MapIndex index = open_index(rs.install_dir, rs.index_name);
   // The only sign of a damaged index; the reports still list the header's count.
   if (index.count_mismatch) beep(con);
@@ -104,6 +141,7 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
       write_list_line(ch, line_template, k, entry);
     }
     listed = k + 1;
+    rs.maps_listed = listed;  // as far as it went, should the output stop it
     if (paged && listed % kMapsPerPage == 0) {
       print_line(ch, "");
       write_page_footer(ch, rs, listed / kMapsPerPage);
@@ -129,5 +167,7 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
   if (catalogue) write_summary_line(ch, rs);
   write_device_finish(ch);
 }
+
+}  // namespace
 
 }  // namespace ktx

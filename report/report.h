@@ -25,9 +25,10 @@ constexpr std::string_view kListLineTemplate =
     "            #### ##### #####km \\\\\\                   \\ \\          \\ ####.## ####.## ";
 constexpr std::string_view kExtentTemplate = "####.## ";
 
-// Opens the index and the output channel of rs.destination, writes the whole report and returns
-// with the channel open. Leaves the display class, the map count and the number of maps listed
-// in the run state.
+// Opens the index and the output channel of rs.destination, writes the whole report and closes
+// the channel. Esc pressed while the output takes nothing (a printer not ready, a FIFO nobody
+// drains) stops it there and abandons the channel. Leaves the display class, the map count and
+// the number of maps listed in the run state.
 void run_report(Console& con, RunState& rs, OutputChannel& ch);
 
 // One list line: the line template filled with position k + 1 and the entry, the extent

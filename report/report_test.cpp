@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapindex/map_index.h"
+#include "platform/fake_printer_port.h"
 #include "tests/testing/fake_host.h"
 #include "tests/testing/memory_channel.h"
 #include "tests/testing/scratch.h"
@@ -143,6 +144,23 @@ TEST_F(ReportTest, EscEndsTheListingAndOtherKeysAreTakenWithoutEffect) {
   ASSERT_EQ(lines.size(), 2 + 10 + 66 + 2u);
   EXPECT_EQ(lines[2 + 10 + 66], footer(500, 1, " Map Size"));
   EXPECT_EQ(host_.keys.size(), 2u);  // the keys after Esc wait for the next poll
+}
+
+TEST_F(ReportTest, EscInAnOutputWaitStopsTheReportAndAbandonsTheChannel) {
+  std::ofstream(dir_ + "/KTXMAPDB.BIN", std::ios::binary) << index_bytes(300, 300);
+  rs_.sort_option = 2;
+  rs_.destination = kLaserPrinter;
+  FakePrinterPort port;
+  port.stop_after = 2000;  // the printer takes about 20 list lines, then nothing
+  OutputChannel ch(rs_.printer_column, waiter_, port);
+  run_report(con_, rs_, ch);
+  EXPECT_FALSE(ch.is_open());
+  EXPECT_EQ(port.abandons, 1);
+  EXPECT_EQ(port.closes, 0);
+  EXPECT_GT(rs_.maps_listed, 10);
+  EXPECT_LT(rs_.maps_listed, 30);
+  close_output_channel(ch);  // nothing more is written or waited for
+  EXPECT_LE(port.bytes.size(), 2000u);
 }
 
 TEST_F(ReportTest, ScreenShowsNoticeAndProgressBelowTheConfirmation) {

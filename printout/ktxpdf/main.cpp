@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "platform/command_options.h"
-#include "platform/hex_escape.h"
-#include "platform/terminal_charset.h"
 #include "printout/ktxpdf/options.h"
 #include "printout/ktxpdf/output.h"
 #include "printout/ktxpdf/render.h"
@@ -104,9 +102,7 @@ int main(int argc, char** argv) {
   try {
     status = ktx::pdf::run(argc, argv);
   } catch (const std::exception& e) {
-    // A file name from the command line must not reach the terminal as a command.
-    const bool utf8 = ktx::locale_terminal_charset() == ktx::TerminalCharset::kUtf8;
-    std::cerr << "ktxpdf: " << ktx::escaped(e.what(), ktx::EscapePolicy::kMessage, utf8) << "\n";
+    std::cerr << "ktxpdf: " << e.what() << "\n";
   }
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();

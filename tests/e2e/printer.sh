@@ -6,7 +6,8 @@ set -euo pipefail
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 work=$(mktemp -d)
 feeder=""
-trap '[ -z "$feeder" ] || kill "$feeder" 2>/dev/null; rm -rf "$work"' EXIT
+# The feeder may be gone and reaped already: that is no failure of the run.
+trap '[ -z "$feeder" ] || kill "$feeder" 2>/dev/null || true; rm -rf "$work"' EXIT
 inst=$work/inst
 mkdir -p "$inst" "$work/cwd"
 printf 'setup\r\n' > "$inst/KTXSETUP.DAT"

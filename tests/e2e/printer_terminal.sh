@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Printer waits in a real terminal (tmux, 80 x 25): the confirmation screen is drawn before the
 # printer holds the program, a resize is redrawn while it waits, SIGTERM gives the terminal back;
-# a printer command's messages never reach the dialogue, only the shell after the end.
-# Usage: printer_terminal.sh KTXLST KTXIDX fifo|messages   (exit 77 without tmux)
+# a printer command's messages never reach the dialogue, only the shell after the end; Esc stops
+# a report whose printer is not ready, or whose KTXLST.TXT is a FIFO that nobody drains.
+# Usage: printer_terminal.sh KTXLST KTXIDX fifo|messages|esc|esc_disk   (exit 77 without tmux)
 set -euo pipefail
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") how=$3
 what="printer ($how)"
 . "$(dirname "$0")/tmux_session.sh"
 
-make_installation 50
+if [ "$how" = esc_disk ]; then
+  make_installation 700  # more than a pipe holds
+  mkfifo "$work/inst/KTXLST.TXT"
+  sleep 60 <> "$work/inst/KTXLST.TXT" > /dev/null 2>&1 &  # holds it open, never reads
+  holder=$!
+else
+  make_installation 50
+fi
 mkfifo "$work/lpt1"
-if [ "$how" = fifo ]; then
+if [ "$how" = fifo ] || [ "$how" = esc ]; then
   lpt1=$work/lpt1
 else
   lpt1="|cat > /dev/null; echo 'request id is lp-7'; echo 'lp: on the tty' > /dev/tty; echo 'lp: oops' >&2"
@@ -28,7 +36,7 @@ EOS
 wait_for 8 "$(pad 25 'Select Sort Option:')"
 t send-keys 2
 wait_for 8 "$(pad 25 'Select Output Destination:')"
-t send-keys 2
+[ "$how" = esc_disk ] && t send-keys 4 || t send-keys 2
 ended() {  # ended STATUS: the shell has the terminal back, modes as before
   for _ in $(seq 100); do [ -s "$work/stty.after" ] && break; sleep 0.01; done
   [ -s "$work/stty.after" ] || fail "the program did not end"
@@ -51,6 +59,19 @@ if [ "$how" = fifo ]; then
   ended 143
   took=$((($(date +%s%N) - start) / 1000000))
   [ "$took" -lt 1000 ] || fail "SIGTERM took $took ms"
+elif [ "$how" = esc ] || [ "$how" = esc_disk ]; then
+  # Nobody reads the FIFO: Esc stops the report in its wait, and the dialogue goes on.
+  if [ "$how" = esc ]; then
+    wait_for 18 "$(pad 30 'Please Wait....')"
+  else
+    wait_for 20 "$(pad 25 'Printing Sorted Map List...')"
+    sleep 0.3  # the report fills the FIFO and waits
+  fi
+  t send-keys Escape
+  wait_for 14 "$(pad 25 'Do you want another report? (Y/N)')"
+  t send-keys n
+  ended 0
+  [ -z "${holder:-}" ] || kill "$holder"
 else
   # The command has written its lines by the time the prompt shows: none is on the dialogue.
   wait_for 14 "$(pad 25 'Do you want another report? (Y/N)')"

@@ -72,6 +72,10 @@ case $case in
     tty=$(t display -p '#{pane_tty}')
     kill -STOP "$server"
     for i in $(seq 60); do stty -F "$tty" cols $((80 + i % 2)); sleep 0.01; done
+    for _ in $(seq 100); do
+      [ "$(awk '{print $3}' "/proc/$pid/stat")" = S ] && break
+      sleep 0.02
+    done
     [ "$(awk '{print $3}' "/proc/$pid/stat")" = S ] || fail "the program is not waiting"
     kill -TERM "$pid"
     for _ in $(seq 40); do kill -0 "$pid" 2> /dev/null || break; sleep 0.05; done
