@@ -56,7 +56,8 @@ void remove_staged_files_now() {
     if (slot[0]) unlink(slot);
 }
 
-StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms)
+StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms,
+                           DirectWrites direct)
     : waiter_(&waiter), path_(std::move(path)), op_(op), write_limit_ms_(write_limit_ms) {
   struct stat st;
   const bool exists = ::lstat(path_.c_str(), &st) == 0;
@@ -69,6 +70,7 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t
     if (fstat(fd_.get(), &st) != 0) fail(errno);
     if (S_ISBLK(st.st_mode)) fail(ENOTSUP);
     mode_ = S_ISREG(st.st_mode) ? Mode::kThroughLink : Mode::kDirect;
+    if (direct == DirectWrites::kAtCommit) spool_.emplace(op_);
     return;
   }
   if (exists && !S_ISREG(st.st_mode)) {
@@ -78,6 +80,7 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t
     fd_.reset(::open(path_.c_str(), kOpenFlags));
     if (!fd_) fail(errno);
     mode_ = Mode::kDirect;
+    if (direct == DirectWrites::kAtCommit) spool_.emplace(op_);
     return;
   }
   const auto [folder, name] = split(path_);
@@ -108,7 +111,9 @@ void StagedOutput::write_out(std::string_view bytes) {
 
 void StagedOutput::write(std::string_view bytes) {
   if (mode_ == Mode::kDone) throw RunError(kBadFileNameOrNumber, op_);
-  if (mode_ == Mode::kThroughLink) {
+  if (spool_) {
+    spool_->write(*waiter_, bytes);
+  } else if (mode_ == Mode::kThroughLink) {
     held_.append(bytes);
   } else {
     write_out(bytes);
@@ -120,11 +125,16 @@ void StagedOutput::commit() {
     case Mode::kDone:
       throw RunError(kBadFileNameOrNumber, op_);
     case Mode::kDirect:
+      if (spool_) copy_spool();
       break;
     case Mode::kThroughLink:
       if (::ftruncate(fd_.get(), 0) != 0) fail(errno);
-      write_out(held_);
-      held_.clear();
+      if (spool_) {
+        copy_spool();
+      } else {
+        write_out(held_);
+        held_.clear();
+      }
       if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(errno);
       break;
     case Mode::kStaged:
@@ -142,9 +152,16 @@ void StagedOutput::commit() {
   mode_ = Mode::kDone;
 }
 
+void StagedOutput::copy_spool() {
+  Deadline deadline = waiter_->deadline(write_limit_ms_);
+  const IoResult r = spool_->copy_to(*waiter_, fd_.get(), deadline);
+  if (r.error != 0) fail(r.error);
+}
+
 void StagedOutput::abandon() {
   fd_.reset();
   held_.clear();
+  spool_.reset();
   if (!temp_.empty()) {
     SignalsHeld held;
     ::unlink(temp_.c_str());

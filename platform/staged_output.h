@@ -8,21 +8,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/monotonic_clock.h"
 #include "platform/run_error.h"
+#include "platform/spool_file.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx {
 
+// What a device, a FIFO or a file behind a link gets before commit: the bytes as they come, or
+// nothing, the bytes spooled on disk until commit (a reader then never sees a run that failed).
+enum class DirectWrites { kAsTheyCome, kAtCommit };
+
 class StagedOutput {
  public:
   // Throws RunError (the code for the host's errno, `op`, the errno). Writes wait at most
   // `write_limit_ms` for a reader to take bytes (-1: as long as it takes; a signal ends it).
-  StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms = -1);
+  StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms = -1,
+               DirectWrites direct = DirectWrites::kAsTheyCome);
   ~StagedOutput();  // abandons what is not committed
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
@@ -40,6 +47,7 @@ class StagedOutput {
   enum class Mode { kStaged, kDirect, kThroughLink, kDone };
   [[noreturn]] void fail(int error);
   void write_out(std::string_view bytes);
+  void copy_spool();
 
   Waiter* waiter_;
   std::string path_;
@@ -49,6 +57,7 @@ class StagedOutput {
   UniqueFd fd_;
   std::string temp_;  // the staged file's name (kStaged)
   std::string held_;  // the bytes for a file behind a link (kThroughLink)
+  std::optional<SpoolFile> spool_;  // instead of held_ and of direct writes, with kAtCommit
   int slot_ = -1;     // where a stop signal finds temp_
 };
 

@@ -173,5 +173,41 @@ TEST(StagedOutput, FifoWhoseReaderStopsReadingTimesOut) {
   EXPECT_EQ(error, ETIMEDOUT);
 }
 
+// Spooled, a FIFO's reader and a linked file see nothing of a run that is abandoned, and all of
+// one that commits.
+TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
+  ScratchDir dir;
+  Waiter waiter;
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  char buf[64] = {};
+  {
+    StagedOutput out(waiter, fifo, Op::kNone, -1, DirectWrites::kAtCommit);
+    EXPECT_TRUE(out.direct());
+    out.write("half a run");
+    EXPECT_EQ(::read(reader.get(), buf, sizeof buf), -1);
+    EXPECT_EQ(errno, EAGAIN);
+  }
+  EXPECT_EQ(::read(reader.get(), buf, sizeof buf), 0);  // abandoned: the end, and nothing before it
+  {
+    StagedOutput out(waiter, fifo, Op::kNone, -1, DirectWrites::kAtCommit);
+    out.write("whole ");
+    out.write("run");
+    out.commit();
+  }
+  EXPECT_EQ(::read(reader.get(), buf, sizeof buf), 9);
+  EXPECT_EQ(std::string(buf, 9), "whole run");
+
+  const std::string real = dir.path() + "/real";
+  put(real, "old");
+  ASSERT_EQ(symlink("real", (dir.path() + "/link").c_str()), 0);
+  StagedOutput out(waiter, dir.path() + "/link", Op::kNone, -1, DirectWrites::kAtCommit);
+  out.write("new");
+  EXPECT_EQ(read_file(real), "old");
+  out.commit();
+  EXPECT_EQ(read_file(real), "new");
+}
+
 }  // namespace
 }  // namespace ktx

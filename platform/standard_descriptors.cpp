@@ -1,7 +1,8 @@
-// Closed standard descriptors filled with /dev/null.
+// Closed standard descriptors filled with /dev/null, and what the descriptors and files are.
 #include "platform/standard_descriptors.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,5 +19,12 @@ void open_missing_standard_descriptors() {
 }
 
 bool standard_input_and_output_are_terminals() { return ::isatty(0) == 1 && ::isatty(1) == 1; }
+
+bool standard_output_is_terminal() { return ::isatty(1) == 1; }
+
+bool is_regular_file(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
 
 }  // namespace ktx

@@ -11,4 +11,10 @@ void open_missing_standard_descriptors();
 // Both standard input and standard output are terminals: someone sits at the dialogue.
 bool standard_input_and_output_are_terminals();
 
+// Standard output is a terminal: binary output there would be shown, not kept.
+bool standard_output_is_terminal();
+
+// PATH names a regular file (through any links), as a font or data file must be.
+bool is_regular_file(const char* path);
+
 }  // namespace ktx

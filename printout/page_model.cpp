@@ -1,4 +1,5 @@
-// The stream cut into printer jobs, each read by its printer's reader; paper and margins.
+// The stream cut into printer jobs as it comes, each read by its printer's reader; the reports'
+// titles; paper and margins.
 #include "printout/page_model.h"
 
 #include "platform/cp437.h"
@@ -8,41 +9,30 @@ namespace ktx::printout {
 
 namespace {
 
-bool starts_with(std::string_view s, std::size_t at, std::string_view prefix) {
-  return s.substr(at).starts_with(prefix);
-}
+constexpr std::string_view kLaserSetUp = "\x1b&l0O";
+constexpr std::string_view kEpsonSetUp = "\x1b\x0f";
 
 // A job's kind from its set-up sequence; a job without one (a report of no maps) ends with its
 // printer's finish, whichever of the two comes first. Bytes with neither are taken as the printer
-// before them, the laser printer at the start.
-PrinterKind job_kind(std::string_view s, std::size_t at, PrinterKind before) {
-  if (starts_with(s, at, "\x1b&l0O")) return PrinterKind::kLaser;
-  if (starts_with(s, at, "\x1b\x0f")) return PrinterKind::kEpson;
-  for (std::size_t i = s.find('\x1b', at); i != std::string_view::npos && i + 1 < s.size();
+// before them, the laser printer at the start. None while `s` is too short to tell and more
+// may come. `scanned`: how much of `s` is known to hold no finish, so that bytes coming in small
+// pieces are each looked at once.
+std::optional<PrinterKind> job_kind(std::string_view s, bool at_end, PrinterKind before,
+                                    std::size_t& scanned) {
+  for (const auto& [set_up, kind] : {std::pair{kLaserSetUp, PrinterKind::kLaser},
+                                     std::pair{kEpsonSetUp, PrinterKind::kEpson}}) {
+    if (s.starts_with(set_up)) return kind;
+    if (!at_end && set_up.starts_with(s)) return std::nullopt;
+  }
+  for (std::size_t i = s.find('\x1b', scanned); i != std::string_view::npos && i + 1 < s.size();
        i = s.find('\x1b', i + 1)) {
     if (s[i + 1] == 'E') return PrinterKind::kLaser;
     if (s[i + 1] == '@') return PrinterKind::kEpson;
   }
-  return before;
-}
-
-std::size_t read_job(std::string_view s, std::size_t at, PrinterKind kind, Paper paper,
-                     PageSink& sink) {
-  return kind == PrinterKind::kLaser ? read_laser_job(s, at, paper, sink)
-                                     : read_epson_job(s, at, paper, sink);
-}
-
-// Reads every job, calling `each(job, first page, pages after it)` after each.
-template <typename Each>
-void read_jobs(std::string_view s, const ReadOptions& options, PageSink& sink, Each each) {
-  PrinterKind kind = PrinterKind::kLaser;
-  for (std::size_t at = 0; at < s.size() && !sink_full(sink);) {
-    kind = options.forced_kind ? *options.forced_kind : job_kind(s, at, kind);
-    const std::size_t first = sink.pages.size();
-    const std::size_t end = read_job(s, at, kind, options.paper, sink);
-    each(Job{kind, s.substr(at, end - at)}, first, sink.pages.size());
-    at = end;
-  }
+  // An ESC at the very end may yet begin a finish.
+  scanned = s.empty() ? 0 : s.size() - 1;
+  if (at_end || s.size() >= kJobLookAhead) return before;
+  return std::nullopt;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -57,24 +47,184 @@ std::string utf8(std::string_view cp437) {
   return s;
 }
 
+constexpr std::string_view kSortedBy = "Sorted by:";
+// Longer first lines and sort names than a report writes are not titles.
+constexpr std::size_t kLongestLine = 1024;
+
 }  // namespace
+
+struct StreamReader::State {
+  ReadOptions options;
+  PageOut pages;
+  JobOut jobs;
+  PrinterKind kind = PrinterKind::kLaser;
+  bool in_job = false;
+  LaserJob laser;
+  EpsonJob epson;
+  TitleScan title;
+  std::size_t job_bytes = 0;
+  std::string pending;  // bytes of the next job while its kind is not yet known
+  std::size_t pending_scanned = 0;
+  ReportTitles titles;
+};
+
+namespace {
+
+using State = StreamReader::State;
+
+void end_job(State& s) {
+  s.in_job = false;
+  const std::string title = report_title(s.title);
+  if (!title.empty()) {
+    if (s.titles.first.size() < kTitlesKept) s.titles.first.push_back(title);
+    ++s.titles.count;
+  }
+  if (s.jobs) s.jobs(s.kind, s.job_bytes);
+}
+
+// Feeds the job in hand; returns what follows its end, empty when it has not ended.
+std::string_view run_job(State& s, std::string_view bytes) {
+  bool ended = false;
+  const std::size_t used = s.kind == PrinterKind::kLaser ? read_laser(s.laser, bytes, ended)
+                                                         : read_epson(s.epson, bytes, ended);
+  scan_title(s.title, bytes.substr(0, used));
+  s.job_bytes += used;
+  if (ended) end_job(s);
+  return bytes.substr(used);
+}
+
+void start_job(State& s, PrinterKind kind) {
+  s.kind = kind;
+  s.in_job = true;
+  s.pending_scanned = 0;
+  s.job_bytes = 0;
+  s.title = TitleScan{};
+  if (kind == PrinterKind::kLaser) {
+    start_laser_job(s.laser, s.options.paper, s.pages);
+  } else {
+    start_epson_job(s.epson, s.options.paper, s.pages);
+  }
+}
+
+// Starts and runs the jobs the pending bytes hold, as far as their kinds can be told.
+void drain(State& s, bool at_end) {
+  std::string_view rest = s.pending;
+  while (!rest.empty()) {
+    if (!s.in_job) {
+      const std::optional<PrinterKind> kind =
+          s.options.forced_kind ? s.options.forced_kind
+                                : job_kind(rest, at_end, s.kind, s.pending_scanned);
+      if (!kind) break;
+      start_job(s, *kind);
+    }
+    rest = run_job(s, rest);
+  }
+  s.pending.erase(0, s.pending.size() - rest.size());
+}
+
+}  // namespace
+
+StreamReader::StreamReader(const ReadOptions& options, PageOut pages, JobOut jobs)
+    : state_(std::make_unique<State>()) {
+  state_->options = options;
+  state_->pages = std::move(pages);
+  state_->jobs = std::move(jobs);
+}
+
+StreamReader::~StreamReader() = default;
+
+void StreamReader::read(std::string_view bytes) {
+  State& s = *state_;
+  if (s.in_job && s.pending.empty()) bytes = run_job(s, bytes);
+  if (bytes.empty()) return;
+  s.pending.append(bytes);
+  drain(s, false);
+}
+
+void StreamReader::finish() {
+  State& s = *state_;
+  drain(s, true);
+  if (s.in_job) {
+    if (s.kind == PrinterKind::kLaser) {
+      end_laser_job(s.laser);
+    } else {
+      end_epson_job(s.epson);
+    }
+    end_job(s);
+  }
+}
+
+const ReportTitles& StreamReader::titles() const { return state_->titles; }
+
+void scan_title(TitleScan& scan, std::string_view bytes) {
+  if (!scan.first_line_done) {
+    const std::size_t cr = bytes.find('\r');
+    scan.first_line.append(bytes.substr(0, std::min(cr, kLongestLine - scan.first_line.size())));
+    scan.first_line_done = cr != std::string_view::npos || scan.first_line.size() >= kLongestLine;
+  }
+  if (scan.state == TitleScan::Sort::kLooking) {
+    // The label may be cut between two pieces: the end of the last one is looked at with the
+    // start of this one.
+    constexpr std::size_t kKept = kSortedBy.size() - 1;
+    const std::string edge = scan.window + std::string(bytes.substr(0, kKept));
+    std::size_t after = std::string_view::npos;
+    if (const std::size_t at = edge.find(kSortedBy); at != std::string::npos) {
+      after = at + kSortedBy.size() - scan.window.size();
+    } else if (const std::size_t at = bytes.find(kSortedBy); at != std::string_view::npos) {
+      after = at + kSortedBy.size();
+    }
+    if (after == std::string_view::npos) {
+      scan.window = bytes.size() >= kKept ? std::string(bytes.substr(bytes.size() - kKept))
+                                          : edge.substr(edge.size() - std::min(edge.size(), kKept));
+      return;
+    }
+    scan.state = TitleScan::Sort::kTaking;
+    bytes = bytes.substr(after);
+    scan.window.clear();
+  }
+  if (scan.state == TitleScan::Sort::kTaking) {
+    const std::size_t cr = bytes.find('\r');
+    scan.sort.append(bytes.substr(0, std::min(cr, kLongestLine - scan.sort.size())));
+    if (cr != std::string_view::npos || scan.sort.size() >= kLongestLine)
+      scan.state = TitleScan::Sort::kDone;
+  }
+}
 
 // Read from the text the report sent rather than from its pages: a report of no maps comes
 // without the set-up, and the printer's default pitch cuts its footer short. A catalogue opens
 // with its title line; a list's page footer, and the catalogue's summary line, name the sort
 // after "Sorted by:". A list too short for a footer shows only its column header.
-std::string report_title(std::string_view job) {
-  const std::string_view first_line = job.substr(0, job.find('\r'));
+std::string report_title(const TitleScan& scan) {
+  const std::string_view first_line = scan.first_line;
   const std::size_t catalogue = first_line.find("Catalog of ");
   if (catalogue != std::string_view::npos) return utf8(trimmed(first_line.substr(catalogue)));
-  const std::size_t sorted = job.find("Sorted by:");
-  if (sorted != std::string_view::npos) {
-    const std::string_view rest = job.substr(sorted + 10);
-    const std::string_view sort = trimmed(rest.substr(0, rest.find('\r')));
+  if (scan.state != TitleScan::Sort::kLooking) {
+    const std::string_view sort = trimmed(scan.sort);
     if (sort == "Catalog of Maps") return utf8(sort);
     if (!sort.empty()) return "Map list by " + utf8(sort);
   }
   return first_line.find("Cnt MapNo") != std::string_view::npos ? "Map list" : "";
+}
+
+// A report named among others by its sort: "Map list by Map Number" is "Map Number list", a
+// catalogue "Catalog of Maps".
+std::string printout_title(const ReportTitles& titles) {
+  if (titles.first.empty()) return "";
+  if (titles.count == 1) return titles.first[0];
+  const auto named = [](const std::string& title) {
+    constexpr std::string_view kListBy = "Map list by ";
+    if (title.starts_with(kListBy)) return title.substr(kListBy.size()) + " list";
+    return title.starts_with("Catalog of ") ? std::string("Catalog of Maps") : title;
+  };
+  if (titles.count > kTitlesKept) {
+    return named(titles.first[0]) + " and " + std::to_string(titles.count - 1) + " more reports";
+  }
+  std::string all;
+  for (std::size_t i = 0; i < titles.first.size(); ++i) {
+    if (i > 0) all += i + 1 == titles.first.size() ? " and " : ", ";
+    all += named(titles.first[i]);
+  }
+  return all;
 }
 
 PaperSize paper_size(Paper paper) {
@@ -87,29 +237,33 @@ double column0_left_pt(PrinterKind kind, Paper paper) {
   return kind == PrinterKind::kLaser && paper == Paper::kA4 ? 71 * 72.0 / 300 : 18;
 }
 
-std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options) {
-  std::vector<Job> jobs;
-  PageSink sink;
-  read_jobs(stream, options, sink, [&](Job job, std::size_t, std::size_t) {
-    jobs.push_back(job);
-    sink = PageSink{};  // only the cut between jobs is wanted here
-  });
-  return jobs;
+// The logical page is 2400 dots of 1/300 in wide on Letter, 2338 on A4.
+double printable_right_pt(PrinterKind kind, Paper paper) {
+  if (kind == PrinterKind::kEpson) return 18 + 8 * 72;
+  return column0_left_pt(kind, paper) + (paper == Paper::kA4 ? 2338 : 2400) * 72.0 / 300;
 }
 
-// The sink takes one page and one mark beyond the limits: only a stream that holds more than
-// they allow fills it, and so is cut short.
 Printout read_printout(std::string_view stream, const ReadOptions& options) {
-  PageSink sink;
-  sink.max_pages = options.max_pages + 1;
-  sink.max_marks = options.max_marks + 1;
-  std::string title;
-  read_jobs(stream, options, sink, [&](Job job, std::size_t, std::size_t) {
-    if (title.empty()) title = report_title(job.bytes);
-  });
-  const bool cut_short = sink_full(sink);
-  if (sink.pages.size() > options.max_pages) sink.pages.resize(options.max_pages);
-  return Printout{paper_size(options.paper), std::move(sink.pages), std::move(title), cut_short};
+  Printout out{paper_size(options.paper), {}, ""};
+  StreamReader reader(options, [&](Page&& page) { out.pages.push_back(std::move(page)); });
+  reader.read(stream);
+  reader.finish();
+  out.title = printout_title(reader.titles());
+  return out;
+}
+
+std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options) {
+  std::vector<Job> jobs;
+  std::size_t at = 0;
+  StreamReader reader(
+      options, [](Page&&) {},
+      [&](PrinterKind kind, std::size_t bytes) {
+        jobs.push_back(Job{kind, stream.substr(at, bytes)});
+        at += bytes;
+      });
+  reader.read(stream);
+  reader.finish();
+  return jobs;
 }
 
 }  // namespace ktx::printout

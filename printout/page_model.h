@@ -1,9 +1,11 @@
 // The pages a LaserJet (HP PCL 5, portrait) or an Epson ESC/P dot-matrix printer prints from the
-// bytes ktxlst sends to LPT1:, as a pure function of those bytes.
+// bytes ktxlst sends to LPT1:, as a pure function of those bytes, read piece by piece.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,31 +37,64 @@ struct PrintedChar {
 // A form feed on an empty page gives a blank page: one with no chars.
 struct Page {
   PrinterKind kind;
-  std::vector<PrintedChar> chars;  // in the order the printer received them (overstrikes too)
+  // In the order the printer received them. A cell struck again with the same character keeps
+  // its first strike only, and at most kMaxStrikesPerCell characters, the first ones.
+  std::vector<PrintedChar> chars;
 };
 
-struct Printout {
-  PaperSize paper;
-  std::vector<Page> pages;
-  std::string title;  // UTF-8, taken from the first report in the stream; empty when there is none
-  bool cut_short = false;  // the stream held more than the limits: what is past them is left out
-};
+inline constexpr std::size_t kMaxStrikesPerCell = 4;
+// Far more than a page holds (137 columns by 88 lines is 12,056 cells): a page past it is
+// refused, so that one page's memory stays bounded whatever the stream.
+inline constexpr std::size_t kMaxPageMarks = 100'000;
 
-inline constexpr std::size_t kMaxPages = 10'000;
-inline constexpr std::size_t kMaxMarks = 4'000'000;  // 160 MB, some 500 full pages
+// The most the reader looks ahead for the end of a job that begins with no set-up.
+inline constexpr std::size_t kJobLookAhead = std::size_t{1} << 20;
 
 struct ReadOptions {
   Paper paper = Paper::kLetter;
   std::optional<PrinterKind> forced_kind;  // every job read as this printer's
-  std::size_t max_pages = kMaxPages;
-  std::size_t max_marks = kMaxMarks;
 };
 
-// Reads every job in `stream` (laser and Epson jobs may follow one another) into pages. A job's
-// printer comes from its set-up sequence, or, for a report of no maps, from its finish sequence;
-// `forced_kind` overrides both. Never fails: any byte stream renders as far as it makes sense. At
-// most `max_pages` pages and about `max_marks` characters are kept; the stream past either limit is
-// not read, and the printout says it was cut short.
+// The reports of a stream by their titles: the first few, and how many there are.
+struct ReportTitles {
+  std::vector<std::string> first;  // UTF-8, at most kTitlesKept
+  std::size_t count = 0;
+};
+inline constexpr std::size_t kTitlesKept = 3;
+
+// Reads a stream as it comes, in pieces of any size: every job in it (laser and Epson jobs may
+// follow one another), each page handed on as soon as the printer ejects it. A job's printer
+// comes from its set-up sequence, or, for a report of no maps, from its finish sequence;
+// `forced_kind` overrides both. Any byte stream renders as far as it makes sense; only a page of
+// more than kMaxPageMarks characters throws std::runtime_error.
+class StreamReader {
+ public:
+  using PageOut = std::function<void(Page&&)>;
+  // A job read to its end: its printer and its length in bytes.
+  using JobOut = std::function<void(PrinterKind, std::size_t)>;
+
+  StreamReader(const ReadOptions& options, PageOut pages, JobOut jobs = {});
+  ~StreamReader();
+  StreamReader(const StreamReader&) = delete;
+  StreamReader& operator=(const StreamReader&) = delete;
+
+  void read(std::string_view bytes);
+  // The stream's end: a sequence cut off there goes no further, the last page is ejected.
+  void finish();
+  const ReportTitles& titles() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// A whole stream's pages, for tests.
+struct Printout {
+  PaperSize paper;
+  std::vector<Page> pages;
+  std::string title;
+};
 Printout read_printout(std::string_view stream, const ReadOptions& options);
 
 // One printer job: a laser job ends with its ESC "E", an Epson job with its ESC "@".
@@ -68,8 +103,12 @@ struct Job {
   std::string_view bytes;
 };
 
-// The jobs of `stream` in order, as read_printout reads them.
+// The jobs of `stream` in order, as the reader reads them.
 std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options);
+
+// The title of a printout of these reports: one report's own title, all of a few reports'
+// ("Map Number list and Catalog of Maps"), or the first and how many follow.
+std::string printout_title(const ReportTitles& titles);
 
 // One line of a page's text: its marks left to right, blanks where the printer left columns
 // empty (overstruck characters left out), as UTF-8.
@@ -83,5 +122,9 @@ std::vector<TextLine> page_text(const Page& page, Paper paper);
 
 // Where column 0 stands, from the paper's left edge.
 double column0_left_pt(PrinterKind kind, Paper paper);
+
+// The right edge of what the printer prints on: the laser printer's logical page, the Epson
+// printer's 8 in line. A character whose cell crosses it is cut there.
+double printable_right_pt(PrinterKind kind, Paper paper);
 
 }  // namespace ktx::printout

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "printout/page_marks_testing.h"
+
 namespace ktx::printout {
 namespace {
 
@@ -87,12 +89,12 @@ TEST(PageText, LinesWithTheirBlanksAsUtf8) {
   const std::vector<TextLine> lines = page_text(out.pages[0], Paper::kLetter);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "  Z\xc3\xbcrich x");
-  EXPECT_EQ(lines[0].baseline_pt, 36);
+  EXPECT_EQ(lines[0].baseline_pt, 43);
   EXPECT_EQ(lines[1].text, "3");
-  EXPECT_EQ(lines[1].baseline_pt, 54);
+  EXPECT_EQ(lines[1].baseline_pt, 61);
 }
 
-TEST(Title, FromTheFirstReport) {
+TEST(Title, FromTheReports) {
   struct Case {
     const char* fixture;
     const char* title;
@@ -103,7 +105,7 @@ TEST(Title, FromTheFirstReport) {
       {"laser_catalogue.prn", "Catalog of Kartolux maps by catagory"},
       {"epson_catalogue.prn", "Catalog of Kartolux maps by catagory"},
       {"epson_size.prn", "Map list"},  // too short for a page footer
-      {"laser_list_then_catalogue.prn", "Map list by Map Title"},
+      {"laser_list_then_catalogue.prn", "Map Title list and Catalog of Maps"},
       {"epson_empty.prn", ""},
   };
   for (const Case& c : cases)
@@ -115,6 +117,67 @@ TEST(Title, FromTheFirstReport) {
             "Catalog of Maps");
   EXPECT_EQ(read_printout(kEpsonFinish + fixture("laser_number.prn"), {}).title,
             "Map list by Map Number");
+}
+
+TEST(Title, OfSeveralReports) {
+  const auto titles = [](std::vector<std::string> first, std::size_t count) {
+    return ReportTitles{std::move(first), count};
+  };
+  struct Case {
+    ReportTitles titles;
+    const char* title;
+  };
+  const Case cases[] = {
+      {titles({}, 0), ""},
+      {titles({"Map list by Map Number"}, 1), "Map list by Map Number"},
+      {titles({"Map list by Map Number", "Catalog of Kartolux maps by catagory"}, 2),
+       "Map Number list and Catalog of Maps"},
+      {titles({"Map list by Map Size", "Map list", "Catalog of Maps"}, 3),
+       "Map Size list, Map list and Catalog of Maps"},
+      {titles({"Map list by Map Title", "Map list", "Map list"}, 738),
+       "Map Title list and 737 more reports"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printout_title(c.titles), c.title) << c.title;
+  // Reports appended to one file, each with its own.
+  std::string appended;
+  for (int i = 0; i < 5; ++i) appended += fixture("laser_number.prn");
+  EXPECT_EQ(read_printout(appended, {}).title, "Map Number list and 4 more reports");
+}
+
+// Pieces of any size give the pages and the jobs of the whole: sequences, titles and job kinds
+// cut anywhere between two pieces.
+TEST(Pieces, AnyCutGivesThePagesOfTheWhole) {
+  const std::string streams[] = {
+      fixture("laser_list_then_catalogue.prn"),
+      fixture("epson_catalogue.prn") + fixture("laser_empty.prn") + fixture("epson_empty.prn"),
+      "\x1b*b5W\x1b"
+      "EEEEA\x1b(s12H\x1b&l8dB\x1b"
+      "C\x00\x02"
+      "C\x1bK\x02\x00"
+      "EE"
+      "\x1b"
+      "D\x01\x02\x00"
+      "D\x1b@",
+  };
+  for (const std::string& stream : streams) {
+    const Printout whole = read_printout(stream, {});
+    std::string whole_jobs;
+    for (const Job& job : split_jobs(stream, {}))
+      whole_jobs += std::to_string(job.bytes.size()) + " ";
+    for (std::size_t piece : {1, 2, 3, 7, 64}) {
+      Printout cut{whole.paper, {}, ""};
+      std::string jobs;
+      StreamReader reader(
+          {}, [&](Page&& page) { cut.pages.push_back(std::move(page)); },
+          [&](PrinterKind, std::size_t bytes) { jobs += std::to_string(bytes) + " "; });
+      for (std::size_t at = 0; at < stream.size(); at += piece)
+        reader.read(std::string_view(stream).substr(at, piece));
+      reader.finish();
+      EXPECT_EQ(marks(cut), marks(whole)) << "pieces of " << piece;
+      EXPECT_EQ(jobs, whole_jobs) << "pieces of " << piece;
+      EXPECT_EQ(printout_title(reader.titles()), whole.title) << "pieces of " << piece;
+    }
+  }
 }
 
 // The header on line 1 and the footer on line 79, at the printer's positions.
@@ -132,8 +195,8 @@ TEST(RealStreams, LinesWhereThePrinterPutsThem) {
       {"laser_number.prn", Paper::kA4, 1, 42.75, 17.04, 4.32},
       {"laser_catalogue.prn", Paper::kLetter, 1, 42.75, 18, 4.32},
       {"laser_list_then_catalogue.prn", Paper::kLetter, 2, 42.75, 18, 4.32},
-      {"epson_size.prn", Paper::kLetter, 1, 36, 18, 4.2},
-      {"epson_catalogue.prn", Paper::kA4, 1, 36, 18, 4.2},
+      {"epson_size.prn", Paper::kLetter, 1, 43, 18, 4.2},
+      {"epson_catalogue.prn", Paper::kA4, 1, 43, 18, 4.2},
   };
   for (const Case& c : cases) {
     const Printout out = read_printout(fixture(c.fixture), {c.paper, std::nullopt});
@@ -196,7 +259,7 @@ TEST(RealStreams, PagesOfLongReports) {
       {"laser list, Letter", laser_list, Paper::kLetter, headers, 42.75, 36 + 9 * 78.75},
       {"laser list, A4", laser_list, Paper::kA4, headers, 42.75, 36 + 9 * 78.75},
       {"Epson list: the last sheet holds only the header", list_report(false, 150), Paper::kLetter,
-       std::vector<std::string>(3, headers[0]), 36, 36 + 9 * 78},
+       std::vector<std::string>(3, headers[0]), 43, 43 + 9 * 78},
       {"laser catalogue, Letter",
        catalogue_report(200),
        Paper::kLetter,

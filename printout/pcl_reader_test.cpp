@@ -1,10 +1,11 @@
-// The laser printer's pages from small streams: positions, ejects, skipped sequences, limits.
+// The laser printer's pages from small streams: positions, ejects, skipped sequences, the right
+// edge, overstrikes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
-#include "printout/job_readers.h"
 #include "printout/page_marks_testing.h"
 #include "printout/page_model.h"
 
@@ -48,8 +49,10 @@ TEST(LaserPages, PositionsAndEjects) {
       {"a line feed past line 80 goes on at line 1 of a new page", kSetUp + "A" + lines(80) + "B",
        "A 18 42.75 /B 18 42.75 /"},
       {"the perforation skip ejects a blank page too", kSetUp + lines(160) + "B", "//B 18 42.75 /"},
-      {"133 columns fit in the 8 in logical page", kSetUp + std::string(132, ' ') + "AB\r\nC",
-       "A 588.24 42.75 C 18 51.75 /"},
+      {"the 134th column's cell crosses the 8 in logical page's edge: it prints, cut there; "
+       "past the edge nothing prints and a backspace comes back to it",
+       kSetUp + std::string(132, ' ') + "ABCD\b_\r\nE",
+       "A 588.24 42.75 B 592.56 42.75 _ 592.56 42.75 E 18 51.75 /"},
       {"a combined sequence: 8 lines per inch, portrait", "\x1b&l8d0OA\nB",
        "A 18 42.75 B 25.2 51.75 /"},
   };
@@ -67,8 +70,8 @@ TEST(LaserPages, A4) {
       {"85 lines on the page", kSetUp + "A" + lines(84) + "B", "A 17.04 42.75 B 17.04 798.75 /"},
       {"the 86th line is on the next page", kSetUp + "A" + lines(85) + "B",
        "A 17.04 42.75 /B 17.04 42.75 /"},
-      {"129 columns fit in the 7.79 in logical page", kSetUp + std::string(128, ' ') + "AB",
-       "A 570 42.75 /"},
+      {"the 130th column crosses the 7.79 in logical page's edge",
+       kSetUp + std::string(128, ' ') + "ABC", "A 570 42.75 B 574.32 42.75 /"},
   };
   for (const Case& c : cases) EXPECT_EQ(laser(c.stream, Paper::kA4), c.pages) << c.what;
 }
@@ -128,26 +131,82 @@ TEST(LaserPages, PitchAndHeightFromTheFontSequence) {
   }
 }
 
-TEST(LaserPages, PagesAndMarksAreBounded) {
-  const Printout longer = read_printout(std::string(kMaxPages + 50, '\f'), {});
-  EXPECT_EQ(longer.pages.size(), kMaxPages);
-  EXPECT_TRUE(longer.cut_short);
-  const Printout full = read_printout(std::string(kMaxPages, '\f'), {});
-  EXPECT_EQ(full.pages.size(), kMaxPages);
-  EXPECT_FALSE(full.cut_short);
-  // A stream of exactly as many marks as allowed is whole; one more, and it is cut short.
-  ReadOptions marks;
-  marks.max_marks = 6;
-  EXPECT_FALSE(read_printout("AB\rAB\rAB\f", marks).cut_short);
-  marks.max_marks = 5;
-  EXPECT_TRUE(read_printout("AB\rAB\rAB\f", marks).cut_short);
-  // Past the limit on marks the reader stops, and the page in hand is still ejected.
-  PageSink sink;
-  sink.max_marks = 5;
-  const std::string stream = "AB\rAB\rAB\fC";
-  EXPECT_EQ(read_laser_job(stream, 0, Paper::kLetter, sink), stream.size());
-  ASSERT_EQ(sink.pages.size(), 1u);
-  EXPECT_EQ(sink.pages[0].chars.size(), 5u);
+// A report of no maps has no set-up: its footer at the default 10 characters per inch runs past
+// the A4 logical page, whose edge cuts the 78th column.
+TEST(LaserPages, TheRightEdgeCutsACharacterAndDropsWhatLiesPast) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    Paper paper;
+    std::string text;
+  };
+  // Texts at their 1-based columns, blanks between.
+  const auto at_columns = [](std::initializer_list<std::pair<std::size_t, std::string>> items) {
+    std::string line;
+    for (const auto& [column, text] : items)
+      line += std::string(column - 1 - line.size(), ' ') + text;
+    return line;
+  };
+  const std::string footer = at_columns({{1, "   0 Maps"},
+                                         {15, "VGA"},
+                                         {29, "12-23-2026"},
+                                         {43, "10:00:00"},
+                                         {57, "Page 1 "},
+                                         {71, "Index File: KTXMAPDB.BIN"},
+                                         {99, "Sorted by: Map Size"}});
+  const std::string summary = at_columns({{1, "   0 Maps"},
+                                          {15, "VGA"},
+                                          {29, "12-23-2026"},
+                                          {43, "10:00:00"},
+                                          {57, "  Index File: KTXMAPDB.BIN"},
+                                          {85, "Sorted by: Catalog of Maps"}});
+  const Case cases[] = {
+      {"list footer, A4", footer + "\r\n", Paper::kA4, footer.substr(0, 78)},
+      {"list footer, Letter: 80 columns fit", footer + "\r\n", Paper::kLetter,
+       footer.substr(0, 80)},
+      {"catalogue summary, A4", summary + "\r\n", Paper::kA4, summary.substr(0, 78)},
+  };
+  for (const Case& c : cases) {
+    const Printout out = read_printout(c.stream, {c.paper, std::nullopt});
+    ASSERT_EQ(out.pages.size(), 1u) << c.what;
+    const std::vector<TextLine> lines = page_text(out.pages[0], c.paper);
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    EXPECT_EQ(lines[0].text, c.text) << c.what;
+  }
+  EXPECT_TRUE(footer.substr(0, 78).ends_with("Index Fi"));
+  EXPECT_TRUE(summary.substr(0, 78).ends_with("KTXMAPDB"));
+}
+
+TEST(LaserPages, OverstrikesAreThinnedAsTheyCome) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string pages;
+  };
+  std::string many;
+  for (int i = 0; i < 200'000; ++i) many += "x\b";
+  const Case cases[] = {
+      {"the same character struck again is one mark", kSetUp + "A\bA\rA", "A 18 42.75 /"},
+      {"different characters keep their order, repeats dropped", kSetUp + "x\b_\by\b_\bx",
+       "x 18 42.75 _ 18 42.75 y 18 42.75 /"},
+      {"at most four characters a cell", kSetUp + "a\bb\bc\bd\be\bf",
+       "a 18 42.75 b 18 42.75 c 18 42.75 d 18 42.75 /"},
+      {"another size on the same cell is another strike", kSetUp + "A\x1b(s8HA",
+       "A 18 42.75 A 22.32 42.75 /"},
+      {"400 KB of overstrikes on one cell", kSetUp + many + "B", "x 18 42.75 B 18 42.75 /"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(laser(c.stream), c.pages) << c.what;
+}
+
+TEST(LaserPages, APageOfMoreCharactersThanAnyPageHoldsIsRefused) {
+  // 100 characters per inch and 48 lines per inch: 800 columns and 480 lines of cells.
+  const auto lines_of_x = [](int n) {
+    std::string stream = "\x1b(s100H\x1b&l48D";
+    for (int line = 0; line < n; ++line) stream += std::string(800, 'x') + "\r\n";
+    return stream;
+  };
+  EXPECT_THROW(read_printout(lines_of_x(200), {}), std::runtime_error);
+  EXPECT_EQ(read_printout(lines_of_x(100), {}).pages.at(0).chars.size(), 80'000u);
 }
 
 }  // namespace

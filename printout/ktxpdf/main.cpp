@@ -1,18 +1,24 @@
 // ktxpdf: renders the printer streams ktxlst writes into the pages a LaserJet or an Epson printer
-// would print, as one PDF or as PNG pictures of the pages.
+// would print, as one PDF or as PNG pictures of the pages, page by page as the input comes.
 #include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/command_options.h"
+#include "platform/hex_escape.h"
+#include "platform/standard_descriptors.h"
+#include "platform/terminal_charset.h"
+#include "platform/wait.h"
 #include "printout/ktxpdf/options.h"
 #include "printout/ktxpdf/output.h"
+#include "printout/ktxpdf/page_pool.h"
 #include "printout/ktxpdf/render.h"
 #include "printout/ktxpdf/typeface.h"
 #include "printout/page_model.h"
@@ -23,42 +29,38 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Far more than any report makes; a stream of nothing but form feeds would otherwise grow the
+// PDF's page tree without end.
+constexpr int kMaxPages = 100'000;
+// What the PNG pages in flight may take together.
+constexpr std::size_t kPngBudget = std::size_t{96} << 20;
+
+// An empty value is no value.
 std::optional<std::string> env(const char* name) {
   const char* value = std::getenv(name);
-  return value ? std::optional<std::string>(value) : std::nullopt;
+  return value && *value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// Each input is a stream of its own (a sequence cut off at its end goes no further); their pages
-// follow one another, under the first title any of them has. The limits on pages and characters
-// hold for all of them together; more than they allow is a failure, not a shorter printout.
-printout::Printout read_inputs(const Options& options) {
-  printout::ReadOptions read{options.paper, options.printer};
-  std::vector<std::string> names = options.inputs;
-  if (names.empty()) names.push_back("-");
-  printout::Printout all{printout::paper_size(options.paper), {}, ""};
-  for (const std::string& name : names) {
-    printout::Printout one = printout::read_printout(read_input(name), read);
-    if (one.cut_short) {
-      throw std::runtime_error("more than " + std::to_string(printout::kMaxPages) + " pages, or " +
-                               std::to_string(printout::kMaxMarks) + " characters, to render");
-    }
-    if (all.title.empty()) all.title = one.title;
-    for (auto& page : one.pages) {
-      read.max_pages -= 1;
-      read.max_marks -= page.chars.size();
-      all.pages.push_back(std::move(page));
-    }
+// A file name or a value from the command line must not reach the terminal as a command.
+std::string message_text(std::string_view message) {
+  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
+  return escaped(message, EscapePolicy::kMessage, utf8);
+}
+
+void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
+  for (const std::string& title : one.first) {
+    if (all.first.size() < printout::kTitlesKept) all.first.push_back(title);
   }
-  return all;
+  all.count += one.count;
 }
 
 int run(int argc, char** argv) {
   Options options;
   try {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc), system_paper(),
-                            isatty(1) == 1);
+                            ktx::standard_output_is_terminal());
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << e.what() << "\n" << try_help_line("ktxpdf") << "\n";
+    std::cerr << "ktxpdf: " << message_text(e.what()) << "\n" << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
   }
   if (options.help || options.version) {
@@ -66,31 +68,64 @@ int run(int argc, char** argv) {
     return 0;
   }
   install_stop_signals();
-  PdfInfo info;
+  Waiter waiter;
+  std::optional<std::string> date;
   if (const auto epoch = env("SOURCE_DATE_EPOCH")) {
-    info.date = date_from_epoch(*epoch);
-    if (!info.date) throw std::runtime_error("SOURCE_DATE_EPOCH is no count of seconds: " + *epoch);
+    date = date_from_epoch(*epoch);
+    if (!date) throw std::runtime_error("SOURCE_DATE_EPOCH is no count of seconds: " + *epoch);
   }
-  const printout::Printout printout = read_inputs(options);
-  if (printout.pages.empty()) throw std::runtime_error("no pages");
-  info.title = printout.title;
-
   const Typeface typeface(env("KTXPDF_FONT"));
+
   // Everything is made and staged before anything is put in place.
-  const bool pdf_wanted = options.pdf || options.pdf_to_stdout;
-  const std::string pdf = pdf_wanted ? render_pdf(printout, typeface, info) : std::string();
-  std::optional<StagedFile> pdf_file;
-  if (options.pdf) pdf_file.emplace(*options.pdf, pdf);
-  std::optional<StagedPages> pages;
-  if (options.png_dir) {
-    pages.emplace(*options.png_dir);
-    for (std::size_t i = 0; i < printout.pages.size(); ++i) {
-      pages->add(render_png(printout, i, typeface, options.dpi));
-    }
+  std::optional<PdfOutput> pdf_out;
+  std::optional<PdfPages> pdf;
+  if (options.pdf || options.pdf_to_stdout) {
+    pdf_out.emplace(waiter, options.pdf);
+    pdf.emplace(options.paper, typeface, date,
+                [&](std::string_view bytes) { pdf_out->write(bytes); });
   }
-  if (pdf_file) pdf_file->commit();
-  if (pages) pages->commit();
-  if (options.pdf_to_stdout) write_stdout(pdf);
+  std::optional<StagedPages> png_out;
+  std::optional<PagePool> pool;
+  if (options.png_dir) {
+    png_out.emplace(*options.png_dir);
+    const std::size_t at_once =
+        pages_at_once(std::thread::hardware_concurrency(),
+                      png_page_bytes(options.paper, options.dpi), kPngBudget);
+    // The workers take no signal: the handler runs where the staged pages change only with the
+    // signals held.
+    start_without_signals([&] {
+      pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
+        thread_local Waiter worker_waiter;
+        png_out->write(worker_waiter, number,
+                       render_png(page, options.paper, typeface, options.dpi));
+      });
+    });
+  }
+
+  int pages = 0;
+  const auto take_page = [&](printout::Page&& page) {
+    if (++pages > kMaxPages) {
+      throw std::runtime_error("more than " + std::to_string(kMaxPages) + " pages to render");
+    }
+    const auto held = std::make_shared<const printout::Page>(std::move(page));
+    if (pdf) pdf->add(*held);
+    if (pool) pool->add(pages, held);
+  };
+  // Each input is a stream of its own: a sequence cut off at its end goes no further.
+  printout::ReportTitles titles;
+  std::vector<std::string> names = options.inputs;
+  if (names.empty()) names.push_back("-");
+  for (const std::string& name : names) {
+    printout::StreamReader reader({options.paper, options.printer}, take_page);
+    read_input(waiter, name, [&](std::string_view bytes) { reader.read(bytes); });
+    reader.finish();
+    add_titles(titles, reader.titles());
+  }
+  if (pages == 0) throw std::runtime_error("no pages");
+  if (pool) pool->finish();
+  if (pdf) pdf->finish(printout::printout_title(titles));
+  if (pdf_out) pdf_out->commit();
+  if (png_out) png_out->commit(waiter, pages);
   return 0;
 }
 
@@ -102,7 +137,7 @@ int main(int argc, char** argv) {
   try {
     status = ktx::pdf::run(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << "ktxpdf: " << e.what() << "\n";
+    std::cerr << "ktxpdf: " << ktx::pdf::message_text(e.what()) << "\n";
   }
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();

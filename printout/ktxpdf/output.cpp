@@ -1,253 +1,291 @@
-// Reading input, staging output beside its place and committing it, and the stop signals that
-// clean the staged files away.
+// Reading the inputs, the PDF's staging and spooling, the PNG pages' own directory and their
+// commit under DIR's lock, on the platform's one write loop, wait and staged output.
 #include "printout/ktxpdf/output.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
 #include "platform/descriptor_io.h"
-#include "platform/signals_held.h"
-#include "platform/staged_output.h"
 #include "platform/program_end.h"
+#include "platform/run_error.h"
+#include "platform/signals_held.h"
 #include "platform/unique_fd.h"
 
 namespace ktx::pdf {
 namespace {
 
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+constexpr std::size_t kPiece = 64 * 1024;
+// How often a lock held by another run is tried again; a signal ends the wait at once.
+constexpr int kLockRetryMs = 20;
 
-// The one wait of this program, for its reads and writes.
-Waiter& waiter() {
-  static Waiter w;
-  return w;
+[[noreturn]] void fail(const std::string& what, int error) {
+  throw std::runtime_error(what + ": " + error_text(error));
 }
 
-// The staged pages a stop signal must remove (the PDF is the platform's staged output): read by
-// the handler, so changed only with the signals held.
-struct Staged {
-  char dir[PATH_MAX + 64];
-  int pages;
-};
-Staged g_staged{};
+// A page's name to its number: "page-012.png" is 12; 0 for any other name.
+long page_number(std::string_view name) {
+  if (name.size() < 12 || !name.starts_with("page-") || !name.ends_with(".png")) return 0;
+  const std::string_view digits = name.substr(5, name.size() - 9);
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  const long number = std::stol(std::string(digits));
+  return page_file_name(static_cast<int>(number)) == name ? number : 0;
+}
 
-void set_staged(char (&slot)[PATH_MAX + 64], const std::string& path) {
+// The staged pages a stop signal must remove: set only with the signals held, and only by the
+// thread that takes them.
+struct StagedPagesNow {
+  char temp[PATH_MAX + 64];
+  int temp_fd;
+  char made_dir[PATH_MAX + 64];
+};
+StagedPagesNow g_pages{{}, -1, {}};
+
+void set_path(char (&slot)[PATH_MAX + 64], const std::string& path) {
   const std::size_t n = std::min(path.size(), sizeof slot - 1);
   std::memcpy(slot, path.data(), n);
   slot[n] = '\0';
 }
 
-// Async-signal-safe: "DIR/page-NNN.png" into `out`.
-void staged_page_path(char* out, std::size_t size, const char* dir, int number) {
-  std::size_t n = 0;
-  const auto put = [&](char c) {
-    if (n + 1 < size) out[n++] = c;
-  };
-  for (const char* p = dir; *p; ++p) put(*p);
-  for (const char* p = "/page-"; *p; ++p) put(*p);
-  char digits[12];
-  int count = 0;
-  for (int v = number; v > 0 || count < 3; v /= 10)
-    digits[count++] = static_cast<char>('0' + v % 10);
-  while (count > 0) put(digits[--count]);
-  for (const char* p = ".png"; *p; ++p) put(*p);
-  out[n] = '\0';
-}
-
-// Async-signal-safe: the pages staged so far and their directory.
-void remove_staged_pages() {
-  if (g_staged.dir[0]) {
-    char path[sizeof g_staged.dir + 32];
-    for (int i = 1; i <= g_staged.pages; ++i) {
-      staged_page_path(path, sizeof path, g_staged.dir, i);
-      unlink(path);
+// Async-signal-safe: empties and removes the pages' own directory, again while a worker still
+// puts a page in it, and the DIR this run made when nothing else is in it.
+void remove_staged_pages_now() {
+  if (g_pages.temp_fd >= 0) {
+    for (int round = 0; round < 16; ++round) {
+      char entries[4096];
+      lseek(g_pages.temp_fd, 0, SEEK_SET);
+      for (long n; (n = syscall(SYS_getdents64, g_pages.temp_fd, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+          if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            unlinkat(g_pages.temp_fd, e->d_name, 0);
+          at += e->d_reclen;
+        }
+      }
+      if (rmdir(g_pages.temp) == 0 || errno != ENOTEMPTY) break;
     }
-    rmdir(g_staged.dir);
   }
+  if (g_pages.made_dir[0]) rmdir(g_pages.made_dir);
 }
 
-[[noreturn]] void fail(const std::string& what, int error) {
-  throw std::runtime_error(what + ": " + std::strerror(error));
-}
-
-void write_all(int fd, std::string_view bytes, const std::string& what) {
-  Deadline endless = waiter().deadline(-1);
-  const IoResult r = ktx::write_all(waiter(), fd, bytes, endless);
-  if (r.done < bytes.size()) fail(what, r.error != 0 ? r.error : EIO);
-}
-
-mode_t creation_mask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-// A path's folder and last name, with no trailing slash in the way.
-std::pair<std::string, std::string> split(const std::string& path) {
-  std::filesystem::path p = std::filesystem::path(path).lexically_normal();
-  if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
-  std::string folder = p.parent_path().string();
-  return {folder.empty() ? "." : folder, p.filename().string()};
+// Removes every file in `dir`, then `dir`.
+void remove_dir(const std::string& dir) {
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+        unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
+  }
+  rmdir(dir.c_str());
 }
 
 }  // namespace
 
-void install_stop_signals() { install_stop_signals_at_once("ktxpdf", remove_staged_pages); }
+void install_stop_signals() { install_stop_signals_at_once("ktxpdf", remove_staged_pages_now); }
 
-std::string read_input(const std::string& name) {
+void start_without_signals(const std::function<void()>& start) {
+  SignalsHeld held;
+  start();
+}
+
+void read_input(Waiter& waiter, const std::string& name,
+                const std::function<void(std::string_view)>& take) {
   const bool stdin_input = name == "-";
   const std::string what = stdin_input ? "standard input" : name;
-  UniqueFd own;
+  UniqueFd owned;
   if (!stdin_input) {
-    own = open_for_reading(name);
-    if (!own) fail(what, errno);
+    // Blocking: a FIFO is waited on until its writer comes (a stop signal still ends the run).
+    owned.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!owned) fail(what, errno);
   }
-  std::string bytes;
-  // A stream that never ends (a device, a runaway pipe) must not take all memory.
-  const int err = read_to_end(waiter(), stdin_input ? 0 : own.get(), bytes, kMaxInputBytes,
-                              waiter().deadline(-1));
-  if (err == EFBIG) {
+  const int fd = stdin_input ? 0 : owned.get();
+  const auto too_long = [&] {
     throw std::runtime_error(what + ": more than " + std::to_string(kMaxInputBytes >> 20) +
                              " MiB of printer data");
+  };
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uintmax_t>(st.st_size) > kMaxInputBytes) {
+    too_long();
   }
-  if (err != 0) fail(what, err);
-  return bytes;
+  std::string piece(kPiece, '\0');
+  const Deadline endless = waiter.deadline(-1);
+  // A stream that never ends (a device, a runaway pipe) is cut off at the cap.
+  for (std::size_t total = 0;;) {
+    waiter.end_if_signalled();
+    const IoResult r = read_some(waiter, fd, piece.data(), piece.size(), endless);
+    if (r.error != 0) fail(what, r.error);
+    if (r.done == 0) return;
+    total += r.done;
+    if (total > kMaxInputBytes) too_long();
+    take(std::string_view(piece.data(), r.done));
+  }
 }
 
-void write_stdout(std::string_view bytes) { write_all(1, bytes, "cannot write standard output"); }
+void write_stdout(std::string_view bytes) {
+  Waiter waiter;
+  Deadline endless = waiter.deadline(-1);
+  const IoResult r = write_all(waiter, 1, bytes, endless);
+  if (r.error != 0 || r.done < bytes.size())
+    fail("cannot write standard output", r.error != 0 ? r.error : ENOSPC);
+}
 
 std::string page_file_name(int number) {
-  char path[32];
-  staged_page_path(path, sizeof path, "", number);
-  return path + 1;  // past the folder's slash
+  std::string digits = std::to_string(number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return "page-" + digits + ".png";
 }
 
-StagedFile::StagedFile(const std::string& target, std::string_view bytes) : target_(target) {
+PdfOutput::PdfOutput(Waiter& waiter, const std::optional<std::string>& target)
+    : waiter_(waiter), what_("cannot write " + (target ? *target : "standard output")) {
   try {
-    out_ = std::make_unique<StagedOutput>(waiter(), target, Op::kNone);
-    // A device or FIFO is written only at commit, once everything else is made.
-    if (out_->direct()) {
-      bytes_ = bytes;
+    if (target) {
+      file_.emplace(waiter, *target, Op::kNone, -1, DirectWrites::kAtCommit);
     } else {
-      out_->write(bytes);
+      spool_.emplace(Op::kNone);
     }
   } catch (const RunError& e) {
-    out_.reset();
-    fail("cannot write " + target_, e.host_error);
+    fail(what_, e.host_error);
   }
 }
 
-StagedFile::~StagedFile() = default;
+void PdfOutput::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kPiece) flush();
+}
 
-void StagedFile::commit() {
+void PdfOutput::flush() {
   try {
-    if (out_->direct()) out_->write(bytes_);
-    out_->commit();
+    if (file_) {
+      file_->write(buffer_);
+    } else {
+      spool_->write(waiter_, buffer_);
+    }
   } catch (const RunError& e) {
-    fail("cannot write " + target_, e.host_error);
+    fail(what_, e.host_error);
   }
+  buffer_.clear();
+}
+
+void PdfOutput::commit() {
+  flush();
+  try {
+    if (file_) {
+      file_->commit();
+      return;
+    }
+  } catch (const RunError& e) {
+    fail(what_, e.host_error);
+  }
+  Deadline endless = waiter_.deadline(-1);
+  const IoResult r = spool_->copy_to(waiter_, 1, endless);
+  if (r.error != 0) fail(what_, r.error);
 }
 
 StagedPages::StagedPages(const std::string& dir) : dir_(dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) fail("cannot write pages into " + dir, ENOTDIR);
-    dir_existed_ = true;
+  const std::string what = "cannot write pages into " + dir;
+  // Made where the pages go, so that they move on DIR's own file system (DIR may be a mount
+  // point, or a link to another one). Another run that fails may remove a DIR it made just now.
+  for (int tries = 0;; ++tries) {
+    {
+      SignalsHeld held;
+      if (::mkdir(dir.c_str(), 0777) == 0) {
+        made_dir_ = true;
+        set_path(g_pages.made_dir, dir);
+      } else if (errno != EEXIST) {
+        fail(what, errno);
+      }
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) fail(what, ENOTDIR);
+    std::string temp = dir + "/.ktxpdf-XXXXXX";
+    SignalsHeld held;
+    if (::mkdtemp(temp.data())) {
+      temp_ = temp;
+      temp_fd_.reset(::open(temp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!temp_fd_) fail(what, errno);
+      set_path(g_pages.temp, temp_);
+      g_pages.temp_fd = temp_fd_.get();
+      return;
+    }
+    if (errno != ENOENT || tries == 3) fail(what, errno);
   }
-  // In a DIR that exists, inside it: the pages then move on its own file system (DIR may be a
-  // mount point, or a symbolic link to another one) and need no write access to its parent.
-  std::string temp;
-  if (dir_existed_) {
-    temp = dir + "/.ktxpdf-XXXXXX";
-  } else {
-    const auto [folder, name] = split(dir);
-    temp = folder + "/." + name + ".ktxpdf-XXXXXX";
-  }
-  SignalsHeld held;
-  if (!mkdtemp(temp.data())) fail("cannot write pages into " + dir, errno);
-  temp_ = temp;
-  set_staged(g_staged.dir, temp_);
-  g_staged.pages = 0;
-  // It may become DIR itself: a new directory's usual mode, not mkdtemp's.
-  if (!dir_existed_) chmod(temp_.c_str(), 0777 & ~creation_mask());
 }
 
 StagedPages::~StagedPages() {
-  if (temp_.empty()) return;
   SignalsHeld held;
-  for (int i = 1; i <= pages_; ++i) unlink((temp_ + "/" + page_file_name(i)).c_str());
-  rmdir(temp_.c_str());
-  g_staged.dir[0] = '\0';
+  if (!temp_.empty()) remove_dir(temp_);
+  if (made_dir_) ::rmdir(dir_.c_str());  // only while it is empty: another run's pages stay
+  forget();
 }
 
-void StagedPages::add(std::string_view png) {
-  const std::string name = page_file_name(pages_ + 1);
+void StagedPages::forget() {
+  g_pages.temp_fd = -1;
+  g_pages.temp[0] = '\0';
+  g_pages.made_dir[0] = '\0';
+  temp_fd_.reset();
+  temp_.clear();
+  made_dir_ = false;
+}
+
+void StagedPages::write(Waiter& waiter, int number, std::string_view png) {
+  const std::string name = page_file_name(number);
   const std::string what = "cannot write " + dir_ + "/" + name;
-  int fd;
-  {
-    SignalsHeld held;
-    fd = ::open((temp_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) fail(what, errno);
-    g_staged.pages = ++pages_;
-  }
-  try {
-    write_all(fd, png, what);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0) fail(what, errno);
+  UniqueFd fd(::open((temp_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd) fail(what, errno);
+  Deadline endless = waiter.deadline(-1);
+  const IoResult r = write_all(waiter, fd.get(), png, endless);
+  if (r.error != 0 || r.done < png.size()) fail(what, r.error != 0 ? r.error : ENOSPC);
+  // On the disk before it is put in place, as every staged file is.
+  if (::fsync(fd.get()) != 0) fail(what, errno);
+  if (const int error = fd.close(); error != 0) fail(what, error);
 }
 
-void StagedPages::commit() {
+void StagedPages::commit(Waiter& waiter, int pages) {
   const std::string what = "cannot write pages into " + dir_;
-  SignalsHeld held;
-  if (!dir_existed_) {
-    if (rename(temp_.c_str(), dir_.c_str()) == 0) {
-      temp_.clear();
-      g_staged.dir[0] = '\0';
-      return;
-    }
-    if (errno != EEXIST && errno != ENOTEMPTY) fail(what, errno);
+  UniqueFd dir(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) fail(what, errno);
+  while (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) fail(what, errno);
+    waiter.pause(kLockRetryMs);
   }
   // A page's place taken by a directory would stop the moves half-way: found before any is made.
-  for (int i = 1; i <= pages_; ++i) {
+  for (int i = 1; i <= pages; ++i) {
     struct stat st;
-    const std::string place = dir_ + "/" + page_file_name(i);
-    if (lstat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      fail("cannot write " + place, EISDIR);
-  }
-  for (int i = 1; i <= pages_; ++i) {
     const std::string name = page_file_name(i);
-    if (rename((temp_ + "/" + name).c_str(), (dir_ + "/" + name).c_str()) != 0) fail(what, errno);
+    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+      fail("cannot write " + dir_ + "/" + name, EISDIR);
+  }
+  // A signal now would leave DIR with part of the pages: it waits for the set to be whole.
+  SignalsHeld held;
+  for (int i = 1; i <= pages; ++i) {
+    const std::string name = page_file_name(i);
+    if (::renameat(temp_fd_.get(), name.c_str(), dir.get(), name.c_str()) != 0) fail(what, errno);
   }
   // Pages of an earlier, longer run would read as part of this one.
-  if (DIR* d = opendir(dir_.c_str())) {
+  if (DIR* d = ::fdopendir(::dup(dir.get()))) {
     while (const dirent* e = readdir(d)) {
-      const std::string_view n = e->d_name;
-      if (n.size() < 12 || !n.starts_with("page-") || !n.ends_with(".png")) continue;
-      const std::string_view digits = n.substr(5, n.size() - 9);
-      if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-      const long number = digits.size() > 9 ? LONG_MAX : std::stol(std::string(digits));
-      if (number > pages_ && page_file_name(static_cast<int>(std::min(number, 999999999L))) == n) {
-        unlinkat(dirfd(d), e->d_name, 0);
-      }
+      if (page_number(e->d_name) > pages) unlinkat(dirfd(d), e->d_name, 0);
     }
     closedir(d);
   }
-  rmdir(temp_.c_str());
-  temp_.clear();
-  g_staged.dir[0] = '\0';
+  ::rmdir(temp_.c_str());
+  forget();
 }
 
 }  // namespace ktx::pdf

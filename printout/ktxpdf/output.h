@@ -1,62 +1,77 @@
-// ktxpdf's files: input read whole, output put in place only when complete, and the stop
-// signals, which end a run leaving no half-made file behind.
+// ktxpdf's files: the inputs read piece by piece, the PDF staged as cairo makes it (spooled for
+// standard output, a pipe or a device), the PNG pages staged in a directory of their own and
+// committed under a lock on DIR; and the signals that end a run leaving nothing behind.
 #pragma once
 
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/spool_file.h"
 #include "platform/staged_output.h"
+#include "platform/unique_fd.h"
+#include "platform/wait.h"
 
 namespace ktx::pdf {
 
-// A terminating signal (SIGTERM, SIGINT, SIGHUP, ...) removes what is staged and kills the
-// process by that signal; SIGPIPE and SIGXFSZ are ignored, so a reader that goes away or a file
-// size limit is a write error.
+// Every signal that would end the process removes what is staged (the PDF's file and the PNG
+// pages' directory), says "ktxpdf: stopped by SIGTERM" and ends the process by that signal;
+// SIGPIPE and SIGXFSZ are ignored, so a reader that goes away or a file size limit is a write
+// error.
 void install_stop_signals();
+// Runs `start` with every signal held back, so that the threads it starts never take one.
+void start_without_signals(const std::function<void()>& start);
 
-// The whole of the file `name`, or of standard input for "-", at most 64 MiB; throws
-// std::runtime_error.
-std::string read_input(const std::string& name);
+// Reads the file `name`, or standard input for "-", handing its bytes to `take` as they come; at
+// most 64 MiB. Throws std::runtime_error.
+void read_input(Waiter& waiter, const std::string& name,
+                const std::function<void(std::string_view)>& take);
 
 void write_stdout(std::string_view bytes);
 
 // "page-001.png", ...: the name of page `number` (from 1).
 std::string page_file_name(int number);
 
-// The PDF staged through the platform's staged output and put in place by commit(). A target
-// that is no regular file (a device, a FIFO with a reader) is written only at commit().
-class StagedFile {
+// The PDF as it comes, put in place only by commit(): a file staged beside its target, a device
+// or a pipe given it whole at commit, standard output (no `target`) too.
+class PdfOutput {
  public:
-  StagedFile(const std::string& target, std::string_view bytes);
-  ~StagedFile();  // removes what was staged unless committed
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
+  PdfOutput(Waiter& waiter, const std::optional<std::string>& target);
+  void write(std::string_view bytes);
   void commit();
 
  private:
-  std::string target_;  // as named, for messages
-  std::unique_ptr<StagedOutput> out_;
-  std::string bytes_;  // kept only for a device or FIFO
+  void flush();
+
+  Waiter& waiter_;
+  std::string buffer_;  // cairo hands its bytes on in pieces of a few dozen
+  std::string what_;    // "cannot write TARGET"
+  std::optional<StagedOutput> file_;
+  std::optional<SpoolFile> spool_;
 };
 
-// PNG pages made in a new temporary directory inside DIR (beside it when DIR is new); commit()
-// moves them into DIR (or makes the directory DIR of them) and removes earlier pages beyond the
-// new count.
+// PNG pages made in a new directory of this run's own inside DIR (DIR is made when missing);
+// commit() moves them in under an exclusive lock on DIR and removes the pages of an earlier,
+// longer run, so that DIR always holds one run's whole set. Nothing is left of a run that fails.
 class StagedPages {
  public:
   explicit StagedPages(const std::string& dir);
   ~StagedPages();
   StagedPages(const StagedPages&) = delete;
   StagedPages& operator=(const StagedPages&) = delete;
-  void add(std::string_view png);  // the next page
-  void commit();
+
+  // Page `number`, from any thread.
+  void write(Waiter& waiter, int number, std::string_view png);
+  void commit(Waiter& waiter, int pages);
 
  private:
+  void forget();
+
   std::string dir_;
   std::string temp_;
-  bool dir_existed_ = false;
-  int pages_ = 0;
+  UniqueFd temp_fd_;
+  bool made_dir_ = false;
 };
 
 }  // namespace ktx::pdf

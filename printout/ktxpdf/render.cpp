@@ -1,8 +1,10 @@
-// Drawing the pages with cairo onto a PDF surface or an image surface.
+// Drawing the pages with cairo onto a PDF stream surface or an A8 image surface, and the
+// greyscale PNG written from it with libpng.
 #include "printout/ktxpdf/render.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <png.h>
 
 #include <cmath>
 #include <ctime>
@@ -16,13 +18,8 @@ namespace ktx::pdf {
 namespace {
 
 using printout::Page;
+using printout::Paper;
 using printout::PrintedChar;
-using printout::Printout;
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 void check(cairo_status_t status, const char* what) {
   if (status != CAIRO_STATUS_SUCCESS) {
@@ -42,8 +39,17 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 }
 
 // Characters go out in runs of one pitch and size, each glyph at its own place; one cluster per
-// character keeps the text of the PDF the characters' own.
-void draw_page(cairo_t* cr, const Page& page, const Typeface& typeface) {
+// character keeps the text of the PDF the characters' own. A character whose cell crosses the
+// printable area's right edge is cut there, as the printer's raster is.
+void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface) {
+  const double right = printout::printable_right_pt(page.kind, paper);
+  bool crosses = false;
+  for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
+  if (crosses) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, right, printout::paper_size(paper).height_pt);
+    cairo_clip(cr);
+  }
   std::vector<cairo_glyph_t> glyphs;
   std::vector<cairo_text_cluster_t> clusters;
   std::string text;
@@ -72,59 +78,147 @@ void draw_page(cairo_t* cr, const Page& page, const Typeface& typeface) {
     clusters.push_back({static_cast<int>(text.size() - before), 1});
   }
   if (style) flush(*style);
+  if (crosses) cairo_restore(cr);
+}
+
+cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<PdfPages::Out*>(closure);
+  if (out->failure || !out->write) return CAIRO_STATUS_WRITE_ERROR;
+  try {
+    out->write(std::string_view(reinterpret_cast<const char*>(data), length));
+  } catch (...) {
+    out->failure = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct Picture {
+  int width;
+  int height;
+};
+
+Picture picture_size(Paper paper, int dpi) {
+  const printout::PaperSize size = printout::paper_size(paper);
+  const double scale = dpi / 72.0;
+  return {static_cast<int>(std::lround(size.width_pt * scale)),
+          static_cast<int>(std::lround(size.height_pt * scale))};
+}
+
+void png_failed(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+void png_warned(png_structp, png_const_charp) {}
+
+void png_append(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void png_flushed(png_structp) {}
+
+// libpng reports its failures by longjmp: nothing here may need a destructor.
+bool write_png(std::string* bytes, std::string* error, const unsigned char* coverage, int stride,
+               Picture picture, int dpi) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, png_failed, png_warned);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, bytes, png_append, png_flushed);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const auto per_metre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
+  png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+  // Text on white: the raw rows, with their long runs of white, compress best (filters and
+  // run-length coding were measured larger), and zlib's default level is the best for its time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 6);
+  png_write_info(png, info);
+  png_set_invert_mono(png);  // the ink's coverage is 255 - grey
+  for (int y = 0; y < picture.height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(coverage + static_cast<std::ptrdiff_t>(y) * stride));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
 
-std::string render_pdf(const Printout& printout, const Typeface& typeface, const PdfInfo& info) {
-  std::string bytes;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-      append_bytes, &bytes, printout.paper.width_pt, printout.paper.height_pt);
-  if (!info.title.empty()) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+PdfPages::PdfPages(Paper paper, const Typeface& typeface, const std::optional<std::string>& date,
+                   Write write)
+    : paper_(paper), typeface_(typeface), out_{std::move(write), nullptr} {
+  const printout::PaperSize size = printout::paper_size(paper);
+  surface_ = cairo_pdf_surface_create_for_stream(write_out, &out_, size.width_pt, size.height_pt);
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "ktxpdf");
+  if (date) {
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date->c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, date->c_str());
   }
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ktxpdf");
-  if (info.date) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, info.date->c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, info.date->c_str());
-  }
-  cairo_t* cr = cairo_create(surface);
-  set_font(cr, typeface, CAIRO_ANTIALIAS_DEFAULT);
-  for (const Page& page : printout.pages) {
-    draw_page(cr, page, typeface);
-    cairo_show_page(cr);
-  }
-  const cairo_status_t drawn = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t finished = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  check(drawn, "cannot draw the PDF");
-  check(finished, "cannot make the PDF");
-  return bytes;
+  cr_ = cairo_create(surface_);
+  set_font(cr_, typeface, CAIRO_ANTIALIAS_DEFAULT);
 }
 
-std::string render_png(const Printout& printout, std::size_t index, const Typeface& typeface,
-                       int dpi) {
-  const double scale = dpi / 72.0;
-  const int width = static_cast<int>(std::lround(printout.paper.width_pt * scale));
-  const int height = static_cast<int>(std::lround(printout.paper.height_pt * scale));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+PdfPages::~PdfPages() {
+  out_.write = nullptr;  // a PDF left unfinished is not finished on the way out
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+void PdfPages::add(const Page& page) {
+  draw_page(cr_, page, paper_, typeface_);
+  cairo_show_page(cr_);
+  if (out_.failure) std::rethrow_exception(out_.failure);
+  check(cairo_status(cr_), "cannot draw the PDF");
+}
+
+void PdfPages::finish(const std::string& title) {
+  if (!title.empty())
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  const cairo_status_t drawn = cairo_status(cr_);
+  cairo_surface_finish(surface_);
+  if (out_.failure) std::rethrow_exception(out_.failure);
+  check(drawn, "cannot draw the PDF");
+  check(cairo_surface_status(surface_), "cannot make the PDF");
+}
+
+std::size_t png_page_bytes(Paper paper, int dpi) {
+  const Picture picture = picture_size(paper, dpi);
+  return static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, picture.width)) *
+         static_cast<std::size_t>(picture.height);
+}
+
+// The ink is drawn as coverage on an A8 surface, a quarter of an RGB one.
+std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi) {
+  const Picture picture = picture_size(paper, dpi);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_A8, picture.width, picture.height);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, scale, scale);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_scale(cr, dpi / 72.0, dpi / 72.0);
   set_font(cr, typeface, CAIRO_ANTIALIAS_GRAY);
-  draw_page(cr, printout.pages.at(index), typeface);
+  draw_page(cr, page, paper, typeface);
   const cairo_status_t drawn = cairo_status(cr);
   cairo_destroy(cr);
-  std::string bytes;
-  const cairo_status_t written = drawn == CAIRO_STATUS_SUCCESS ? cairo_surface_write_to_png_stream(
-                                                                     surface, append_bytes, &bytes)
-                                                               : drawn;
+  cairo_surface_flush(surface);
+  std::string bytes, error;
+  bool written = false;
+  if (drawn == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    written = write_png(&bytes, &error, cairo_image_surface_get_data(surface),
+                        cairo_image_surface_get_stride(surface), picture, dpi);
+  }
+  const cairo_status_t status =
+      drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  check(written, "cannot make the PNG page");
+  check(status, "cannot draw the PNG page");
+  if (!written)
+    throw std::runtime_error("cannot make the PNG page: " +
+                             (error.empty() ? "out of memory" : error));
   return bytes;
 }
 

@@ -5,12 +5,15 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace ktx::pdf {
 namespace {
 
 using printout::Page;
+using printout::Paper;
 using printout::PrintedChar;
 using printout::PrinterKind;
 using printout::Printout;
@@ -18,7 +21,7 @@ using printout::Printout;
 constexpr std::uint8_t kFullBlock = 219;
 
 Printout two_pages() {
-  Printout p{{612, 792}, {}, "Map list by Map Number"};
+  Printout p{{612, 792}, {}, ""};
   Page one{PrinterKind::kLaser, {}};
   for (int c = 0; c < 5; ++c) {
     one.chars.push_back({18 + 4.32 * c, 42.75, 4.32, 8.5, static_cast<std::uint8_t>("Maps!"[c])});
@@ -85,7 +88,7 @@ TEST(RenderPng, InkFallsInTheCharactersCellAndNowhereElse) {
   const Typeface t(std::nullopt);
   int width = 0, height = 0;
   // At 144 dpi a point is two pixels; the full block fills its cell from above the baseline.
-  const auto grey = grey_at(render_png(two_pages(), 1, t, 144),
+  const auto grey = grey_at(render_png(two_pages().pages[1], Paper::kLetter, t, 144),
                             {{2 * 18 + 4, 2 * 36 - 6},
                              {2 * 18 - 3, 2 * 36 - 6},
                              {2 * 18 + 2 * 4 + 4, 2 * 36 - 6},
@@ -96,17 +99,115 @@ TEST(RenderPng, InkFallsInTheCharactersCellAndNowhereElse) {
   EXPECT_EQ(grey, (std::vector<int>{0, 255, 255, 255}));
 }
 
+std::string pdf_of(const Printout& printout, const Typeface& t, const std::string& title) {
+  std::string bytes;
+  PdfPages pdf(Paper::kLetter, t, date_from_epoch("1798020000"),
+               [&](std::string_view more) { bytes += more; });
+  for (const Page& page : printout.pages) pdf.add(page);
+  pdf.finish(title);
+  return bytes;
+}
+
 TEST(RenderPdf, SaysItsTitleAndCreatorAndIsTheSameEachTime) {
   const Typeface t(std::nullopt);
-  const PdfInfo info{"Map list by Map Number", date_from_epoch("1798020000")};
-  const std::string pdf = render_pdf(two_pages(), t, info);
+  const std::string pdf = pdf_of(two_pages(), t, "Map list by Map Number");
   EXPECT_TRUE(pdf.starts_with("%PDF-"));
   for (const char* want :
        {"/Title (Map list by Map Number)", "/Creator (ktxpdf)", "/CreationDate (20261223100000Z)",
         "/ModDate (20261223100000Z)", "/Count 2", "/MediaBox [ 0 0 612 792 ]", "DejaVuSansMono"}) {
     EXPECT_NE(pdf.find(want), std::string::npos) << want;
   }
-  EXPECT_EQ(render_pdf(two_pages(), t, info), pdf);
+  EXPECT_EQ(pdf_of(two_pages(), t, "Map list by Map Number"), pdf);
+}
+
+TEST(RenderPdf, AFailedWriteIsTheRunsFailure) {
+  const Typeface t(std::nullopt);
+  PdfPages pdf(Paper::kLetter, t, std::nullopt, [](std::string_view) {
+    throw std::runtime_error("cannot write out.pdf: No space left on device");
+  });
+  try {
+    pdf.add(two_pages().pages[0]);
+    pdf.finish("");
+    ADD_FAILURE() << "no failure";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "cannot write out.pdf: No space left on device");
+  }
+}
+
+// The PNG's own header: 8-bit greyscale, and the resolution in pixels a metre.
+TEST(RenderPng, GreyscaleWithItsResolution) {
+  const Typeface t(std::nullopt);
+  const struct {
+    int dpi;
+    std::uint32_t per_metre;
+  } cases[] = {{100, 3937}, {150, 5906}, {600, 23622}};
+  for (const auto& c : cases) {
+    const std::string png = render_png(two_pages().pages[0], Paper::kA4, t, c.dpi);
+    const auto u32 = [&](std::size_t at) {
+      return std::uint32_t{static_cast<unsigned char>(png[at])} << 24 |
+             std::uint32_t{static_cast<unsigned char>(png[at + 1])} << 16 |
+             std::uint32_t{static_cast<unsigned char>(png[at + 2])} << 8 |
+             std::uint32_t{static_cast<unsigned char>(png[at + 3])};
+    };
+    ASSERT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(u32(16), static_cast<std::uint32_t>(std::lround(595.3 * c.dpi / 72)));  // width
+    EXPECT_EQ(png[24], 8);                                                            // bit depth
+    EXPECT_EQ(png[25], 0);  // colour type: grey
+    const std::size_t phys = png.find("pHYs");
+    ASSERT_NE(phys, std::string::npos) << c.dpi;
+    EXPECT_EQ(u32(phys + 4), c.per_metre);
+    EXPECT_EQ(u32(phys + 8), c.per_metre);
+    EXPECT_EQ(png[phys + 12], 1);  // the metre
+  }
+}
+
+// A character whose cell crosses the laser's logical page edge is cut there.
+TEST(RenderPng, TheRightEdgeCutsTheGlyph) {
+  const Typeface t(std::nullopt);
+  Page page{PrinterKind::kLaser, {}};
+  const double right = printout::printable_right_pt(PrinterKind::kLaser, Paper::kA4);
+  page.chars.push_back({right - 3, 400, 7.2, 12, kFullBlock});
+  int width = 0, height = 0;
+  // At 72 dpi a point is a pixel: ink up to the edge, none past it.
+  const auto grey = grey_at(
+      render_png(page, Paper::kA4, t, 72),
+      {{static_cast<int>(right) - 2, 396}, {static_cast<int>(right) + 2, 396}}, width, height);
+  EXPECT_EQ(grey, (std::vector<int>{0, 255}));
+}
+
+// Epson lines run across the perforation; no text touches a page's top or bottom pixel rows.
+TEST(RenderPng, EpsonLinesNeverTouchAPageEdge) {
+  const Typeface t(std::nullopt);
+  std::string line;
+  for (int code = 33; code < 127; ++code) line += static_cast<char>(code);
+  std::string stream =
+      "\x1b\x0f\x1b"
+      "0";
+  for (int n = 0; n < 200; ++n) stream += line + "\r\n";
+  for (const Paper paper : {Paper::kLetter, Paper::kA4}) {
+    const Printout out = printout::read_printout(stream, {paper, std::nullopt});
+    ASSERT_EQ(out.pages.size(), 3u);
+    for (std::size_t p = 0; p < out.pages.size(); ++p) {
+      const std::string png = render_png(out.pages[p], paper, t, 150);
+      int width = 0, height = 0;
+      grey_at(png, {}, width, height);
+      std::vector<std::pair<int, int>> edges;
+      for (int x = 0; x < width; ++x) edges.insert(edges.end(), {{x, 0}, {x, height - 1}});
+      const std::vector<int> grey = grey_at(png, edges, width, height);
+      EXPECT_EQ(std::count(grey.begin(), grey.end(), 255), static_cast<long>(grey.size()))
+          << (paper == Paper::kA4 ? "A4" : "Letter") << " page " << p + 1;
+      // The lines come close: after the perforation a line's cell starts on the top edge, and
+      // on Letter the last cell of a page ends on the bottom edge.
+      std::vector<std::pair<int, int>> near;
+      for (int x = 0; x < width; ++x) {
+        if (p > 0) near.push_back({x, 13});
+        if (paper == Paper::kLetter && p + 1 < out.pages.size()) near.push_back({x, height - 6});
+      }
+      if (near.empty()) continue;
+      const std::vector<int> inked = grey_at(png, near, width, height);
+      EXPECT_LE(std::count(inked.begin(), inked.end(), 255) + 200, static_cast<long>(inked.size()));
+    }
+  }
 }
 
 TEST(DateFromEpoch, TakesOnlyWholeSeconds) {

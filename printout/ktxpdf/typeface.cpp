@@ -9,11 +9,11 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <sys/stat.h>
 
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/standard_descriptors.h"
 
 namespace ktx::pdf {
 namespace {
@@ -22,10 +22,7 @@ constexpr const char* kFamily = "DejaVu Sans Mono";
 constexpr const char* kUsualFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr const char* kHint = "install fonts-dejavu-core";
 
-bool file_exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool file_exists(const std::string& path) { return ktx::is_regular_file(path.c_str()); }
 
 // fontconfig always offers something; the caller checks what it is.
 std::string fontconfig_match() {

@@ -126,7 +126,13 @@ case $case in
     grep -q '^Title: *Map list by Map Number$' "$work/info" || fail "title: $(grep Title "$work/info")"
     # The same input gives the same bytes.
     "$ktxpdf" < "$work/lpt1.prn" > "$work/again.pdf"
-    cmp -s "$work/letter.pdf" "$work/again.pdf" || fail "a second run gave other bytes" ;;
+    cmp -s "$work/letter.pdf" "$work/again.pdf" || fail "a second run gave other bytes"
+    # Empty variables are unset ones: the date of the run, the usual font.
+    SOURCE_DATE_EPOCH= KTXPDF_FONT= "$ktxpdf" "$work/lpt1.prn" -o "$work/unset.pdf" ||
+      fail "empty SOURCE_DATE_EPOCH and KTXPDF_FONT refused"
+    pdffonts "$work/unset.pdf" | grep -q DejaVuSansMono || fail "not the usual font"
+    pdfinfo "$work/unset.pdf" | grep -q "^CreationDate: .* $(date -u +%Y) UTC" ||
+      fail "not the date of the run: $(pdfinfo "$work/unset.pdf" | grep CreationDate)" ;;
   laser_catalogue)
     # No ejects in the stream: the printer breaks the pages after 80 (A4: 85) lines.
     index_of 900
@@ -138,13 +144,13 @@ case $case in
       same_words "$work/$name.pdf" "$work/lpt1.prn" $'\f' "$lines" 42.75 9 "$left" 4.32
     done ;;
   epson_list)
-    # Condensed, 1/8 in lines from a top-of-form baseline 0.5 in down, an 11 in form.
+    # Condensed, 1/8 in lines whose cells start 0.5 in down (baseline 7 pt lower), an 11 in form.
     index_of 900
     report "23$(dots 900)N"
     "$ktxpdf" "$work/lpt1.prn" -o "$work/epson.pdf"
     [ "$(pages_of "$work/epson.pdf")" = 10 ] || fail "$(pages_of "$work/epson.pdf") pages, not 10"
     [ "$(size_of "$work/epson.pdf")" = 612x792 ] || fail "page size $(size_of "$work/epson.pdf")"
-    same_words "$work/epson.pdf" "$work/lpt1.prn" $'\f' 1000 36 9 18 $(perl -e 'print 72 / 17.14') ;;
+    same_words "$work/epson.pdf" "$work/lpt1.prn" $'\f' 1000 43 9 18 $(perl -e 'print 72 / 17.14') ;;
   laser_then_epson)
     # One printer file holding a laser list and then an Epson catalogue: the pages of both.
     index_of 120
@@ -172,7 +178,13 @@ case $case in
     report "22$(dots 20)N" KTX_LPT1="|ktxpdf -o '$work/piped.pdf'"
     [ "$(pages_of "$work/piped.pdf")" = 1 ] || fail "no one-page PDF from the printer command"
     found_words "$work/piped.pdf" > "$work/found"
-    grep -q ' Map$' "$work/found" || fail "the piped PDF holds no list" ;;
+    grep -q ' Map$' "$work/found" || fail "the piped PDF holds no list"
+    # A FIFO as the input: read once its writer comes, to its end.
+    mkfifo "$work/fifo"
+    "$ktxpdf" "$work/fifo" -o "$work/fifo.pdf" & pid=$!
+    report "22$(dots 20)N" KTX_LPT1="$work/fifo"
+    wait "$pid" || fail "the FIFO's pages: status $?"
+    [ "$(pages_of "$work/fifo.pdf")" = 1 ] || fail "no one-page PDF from the FIFO" ;;
   nothing_written)
     # Runs that fail leave what was there as it was, and no staged file beside it.
     index_of 700
@@ -198,6 +210,9 @@ case $case in
     expect_failure 1 "ktxpdf: no pages" "$work/blank.prn" -o "$work/out.pdf"
     expect_failure 1 "ktxpdf: $work/none.prn: No such file or directory" "$work/none.prn" \
       -o "$work/out.pdf"
+    # A name that holds terminal commands is said with them escaped.
+    expect_failure 1 "ktxpdf: $work/red\\x1B[31m.prn: No such file or directory" \
+      "$work/red"$'\e'"[31m.prn" -o "$work/out.pdf"
     expect_failure 1 "ktxpdf: cannot write $work/no/out.pdf: No such file or directory" \
       "$work/lpt1.prn" -o "$work/no/out.pdf"
     expect_failure 1 "ktxpdf: cannot write /dev/full: No space left on device" \
@@ -217,29 +232,29 @@ case $case in
     expect_failure 1 "ktxpdf: $work/sparse.prn: more than 64 MiB of printer data" \
       "$work/sparse.prn" -o "$work/out.pdf"
     rm "$work/sparse.prn"
-    head -c 6000 /dev/zero | tr '\0' '\f' > "$work/blanks.prn"
-    expect_failure 1 "ktxpdf: more than 10000 pages, or 4000000 characters, to render" \
-      "$work/blanks.prn" "$work/blanks.prn" -o "$work/out.pdf"
     expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'legal'
 Try 'ktxpdf --help'." \
       --paper legal "$work/lpt1.prn" -o "$work/out.pdf"
-    # SIGTERM while the pages are being made: nothing staged is left.
+    # Every signal that ends the process, while the pages are being made: nothing staged is
+    # left, and the process dies by it.
     for ((i = 0; i < 60; i++)); do cat "$work/lpt1.prn"; done > "$work/long.prn"
-    "$ktxpdf" "$work/long.prn" -o "$work/out.pdf" --png "$work/pages" --dpi 300 2> "$work/stderr" &
-    pid=$!
-    for ((i = 0; i < 200; i++)); do
-      ls "$work/pages/.ktxpdf-"*/page-002.png > /dev/null 2>&1 && break
-      sleep 0.05
+    for signal in TERM INT HUP USR1 USR2 ALRM VTALRM PROF; do
+      "$ktxpdf" "$work/long.prn" -o "$work/out.pdf" --png "$work/pages" --dpi 300 2> "$work/stderr" &
+      pid=$!
+      for ((i = 0; i < 200; i++)); do
+        ls "$work/pages/.ktxpdf-"*/page-002.png > /dev/null 2>&1 && break
+        sleep 0.05
+      done
+      kill -"$signal" "$pid"
+      set +e
+      wait "$pid"
+      status=$?
+      set -e
+      [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
+      [ "$(cat "$work/stderr")" = "ktxpdf: stopped by SIG$signal" ] || fail "SIG$signal: $(cat "$work/stderr")"
+      [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
+        [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "SIG$signal left something: $(ls -A "$work")"
     done
-    kill -TERM "$pid"
-    set +e
-    wait "$pid"
-    status=$?
-    set -e
-    [ "$status" = 143 ] || fail "SIGTERM: status $status"
-    [ "$(cat "$work/stderr")" = "ktxpdf: stopped by SIGTERM" ] || fail "SIGTERM: $(cat "$work/stderr")"
-    [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work/pages")" = page-001.png ] &&
-      [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "SIGTERM left something: $(ls -A "$work")"
     # A directory in the place of a page: found before any page is moved in.
     mkdir "$work/pages/page-003.png"
     set +e
@@ -276,5 +291,99 @@ Try 'ktxpdf --help'." \
       fail "no pages through a link to $shm"
     [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] ||
       fail "pages through a link elsewhere: $(ls -A "$shm")" ;;
+  a4_right_edge)
+    # Reports of no maps have no set-up: at the printer's default pitch the A4 logical page's
+    # edge cuts the 78th column, which still prints what lies inside and stays text.
+    index_of 0
+    report "22N"
+    report "42N"
+    "$ktxpdf" --paper a4 "$work/lpt1.prn" -o "$work/edge.pdf"
+    pdftotext -layout "$work/edge.pdf" - | tr -d '\f' > "$work/edge.txt"
+    [ "$(awk 'NF {print $NF}' "$work/edge.txt" | tr '\n' ' ')" = "Fi KTXMAPDB " ] ||
+      fail "the footers end: $(awk '{print $NF}' "$work/edge.txt")"
+    pdfinfo "$work/edge.pdf" | grep -q '^Title: *Map Number list and Catalog of Maps$' ||
+      fail "title: $(pdfinfo "$work/edge.pdf" | grep Title)" ;;
+  memory_bound)
+    # Reports appended to one printer file and rendered later: one page in memory at a time,
+    # whatever the number of pages (GNU time's peak resident set).
+    command -v /usr/bin/time > /dev/null || { echo "$case: GNU time is not installed" >&2; exit 77; }
+    index_of 700
+    report "22$(dots 700)N"
+    for ((i = 0; i < 300; i++)); do cat "$work/lpt1.prn"; done > "$work/appended.prn"
+    # The sanitizers hold freed memory back for a while; here only a little of it.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4
+    peak_of() {  # peak_of FILE: the peak KiB of rendering FILE
+      /usr/bin/time -f %M "$ktxpdf" "$1" -o "$work/out.pdf" 2>&1 > /dev/null | tail -1
+    }
+    small=$(peak_of "$work/lpt1.prn")
+    large=$(peak_of "$work/appended.prn")
+    [ "$(pages_of "$work/out.pdf")" = 3000 ] || fail "$(pages_of "$work/out.pdf") pages, not 3000"
+    pdfinfo "$work/out.pdf" | grep -q '^Title: *Map Number list and 299 more reports$' ||
+      fail "title: $(pdfinfo "$work/out.pdf" | grep Title)"
+    # 8 MB of overstrikes on one cell of one page.
+    perl -e 'print "x\b" x 4_000_000, "\f"' > "$work/overstrikes.prn"
+    struck=$(peak_of "$work/overstrikes.prn")
+    # The sanitizers' own bookkeeping grows with what the run does; there only the growth is held.
+    if [ -n "${KTX_SANITIZED:-}" ]; then
+      [ $((large - small)) -le $((16 * 1024)) ] && [ $((struck - small)) -le $((16 * 1024)) ] ||
+        fail "peak ${small} KiB for 10 pages, ${large} KiB for 3000, ${struck} KiB overstruck"
+    else
+      [ "$large" -le $((48 * 1024)) ] && [ "$struck" -le $((48 * 1024)) ] ||
+        fail "peak ${large} KiB for 3000 pages, ${struck} KiB overstruck"
+    fi ;;
+  page_limit)
+    # A stream of nothing but form feeds: more pages than any report makes fail whole.
+    echo old > "$work/out.pdf"
+    head -c 100001 /dev/zero | tr '\0' '\f' > "$work/blanks.prn"
+    set +e
+    "$ktxpdf" "$work/blanks.prn" -o "$work/out.pdf" 2> "$work/stderr"
+    status=$?
+    set -e
+    [ "$status" = 1 ] && [ "$(cat "$work/stderr")" = "ktxpdf: more than 100000 pages to render" ] ||
+      fail "status $status, $(cat "$work/stderr")"
+    [ "$(cat "$work/out.pdf")" = old ] && [ "$(ls -A "$work" | grep -c '^\.out')" = 0 ] ||
+      fail "something was written: $(ls -A "$work")" ;;
+  png_pages)
+    # 8-bit greyscale with the resolution recorded, one file a page.
+    index_of 700
+    report "22$(dots 700)N"
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 100
+    [ "$(ls "$work/pages" | wc -l)" = 10 ] || fail "pages: $(ls "$work/pages")"
+    for page in "$work/pages"/page-*.png; do
+      [[ $(file "$page") = *"PNG image data, 850 x 1100, 8-bit grayscale, non-interlaced" ]] ||
+        fail "$(file "$page")"
+      perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $s = <$f>;
+               $s =~ /pHYs(.{4})(.{4})(.)/s or die "no pHYs\n";
+               my ($x, $y, $unit) = (unpack("N", $1), unpack("N", $2), ord $3);
+               die "pHYs $x x $y unit $unit\n" unless $x == 3937 && $y == 3937 && $unit == 1;' \
+        "$page" || fail "$page: no 100 dpi resolution"
+    done
+    # Runs at once into one new directory, of two different printouts: it ends holding one
+    # run's whole set of pages, no mixture and no holes.
+    mv "$work/lpt1.prn" "$work/ten.prn"
+    index_of 160
+    report "22$(dots 160)N"
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/three" --dpi 30
+    "$ktxpdf" "$work/ten.prn" --png "$work/ten" --dpi 30
+    for round in 1 2 3; do
+      rm -rf "$work/together"
+      pids=()
+      for ((i = 0; i < 8; i++)); do
+        if ((i % 2)); then input=$work/lpt1.prn; else input=$work/ten.prn; fi
+        "$ktxpdf" "$input" --png "$work/together" --dpi 30 & pids+=($!)
+      done
+      for pid in "${pids[@]}"; do wait "$pid" || fail "round $round: a run failed"; done
+      listing=$(ls -A "$work/together" | tr '\n' ' ')
+      if [ "$listing" = "$(ls -A "$work/three" | tr '\n' ' ')" ]; then
+        want=$work/three
+      elif [ "$listing" = "$(ls -A "$work/ten" | tr '\n' ' ')" ]; then
+        want=$work/ten
+      else
+        fail "round $round: $listing"
+      fi
+      for page in "$want"/page-*.png; do
+        cmp -s "$page" "$work/together/${page##*/}" || fail "round $round: ${page##*/} of another run"
+      done
+    done ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

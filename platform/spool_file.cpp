@@ -1,0 +1,66 @@
+// The spool: O_TMPFILE where the file system offers it, else a file unlinked as soon as made.
+#include "platform/spool_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/host_file.h"
+
+namespace ktx {
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 256 * 1024;
+
+[[noreturn]] void fail(Op op, int error) {
+  throw RunError(error_code_for_errno(error, true), op, error);
+}
+
+}  // namespace
+
+SpoolFile::SpoolFile(Op op) : op_(op) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  fd_.reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (fd_) return;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(op_, errno);
+  std::string name = dir + "/.spool.XXXXXX";
+  fd_.reset(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd_) fail(op_, errno);
+  ::unlink(name.c_str());
+}
+
+void SpoolFile::write(Waiter& waiter, std::string_view bytes) {
+  Deadline endless = waiter.deadline(-1);
+  const IoResult r = write_all(waiter, fd_.get(), bytes, endless);
+  if (r.error != 0 || r.done < bytes.size()) fail(op_, r.error != 0 ? r.error : ENOSPC);
+}
+
+IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {
+  IoResult total;
+  std::string buffer(kCopyChunk, '\0');
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd_.get(), buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      total.error = errno;
+      return total;
+    }
+    if (n == 0) return total;
+    const IoResult r =
+        write_all(waiter, fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                  deadline, {.renew_on_progress = true});
+    total.done += r.done;
+    if (r.error != 0 || r.done < static_cast<std::size_t>(n)) {
+      total.error = r.error != 0 ? r.error : ENOSPC;
+      return total;
+    }
+    at += n;
+  }
+}
+
+}  // namespace ktx

@@ -1,0 +1,65 @@
+// The spool on real files: in TMPDIR with no name there, copied whole, a short copy said.
+#include "platform/spool_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "tests/testing/scratch.h"
+
+namespace ktx {
+namespace {
+
+TEST(SpoolFile, HoldsTheBytesUnnamedAndCopiesThemWhole) {
+  ScratchDir dir;
+  Waiter waiter;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  {
+    SpoolFile spool(Op::kNone);
+    const std::string big(300 * 1024, 'x');
+    spool.write(waiter, "head ");
+    spool.write(waiter, big);
+    DIR* d = opendir(dir.path().c_str());
+    int names = 0;
+    while (const dirent* e = readdir(d)) names += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(names, 0);
+    const std::string copy = dir.path() + "/copy";
+    UniqueFd out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    Deadline endless = waiter.deadline(-1);
+    const IoResult r = spool.copy_to(waiter, out.get(), endless);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.done, big.size() + 5);
+    EXPECT_EQ(read_file(copy), "head " + big);
+
+    UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    EXPECT_EQ(spool.copy_to(waiter, full.get(), endless).error, ENOSPC);
+  }
+  if (before) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
+TEST(SpoolFile, AnUnusableDirectoryIsARunError) {
+  setenv("TMPDIR", "/nonexistent/spool", 1);
+  int error = 0;
+  try {
+    SpoolFile spool(Op::kNone);
+  } catch (const RunError& e) {
+    error = e.host_error;
+  }
+  unsetenv("TMPDIR");
+  EXPECT_EQ(error, ENOENT);
+}
+
+}  // namespace
+}  // namespace ktx

@@ -1,0 +1,54 @@
+// PNG pages made on worker threads as the reader hands them on: each page is independent, and
+// the pages in flight are held to a number, so that memory stays bounded at any resolution.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "printout/page_model.h"
+
+namespace ktx::pdf {
+
+class PagePool {
+ public:
+  // `work(number, page)` runs on a worker for each page added; numbers count from 1.
+  using Work = std::function<void(int, const printout::Page&)>;
+  PagePool(std::size_t threads, std::size_t in_flight, Work work);
+  ~PagePool();  // stops the workers; pages not yet made are left
+  PagePool(const PagePool&) = delete;
+  PagePool& operator=(const PagePool&) = delete;
+
+  // Waits while `in_flight` pages are being made or waiting; rethrows the failure of the first
+  // page that failed.
+  void add(int number, std::shared_ptr<const printout::Page> page);
+  // Waits for every page; rethrows the first failure.
+  void finish();
+
+ private:
+  void serve();
+  void rethrow();
+
+  Work work_;
+  std::size_t in_flight_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<int, std::shared_ptr<const printout::Page>>> waiting_;
+  std::size_t busy_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  int failed_page_ = 0;
+  std::vector<std::thread> workers_;
+};
+
+// How many pages to make at once on this machine: one a core, at most what `budget` bytes hold
+// at `page_bytes` each, at least one.
+std::size_t pages_at_once(std::size_t cores, std::size_t page_bytes, std::size_t budget);
+
+}  // namespace ktx::pdf
