@@ -56,11 +56,6 @@ CandidateList build_candidates(const std::string& kartolux, const std::string& p
   return list;
 }
 
-std::string index_file_name(const std::string& windir) {
-  const bool windows = windir.find_first_not_of(' ') != std::string::npos;
-  return windows ? "KTXWMPDB.BIN" : "KTXMAPDB.BIN";
-}
-
 std::optional<std::string> probe_candidates(CandidateList& list, const std::string& index_name,
                                             const std::function<bool(const std::string&)>& opens) {
   for (int i = 0; i < list.count; ++i) {

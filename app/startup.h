@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "mapindex/map_index.h"
 #include "report/run_state.h"
 
 namespace ktx {
@@ -21,9 +22,6 @@ struct CandidateList {
 
 // Slot 0 KARTOLUX (or "H:\KARTOLUX"), then C:, D:, ".", then the entries of PATH split on ";".
 CandidateList build_candidates(const std::string& kartolux, const std::string& path);
-
-// "KTXWMPDB.BIN" when windir holds anything but blanks, else "KTXMAPDB.BIN".
-std::string index_file_name(const std::string& windir);
 
 // Probes each candidate (a backslash appended where missing) with `opens`; the first whose index
 // file opens is returned. A failing open is only a miss.

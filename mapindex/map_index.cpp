@@ -54,6 +54,11 @@ std::uint64_t record_offset(std::uint32_t r) {
 
 }  // namespace
 
+std::string index_file_name(const std::string& windir) {
+  const bool windows = windir.find_first_not_of(' ') != std::string::npos;
+  return windows ? "KTXWMPDB.BIN" : "KTXMAPDB.BIN";
+}
+
 const char* display_class_name(std::uint8_t code) {
   switch (code) {
     case 0:

@@ -36,6 +36,10 @@ struct MapIndex {
   bool count_mismatch = false;
 };
 
+// The index file of an installation: "KTXWMPDB.BIN" when windir holds anything but blanks, else
+// "KTXMAPDB.BIN".
+std::string index_file_name(const std::string& windir);
+
 const char* display_class_name(std::uint8_t code);
 // Always 12 characters; codes past the table are named "Undefined   ".
 const char* projection_name(std::uint8_t code);

@@ -1,14 +1,18 @@
-// CSV of maps: field splitting with quotes and byte escapes, value checks that make every stored
-// value read back as written, and dump rows in the same form.
+// CSV of maps: UTF-8 lines read into code page 437, field splitting with quotes and byte escapes,
+// value checks that make every stored value read back as written, and dump rows in the same form.
 #include "mapindex/ktxidx/index_csv.h"
 
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "mapindex/ktxidx/index_image.h"
+#include "platform/cp437.h"
 #include "platform/hex_escape.h"
+#include "platform/utf8.h"
 
 namespace ktx {
 
@@ -18,6 +22,48 @@ constexpr int kMapFields = 11;
 constexpr int kDumpFields = 13;
 
 [[noreturn]] void fail(int line, const std::string& message) { throw CsvError(line, message); }
+
+// Characters that show nothing by themselves, named by their number alone in a message.
+bool invisible(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0xAD || (cp >= 0x300 && cp <= 0x36F) ||
+         (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) ||
+         (cp >= 0x205F && cp <= 0x206F) || cp == 0xFEFF || cp >= 0xFFF0;
+}
+
+std::string code_point_name(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  return buf;
+}
+
+// A UTF-8 line as code page 437 bytes. Only 0x20-0x7E and 0x80-0xFE can be typed: the other
+// bytes are control codes on the printers (0xFF a blank), given as \xHH, so that no typed
+// picture of one (a bullet, an arrow) ever becomes one.
+std::string cp437_line(std::string_view line, int line_no) {
+  std::string out;
+  out.reserve(line.size());
+  int column = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    ++column;
+    const Utf8Char c = decode_utf8(line.substr(i));
+    if (c.length == 0) throw CsvError(line_no, column, "this is not valid UTF-8");
+    i += c.length;
+    if (c.cp >= 0x20 && c.cp < 0x7F) {
+      out += static_cast<char>(c.cp);
+      continue;
+    }
+    const std::optional<std::uint8_t> code = c.cp >= 0x80 ? cp437_code_for(c.cp) : std::nullopt;
+    if (code && *code != 0xFF) {
+      out += static_cast<char>(*code);
+      continue;
+    }
+    std::string name = code_point_name(c.cp);
+    if (!invisible(c.cp))
+      name = "'" + std::string(line.substr(i - c.length, c.length)) + "' (" + name + ")";
+    throw CsvError(line_no, column, name + " has no code page 437 byte");
+  }
+  return out;
+}
 
 // Splits one line at commas. A field that starts with a quote runs to the next lone quote, with
 // "" standing for one quote inside it. Nothing is trimmed.
@@ -60,7 +106,7 @@ std::vector<std::string> split_fields(std::string_view line, int line_no) {
 std::string unescape(std::string_view text, int line, const char* what) {
   std::optional<std::string> bytes = unescaped_csv_field(text);
   if (!bytes) fail(line, std::string("bad escape in ") + what + " (use \\\\ or \\xHH)");
-  return *bytes;
+  return std::move(*bytes);
 }
 
 long parse_integer(const std::string& text, long low, long high, int line, const char* what) {
@@ -98,18 +144,31 @@ float stored_extent(float reported) {
   return reported;
 }
 
-std::int16_t stored_centre(const std::string& text, double per_degree, bool folds, int line,
-                           const char* what) {
+double parse_degrees(const std::string& text, int line, const char* what) {
   double degrees = 0;
   const char* end = text.data() + text.size();
   const auto [p, ec] = std::from_chars(text.data(), end, degrees);
   if (text.empty() || ec != std::errc() || p != end || !std::isfinite(degrees))
     fail(line, std::string(what) + " \"" + text + "\" is not a number");
-  const double raised = folds && degrees > 180.0 ? degrees + 360.0 : degrees;
-  const double units = std::nearbyint(raised * per_degree);
-  if (units < -32768 || units > 32767)
-    fail(line, std::string(what) + " " + text + " does not fit the stored 16-bit value");
-  return static_cast<std::int16_t>(units);
+  return degrees;
+}
+
+// The 16-bit count of 1/per_degree degrees whose reading gives back `reported`, or none. Where the
+// reader folds, a reported value can come from the count itself or from one 360 degrees higher;
+// the unfolded count is taken where both fit.
+std::optional<std::int16_t> centre_count(double degrees, float reported, double per_degree,
+                                         bool folds,
+                                         const std::function<float(std::int16_t)>& read) {
+  for (double stored : {degrees, degrees + 360.0}) {
+    if (stored != degrees && !folds) break;
+    const double near = std::nearbyint(stored * per_degree);
+    for (double units : {near, near - 1, near + 1}) {
+      if (units < -32768 || units > 32767) continue;
+      const auto count = static_cast<std::int16_t>(units);
+      if (same_single(read(count), reported)) return count;
+    }
+  }
+  return std::nullopt;
 }
 
 MapRecord parse_row(const std::vector<std::string>& f, int line) {
@@ -135,24 +194,45 @@ MapRecord parse_row(const std::vector<std::string>& f, int line) {
   m.title = title;
   const float lat = parse_single(f[9], line, "centre latitude");
   const float lon = parse_single(f[10], line, "centre longitude");
-  m.centre_lat = stored_centre(f[9], 100.0, false, line, "centre latitude");
-  m.centre_lon = stored_centre(f[10], 50.0, true, line, "centre longitude");
+  const double lat_degrees = parse_degrees(f[9], line, "centre latitude");
+  const double lon_degrees = parse_degrees(f[10], line, "centre longitude");
   if (f.size() == kDumpFields) {
-    parse_integer(f[11], 0, 65535, line, "number order");
-    parse_integer(f[12], 0, 65535, line, "title order");
+    for (int i : {11, 12})
+      if (!f[static_cast<std::size_t>(i)].empty())
+        parse_integer(f[static_cast<std::size_t>(i)], 0, 65535, line,
+                      i == 11 ? "number order" : "title order");
   }
 
   // What the reader makes of the stored record must be what the line says.
+  const auto reading = [&m](bool latitude) {
+    return [&m, latitude](std::int16_t count) {
+      MapRecord probe = m;
+      (latitude ? probe.centre_lat : probe.centre_lon) = count;
+      const MapEntry e = decode_map_record(encode_record(probe).data());
+      return latitude ? e.centre_lat : e.centre_lon;
+    };
+  };
+  const auto count_or_fail = [&](double degrees, float reported, bool latitude) {
+    const double per_degree = latitude ? 100.0 : 50.0;
+    const std::optional<std::int16_t> count =
+        centre_count(degrees, reported, per_degree, !latitude, reading(latitude));
+    if (count) return *count;
+    const std::string what = std::string(latitude ? "centre latitude " : "centre longitude ") +
+                             f[latitude ? 9 : 10];
+    if (std::fabs(degrees * per_degree) > 32767.5)
+      fail(line, what + " does not fit the stored 16-bit value");
+    fail(line, what + " is not a whole number of " +
+                   (latitude ? "hundredths" : "fiftieths") + " of a degree");
+  };
+  m.centre_lat = count_or_fail(lat_degrees, lat, true);
+  m.centre_lon = count_or_fail(lon_degrees, lon, false);
+
   const RecordBytes bytes = encode_record(m);
   const MapEntry back = decode_map_record(bytes.data());
   for (int i = 0; i < 4; ++i)
     if (!same_single(back.extent[i], reported[i]))
       fail(line, std::string(extent_names[i]) + " " + f[1 + i] +
                      " cannot be stored so that it reads back the same");
-  if (!same_single(back.centre_lat, lat))
-    fail(line, "centre latitude " + f[9] + " is not a whole number of hundredths of a degree");
-  if (!same_single(back.centre_lon, lon))
-    fail(line, "centre longitude " + f[10] + " is not a whole number of fiftieths of a degree");
   return m;
 }
 
@@ -164,7 +244,7 @@ MapCsv parse_map_csv(std::string_view text) {
   bool have_class = false;
   std::size_t field_count = kMapFields;
   int line_no = 0;
-  std::size_t pos = 0;
+  std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte order mark
   while (pos < text.size()) {
     const std::size_t nl = text.find('\n', pos);
     std::string_view line =
@@ -174,6 +254,7 @@ MapCsv parse_map_csv(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if (line.front() == '#') {
+      cp437_line(line, line_no);  // only checked: a comment may hold any character
       if (line.starts_with(kDisplayClassDirective)) {
         if (have_class) fail(line_no, "the display class is given twice");
         if (!csv.maps.empty()) fail(line_no, "the display class must come before the maps");
@@ -197,8 +278,10 @@ MapCsv parse_map_csv(std::string_view text) {
       have_header = true;
       continue;
     }
-    const std::vector<std::string> fields = split_fields(line, line_no);
-    if (fields.size() != field_count)
+    const std::vector<std::string> fields = split_fields(cp437_line(line, line_no), line_no);
+    // The order columns are recomputed, so a row may leave them out.
+    if (fields.size() != field_count &&
+        !(field_count == kDumpFields && fields.size() == kMapFields))
       fail(line_no, "expected " + std::to_string(field_count) + " fields, found " +
                         std::to_string(fields.size()));
     if (csv.maps.size() == kMaxMaps) fail(line_no, "more than 32767 maps");
@@ -209,8 +292,20 @@ MapCsv parse_map_csv(std::string_view text) {
 }
 
 std::string escape_field(std::string_view bytes) {
-  const std::string out = escaped(bytes, EscapePolicy::kCsvField);
-  if (out.find_first_of(",\"") == std::string::npos) return out;
+  std::string out;
+  bool quote = false;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || b == 0xFF || c == '\\') {
+      append_escaped(out, std::string_view(&c, 1), EscapePolicy::kCsvField);
+    } else if (b >= 0x80) {
+      append_cp437_utf8(out, b);
+    } else {
+      if (c == ',' || c == '"') quote = true;
+      out += c;
+    }
+  }
+  if (!quote) return out;
   std::string quoted = "\"";
   for (char c : out) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";

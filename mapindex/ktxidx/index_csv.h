@@ -38,16 +38,22 @@ struct MapCsv {
   std::vector<MapRecord> maps;  // in stored order
 };
 
-// Bad input: the 1-based line it was found on and what is wrong with it.
+// Bad input: the 1-based line it was found on (and the character's column, counted from 1, where
+// one character is at fault) and what is wrong with it.
 struct CsvError : std::runtime_error {
   CsvError(int line_, const std::string& message) : std::runtime_error(message), line(line_) {}
+  CsvError(int line_, int column_, const std::string& message)
+      : std::runtime_error(message), line(line_), column(column_) {}
   int line;
+  int column = 0;
 };
 
-// Parses a whole CSV of maps; throws CsvError at the first fault.
+// Parses a whole CSV of maps in UTF-8 (a byte order mark at the start is skipped); throws
+// CsvError at the first fault.
 MapCsv parse_map_csv(std::string_view text);
 
-// Text fields: bytes outside printable ASCII and the backslash escaped, quoted when needed.
+// Text fields in UTF-8: the bytes 0x80-0xFE through the code page 437 table; the control bytes
+// 0x00-0x1F, 0x7F, 0xFF and the backslash escaped; quoted when needed.
 std::string escape_field(std::string_view bytes);
 // Shortest text that reads back as the same single-precision value.
 std::string single_text(float value);

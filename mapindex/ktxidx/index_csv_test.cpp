@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "mapindex/ktxidx/index_image.h"
@@ -61,7 +62,7 @@ TEST(MapCsv, FaultsNameTheirLine) {
 TEST(MapCsv, TakesEveryFieldExactly) {
   const std::string text = "#display_class,65,SVGA\r\n# maps by size\r\n" +
                            std::string(kMapColumns) + std::string(kOrderColumns) + "\r\n" +
-                           "65535,-0,359.5,-180,240,65535,255, ,\"Z\x81rich, \"\"old\"\"\\\\\","
+                           "65535,-0,359.5,-180,240,65535,255, ,\"Zürich, \"\"old\"\"\\\\\","
                            "-327.68,-179.98,7,0\r\n";
   const MapCsv csv = parse_map_csv(text);
   EXPECT_EQ(csv.display_class, 65);
@@ -88,9 +89,13 @@ TEST(MapCsv, LongitudeAbove180IsStoredSoThatTheFoldGivesItBack) {
 
 TEST(MapCsv, EscapesAndQuotesTextFields) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Alaska", "Alaska"}, {"  lead", "  lead"},
-      {"A,B", "\"A,B\""},   {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"a\\b", "a\\\\b"},   {std::string("\0\x1f\x7f\x81\xff", 5), "\\x00\\x1F\\x7F\\x81\\xFF"},
+      {"Alaska", "Alaska"},
+      {"  lead", "  lead"},
+      {"A,B", "\"A,B\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"a\\b", "a\\\\b"},
+      {std::string("\0\x1f\x7f\x81\xff", 5), "\\x00\\x1F\\x7F\xC3\xBC\\xFF"},
+      {"Gen\x8Ave \xB0\xFE", "Genève ░■"},
   };
   for (const auto& [bytes, field] : cases) EXPECT_EQ(escape_field(bytes), field) << field;
 }
@@ -132,6 +137,86 @@ TEST(MapCsv, DumpRowsParseBackToTheSameRecord) {
   }
   EXPECT_EQ(dump_row(decode_map_record(encode_record(awkward[0]).data()), 12, 345),
             "3001,41,40.5,-0.5,240,0,0, ,\"New York City, N.Y.\",40.71,-179.98,12,345");
+}
+
+TEST(MapCsv, TitlesAreUtf8AndOnlyPrintableCodePageBytesCanBeTyped) {
+  const auto row = [](const std::string& title) {
+    return kHeader + "1,1,0,0,1,1,0,L," + title + ",0,0\n";
+  };
+  struct Case {
+    std::string text;
+    int line, column;
+    std::string message;  // empty: no fault, and `title` is stored
+    std::string title;
+  } cases[] = {
+      {row("Zürich"), 0, 0, "", "Z\x81rich"},
+      {row("Genève ░"), 0, 0, "", "Gen\x8Ave \xB0"},
+      {row("Bell\\x07\\x1B\\xFF"), 0, 0, "", "Bell\x07\x1B\xFF"},
+      {"\xEF\xBB\xBF" + row("BOM"), 0, 0, "", "BOM"},
+      {row("Łódź"), 2, 17, "'Ł' (U+0141) has no code page 437 byte", ""},
+      {row("Dot • here"), 2, 21, "'•' (U+2022) has no code page 437 byte", ""},
+      {row("Left ←"), 2, 22, "'←' (U+2190) has no code page 437 byte", ""},
+      {row("House ⌂"), 2, 23, "'⌂' (U+2302) has no code page 437 byte", ""},
+      {row("Tab\there"), 2, 20, "U+0009 has no code page 437 byte", ""},
+      {row("No\u00A0break"), 2, 19, "U+00A0 has no code page 437 byte", ""},
+      {row("Bad \xC3("), 2, 21, "not valid UTF-8", ""},
+      {"# caf\xE9\n" + row("T"), 1, 6, "not valid UTF-8", ""},
+      {row("BOM") + "\xEF\xBB\xBF"
+                    "2,1,0,0,1,1,0,L,T,0,0\n",
+       3, 1, "U+FEFF", ""},
+  };
+  for (const Case& c : cases) {
+    try {
+      const MapCsv csv = parse_map_csv(c.text);
+      EXPECT_EQ(c.message, "") << c.text;
+      ASSERT_EQ(csv.maps.size(), 1u);
+      EXPECT_EQ(csv.maps[0].title, c.title + std::string(21 - c.title.size(), ' '));
+    } catch (const CsvError& e) {
+      EXPECT_EQ(e.line, c.line) << c.text;
+      EXPECT_EQ(e.column, c.column) << c.text;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << c.text << " gave: " << e.what();
+      EXPECT_NE(c.message, "") << c.text << " gave: " << e.what();
+    }
+  }
+}
+
+TEST(MapCsv, OrderColumnsMayBeLeftOutOrEmpty) {
+  const std::string header = std::string(kMapColumns) + std::string(kOrderColumns) + "\n";
+  const MapCsv csv = parse_map_csv(header + kGoodRow + "402,1,0,0,1,1,0,L,T,0,0,,\n" +
+                                   "403,1,0,0,1,1,0,L,T,0,0,7,\n");
+  EXPECT_EQ(csv.maps.size(), 3u);
+  EXPECT_THROW(parse_map_csv(header + "403,1,0,0,1,1,0,L,T,0,0,x,1\n"), CsvError);
+  EXPECT_THROW(parse_map_csv(kHeader + "403,1,0,0,1,1,0,L,T,0,0,1,1\n"), CsvError);
+}
+
+// Every stored centre count dumps to a value that builds back to a count read the same way; of
+// two counts that read the same (one folded, one not), the unfolded one is stored.
+TEST(MapCsv, EveryCentreLongitudeCountSurvivesTheRoundTrip) {
+  const std::string header = std::string(kMapColumns) + std::string(kOrderColumns) + "\n";
+  for (int first = -32768; first <= 32767; first += 16384) {
+    std::string text = header;
+    for (int count = first; count < first + 16384; ++count) {
+      MapRecord m;
+      m.centre_lon = static_cast<std::int16_t>(count);
+      text += dump_row(decode_map_record(encode_record(m).data()), 1, 1) + "\n";
+    }
+    const MapCsv csv = parse_map_csv(text);
+    for (int count = first; count < first + 16384; ++count) {
+      const MapRecord& back = csv.maps[static_cast<std::size_t>(count - first)];
+      MapRecord m;
+      m.centre_lon = static_cast<std::int16_t>(count);
+      const float want = decode_map_record(encode_record(m).data()).centre_lon;
+      const float got = decode_map_record(encode_record(back).data()).centre_lon;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << count;
+      if (back.centre_lon != count) {
+        // Only where the unfolded count reads the same.
+        ASSERT_LE(back.centre_lon, 9000) << count;
+      }
+    }
+  }
+  const MapCsv csv = parse_map_csv(kHeader + "1,1,0,0,1,1,0,L,T,0,-127.979996\n");
+  EXPECT_EQ(csv.maps[0].centre_lon, 11601);  // 232.02 degrees, folded
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ completes ktxlst "disk" --to = d
 completes ktxlst "laser epson disk" --to =
 completes ktxidx "dump" du
 completes ktxidx "reports.prn" dump rep
+completes ktxidx "geojson" geo
+completes ktxidx "html" ht
+completes ktxidx "--sort" html maps.bin --s
+completes ktxidx "size number title" geojson maps.bin --sort ""
+completes ktxidx "number" kml --sort = n
+completes ktxidx "--width" picture maps.bin --w
+completes ktxidx "reports.prn" picture -o rep
 completes ktxpdf "letter a4" --paper ""
 completes ktxpdf "a4" --paper = a
 completes ktxpdf "laser epson" --printer ""

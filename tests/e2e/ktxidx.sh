@@ -86,10 +86,12 @@ case $case in
     grep -Eq '^ktxidx [0-9]+\.[0-9]+\.[0-9]+$' "$work/stdout" || fail "-V: $(cat "$work/stdout")"
     run --bogus
     expect 2 "ktxidx: unknown option '--bogus'
-Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help | --version
+Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |
+       picture FILE -o OUT | html FILE | --help | --version
 Try 'ktxidx --help'."
     run dump
-    expect 2 "Usage: ktxidx dump FILE | ktxidx build CSV FILE | ktxidx --help | --version
+    expect 2 "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |
+       picture FILE -o OUT | html FILE | --help | --version
 Try 'ktxidx --help'."
     run dump $'\e[2J'
     expect 1 "ktxidx: \\x1B[2J: File not found"

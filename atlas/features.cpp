@@ -1,0 +1,76 @@
+// Extents to boxes: the checks that leave a map out, and the split at the antimeridian.
+#include "atlas/features.h"
+
+#include <cmath>
+
+namespace ktx {
+
+namespace {
+
+Unusable check_box(float north, float south, float west, float east) {
+  for (float v : {north, south, west, east})
+    if (!std::isfinite(v)) return Unusable::kNotFinite;
+  if (north > 90 || north < -90 || south > 90 || south < -90) return Unusable::kLatitudeRange;
+  if (north < south) return Unusable::kNorthBelowSouth;
+  if (west > 180 || west < -180 || east > 180 || east < -180) return Unusable::kLongitudeRange;
+  if (north == south || west == east) return Unusable::kZeroSize;
+  // From 180 round to -180 is no width either.
+  if (west == 180 && east == -180) return Unusable::kZeroSize;
+  return Unusable::kNone;
+}
+
+}  // namespace
+
+MapFeature map_feature(const MapEntry& entry, std::uint32_t record) {
+  MapFeature f;
+  f.entry = entry;
+  f.record = record;
+  const float north = entry.extent[0], south = entry.extent[1];
+  const float west = entry.extent[2], east = entry.extent[3];
+  f.unusable = check_box(north, south, west, east);
+  if (!usable(f)) return f;
+  f.bounds = {west, south, east, north};
+  if (west < east) {
+    f.part_count = 1;
+    f.parts[0] = f.bounds;
+  } else if (west == 180) {  // starts at the antimeridian: only the part east of it
+    f.part_count = 1;
+    f.parts[0] = {-180, south, east, north};
+  } else if (east == -180) {  // ends at it: only the part west of it
+    f.part_count = 1;
+    f.parts[0] = {west, south, 180, north};
+  } else {
+    f.part_count = 2;
+    f.parts[0] = {west, south, 180, north};
+    f.parts[1] = {-180, south, east, north};
+  }
+  return f;
+}
+
+const char* unusable_reason(Unusable reason) {
+  switch (reason) {
+    case Unusable::kNone:
+      return "usable";
+    case Unusable::kNotFinite:
+      return "an extent value is not a number";
+    case Unusable::kLatitudeRange:
+      return "latitude outside -90..90";
+    case Unusable::kNorthBelowSouth:
+      return "north below south";
+    case Unusable::kLongitudeRange:
+      return "longitude outside -180..180";
+    case Unusable::kZeroSize:
+      return "no width or height";
+  }
+  return "unknown";
+}
+
+float box_width(const MapFeature& f) {
+  float w = 0;
+  for (int i = 0; i < f.part_count; ++i) w += f.parts[i].east - f.parts[i].west;
+  return w;
+}
+
+float box_height(const MapFeature& f) { return f.bounds.north - f.bounds.south; }
+
+}  // namespace ktx

@@ -1,0 +1,17 @@
+// The maps of an index as a KML 2.2 document: one Placemark per usable map, styled by its
+// resolution letter in the picture's colours.
+#pragma once
+
+#include <string>
+
+#include "atlas/listing.h"
+#include "atlas/markup.h"
+
+namespace ktx {
+
+// `name` names the Document (the index file's name, UTF-8). Maps without a usable extent are
+// left out.
+void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink);
+std::string kml_text(const IndexListing& listing, const std::string& name);
+
+}  // namespace ktx

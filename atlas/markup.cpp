@@ -1,0 +1,160 @@
+// Titles as UTF-8, shortest numbers, and the JSON and XML escaping of text.
+#include "atlas/markup.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+
+namespace ktx {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char kHex[] = "0123456789abcdef";
+
+// The character at text[i], moving i past it; a byte that starts none is U+FFFD.
+char32_t next_char(std::string_view text, std::size_t& i) {
+  const Utf8Char c = decode_utf8(text.substr(i));
+  if (c.length == 0) {
+    ++i;
+    return kReplacement;
+  }
+  i += c.length;
+  return c.cp;
+}
+
+// Characters XML 1.0 allows (tab, line feed and carriage return are handled before this).
+bool xml_char(char32_t cp) {
+  return (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+         (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+void append_xml(std::string& out, std::string_view utf8, bool attribute) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t cp = next_char(utf8, i);
+    switch (cp) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '"':
+        out += attribute ? "&quot;" : "\"";
+        break;
+      case '\'':
+        out += attribute ? "&#39;" : "'";
+        break;
+      default:
+        append_utf8(out, xml_char(cp) ? cp : kReplacement);
+    }
+  }
+}
+
+}  // namespace
+
+std::string cp437_text(std::string_view bytes) {
+  std::size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0')) --end;
+  std::string out;
+  out.reserve(end + end / 2);
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (b < 0x20 || b == 0x7F)
+      out += static_cast<char>(b);
+    else if (b == 0xFF)
+      append_utf8(out, 0x00A0);
+    else
+      append_cp437_utf8(out, b);
+  }
+  return out;
+}
+
+std::string without_trailing_blanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+std::string shortest_number(float value) {
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, result.ptr);
+}
+
+void append_json_string(std::string& out, std::string_view utf8) {
+  out += '"';
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t cp = next_char(utf8, i);
+    switch (cp) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (cp < 0x20 || cp == 0x7F) {
+          out += "\\u00";
+          out += kHex[cp >> 4];
+          out += kHex[cp & 15];
+        } else {
+          append_utf8(out, cp);
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string json_string(std::string_view utf8) {
+  std::string out;
+  append_json_string(out, utf8);
+  return out;
+}
+
+void append_xml_text(std::string& out, std::string_view utf8) { append_xml(out, utf8, false); }
+void append_xml_attribute(std::string& out, std::string_view utf8) { append_xml(out, utf8, true); }
+
+std::string xml_text(std::string_view utf8) {
+  std::string out;
+  append_xml_text(out, utf8);
+  return out;
+}
+
+std::string xml_attribute(std::string_view utf8) {
+  std::string out;
+  append_xml_attribute(out, utf8);
+  return out;
+}
+
+}  // namespace ktx

@@ -1,0 +1,59 @@
+// Text for the files that leave ktxidx: map titles as UTF-8, numbers in their shortest form, and
+// the one escaper for JSON strings and for XML/HTML text and attribute values.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ktx {
+
+// Where a long text goes, piece by piece, so that a large export is never held whole.
+using TextSink = std::function<void(std::string_view)>;
+
+// Text gathered for a sink and handed on in pieces of about 64 KiB.
+class ChunkedText {
+ public:
+  explicit ChunkedText(const TextSink& sink) : sink_(sink) { text.reserve(kChunk + 4096); }
+  std::string text;  // appended to by the writer
+  void flush_if_full() {
+    if (text.size() < kChunk) return;
+    sink_(text);
+    text.clear();
+  }
+  void finish() {
+    sink_(text);
+    text.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+  const TextSink& sink_;
+};
+
+// Stored code page 437 bytes as Unicode text in UTF-8, trailing blanks and zero bytes removed.
+// Printable bytes go through the code page table; the control bytes 0x00-0x1F and 0x7F stay the
+// control characters they are on the printers, and 0xFF (a blank there) is U+00A0.
+std::string cp437_text(std::string_view bytes);
+
+std::string without_trailing_blanks(std::string_view text);
+
+// The shortest decimal that reads back as the same single-precision value: 37.5, -0.1, 152.
+// Finite values only; the caller keeps NaN and infinities out of its numbers.
+std::string shortest_number(float value);
+
+// A JSON string with its quotes. Quotes, backslashes and control characters are escaped;
+// invalid UTF-8 becomes U+FFFD.
+std::string json_string(std::string_view utf8);
+void append_json_string(std::string& out, std::string_view utf8);
+
+// XML 1.0 (and HTML) character data and attribute values, without quotes around them. & < > are
+// escaped everywhere, " and ' too in attributes; tab, line feed and carriage return become
+// character references so that they survive. Characters XML cannot hold (the other C0
+// controls, U+FFFE, U+FFFF) and invalid UTF-8 become U+FFFD.
+std::string xml_text(std::string_view utf8);
+std::string xml_attribute(std::string_view utf8);
+void append_xml_text(std::string& out, std::string_view utf8);
+void append_xml_attribute(std::string& out, std::string_view utf8);
+
+}  // namespace ktx

@@ -1,0 +1,94 @@
+// Tests of the title text, the number text and the JSON and XML escaping.
+#include "atlas/markup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ktx {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Cp437Text, PrintableBytesGoThroughTheCodePageAndControlsStayControls) {
+  const struct {
+    std::string bytes, utf8;
+  } cases[] = {
+      {"Z\x81rich", "Zürich"},
+      {"Gen\x8Ave", "Genève"},
+      {"\xB0\xDB", "░█"},
+      {"Bell\x07", "Bell\x07"},
+      {"\x1B"
+       "E",
+       "\x1B"
+       "E"},
+      {"a\x7F", "a\x7F"},
+      {"a\xFF"
+       "b",
+       "a\u00A0b"},
+      {"Boston    ", "Boston"},
+      {"Zero padded\0\0\0"s, "Zero padded"},
+      {"  ", ""},
+      {"a\0b"s, "a\0b"s},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437_text(c.bytes), c.utf8) << c.utf8;
+}
+
+TEST(NumberText, IsTheShortestTextThatReadsBackAsTheSameSingle) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {37.5f, "37.5"},
+      {-0.1f, "-0.1"},
+      {152.0f, "152"},
+      {0.0f, "0"},
+      {-180.0f, "-180"},
+      {42.36f, "42.36"},
+      {-127.98f, "-127.98"},
+      {1e-7f, "1e-07"},
+      {232.02f - 360.0f, "-127.979996"},  // a folded value is another single
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortest_number(c.value), c.text);
+}
+
+TEST(JsonString, EscapesQuotesBackslashesAndControls) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain", R"("plain")"},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"back\\slash", R"("back\\slash")"},
+      {"tab\tnl\ncr\r", R"("tab\tnl\ncr\r")"},
+      {"\x07\x1B\x7F", R"("\u0007\u001b\u007f")"},
+      {"\0"s, R"("\u0000")"},
+      {"Zürich ░", "\"Zürich ░\""},
+      {"</script>", R"("</script>")"},
+      {"bad \xFF byte", "\"bad \uFFFD byte\""},
+      {"cut \xC3", "\"cut \uFFFD\""},
+      {"\xED\xA0\x80", "\"\uFFFD\uFFFD\uFFFD\""},  // a surrogate is no character
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_string(c.in), c.out) << c.in;
+}
+
+TEST(XmlEscaping, TextAndAttributesHoldEveryCharacterXmlAllows) {
+  const struct {
+    std::string in, text, attribute;
+  } cases[] = {
+      {"A & B <C>", "A &amp; B &lt;C&gt;", "A &amp; B &lt;C&gt;"},
+      {"\"it's\"", "\"it's\"", "&quot;it&#39;s&quot;"},
+      {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d", "a&#9;b&#10;c&#13;d"},
+      {"bell\x07", "bell\uFFFD", "bell\uFFFD"},
+      {"\0"s, "\uFFFD", "\uFFFD"},
+      {"\xEF\xBF\xBE", "\uFFFD", "\uFFFD"},  // U+FFFE
+      {"Genève ←", "Genève ←", "Genève ←"},
+      {"bad \x80", "bad \uFFFD", "bad \uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml_text(c.in), c.text) << c.in;
+    EXPECT_EQ(xml_attribute(c.in), c.attribute) << c.in;
+  }
+}
+
+}  // namespace
+}  // namespace ktx

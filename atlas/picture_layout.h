@@ -1,0 +1,117 @@
+// The coverage picture as a pure layout: what is drawn where, in which colour, in pixels with y
+// downwards. ktxidx draws it with cairo; a web page can write the same shapes as SVG markup.
+//
+// Draw in this order: `background` over the whole picture; `ocean` over `map_area`; the `land`
+// rings (clipped to `map_area`); the `graticule` lines; the `boxes` in their order (largest
+// first, each already within `map_area`), then their labels; the `frame` outline of
+// `map_area`; and the texts: `graticule_labels`, `title`, the `legend` swatches and texts,
+// `whole_world` and `unusable` (each skipped when its text is empty).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "atlas/listing.h"
+
+namespace ktx {
+
+struct Colour {
+  std::uint8_t r = 0, g = 0, b = 0;
+  double alpha = 1;  // 0 transparent .. 1 opaque
+};
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct Rect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+enum class Anchor { kStart, kMiddle, kEnd };  // where `at` lies on the text's base line
+
+struct Text {
+  Point at;
+  std::string utf8;
+  double size = 12;  // font size in pixels
+  Colour colour;
+  Anchor anchor = Anchor::kStart;
+  bool bold = false;
+};
+
+struct Line {
+  Point from, to;
+};
+
+// One box of a map (a map across the antimeridian has two, one after the other).
+struct BoxShape {
+  Rect rect;
+  Colour fill;               // translucent
+  Colour stroke;             // opaque, `stroke_width` wide
+  std::uint32_t record = 0;  // counted from 1
+  std::uint16_t map_number = 0;
+  std::optional<Text> label;  // the map number, where it fits inside
+};
+
+struct LegendEntry {
+  Rect swatch;  // filled and stroked like a box of that colour
+  Colour fill, stroke;
+  Text text;  // "L  (40 maps)"
+};
+
+struct PictureLayout {
+  double width = 0, height = 0;  // whole pixels
+  Colour background;
+  Rect map_area;
+  Colour ocean;
+  Colour land_fill, land_stroke;
+  std::vector<std::vector<Point>> land;  // closed rings, the last point not repeated
+  Colour graticule_colour;
+  double graticule_width = 1;
+  std::vector<Line> graticule;
+  std::vector<Text> graticule_labels;  // "30°N", "60°W", "0°"
+  double stroke_width = 1;             // of boxes and swatches
+  std::vector<BoxShape> boxes;
+  Colour frame_colour;
+  Text title;  // "KTXMAPDB.BIN - VGA - 170 maps"
+  std::vector<LegendEntry> legend;
+  Text whole_world;  // "12 maps cover the whole world", empty when none does
+  Text unusable;     // "3 maps have no usable extent", empty when all can be drawn
+};
+
+// The part of the world shown, in degrees, west < east and south < north.
+struct Region {
+  double west = -180, south = -90, east = 180, north = 90;
+};
+
+struct PictureOptions {
+  int width = 1600;  // pixels of the whole picture
+  Region region;
+  std::string index_name;  // the index file's name, for the title line (UTF-8)
+};
+
+// Resolution letters with a colour of their own; any other letter has `kOtherResolution`.
+struct ResolutionColour {
+  char letter;
+  Colour stroke;
+};
+const std::vector<ResolutionColour>& resolution_colours();
+constexpr Colour kOtherResolution = {96, 96, 96, 1};
+// The outline colour of a resolution letter; its fill is the same, translucent.
+Colour resolution_stroke(char letter);
+Colour resolution_fill(char letter);
+
+// Boxes at least this wide and tall are counted as covering the whole world, not drawn.
+constexpr float kWholeWorldWidth = 350;
+constexpr float kWholeWorldHeight = 170;
+bool covers_whole_world(const MapFeature& f);
+
+// Parses "WEST,SOUTH,EAST,NORTH"; none when it is not four numbers with west < east and
+// south < north inside -180..180 and -90..90.
+std::optional<Region> parse_region(const std::string& text);
+
+PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& options);
+
+}  // namespace ktx

@@ -1,0 +1,38 @@
+// The catalogue as one self-contained web page: the table of maps beside the coverage map, with
+// its style, script and drawing inline.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "atlas/listing.h"
+#include "atlas/markup.h"
+
+namespace ktx {
+
+struct WebPageOptions {
+  std::string index_name;  // the index file's name, for the heading (UTF-8)
+  MapOrder order = MapOrder::kStored;
+};
+
+// The whole page, in UTF-8: the rows of `listing` (listed in options.order), sorted by title
+// through each record's place in `by_title` (the same index listed in title order), and the maps
+// as ktxidx picture draws them. A damaged index makes a page of what list_maps could read.
+// Written to the sink in pieces, so that the page of the largest index is never held whole.
+void write_web_page(const IndexListing& listing, const IndexListing& by_title,
+                    const WebPageOptions& options, const TextSink& sink);
+std::string web_page(const IndexListing& listing, const IndexListing& by_title,
+                     const WebPageOptions& options);
+
+// The Content-Security-Policy of a page whose only script is `script`: nothing from anywhere,
+// that script by its sha256 hash.
+std::string content_security_policy(std::string_view script);
+
+// "sha256-" and the base64 of the SHA-256 of the text, as a CSP source names a script.
+std::string sha256_source(std::string_view text);
+
+// A report's "####.##" field as the page shows it: rounded as the report rounds, without the
+// report's padding or its too-wide mark.
+std::string two_decimals(float value);
+
+}  // namespace ktx

@@ -1,0 +1,168 @@
+// Tests of the web page's text: rows, ranks, escaping, the SVG boxes and the script's policy.
+#include "atlas/web_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "atlas/markup.h"
+
+namespace ktx {
+namespace {
+
+struct Map {
+  std::uint16_t number;
+  float north, south, west, east;
+  const char* title;
+  char resolution = 'L';
+  std::uint16_t title_order = 0;  // 0: the map's own record number
+};
+
+void put16(std::string& b, std::size_t at, std::uint16_t v) {
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>(v >> 8);
+}
+
+void put_float(std::string& b, std::size_t at, float v) {
+  std::uint32_t u;
+  std::memcpy(&u, &v, 4);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+// An index of the maps in stored order; the number order column is stored order.
+std::string index_of(const std::vector<Map>& maps) {
+  std::string b(kHeaderSize + kRecordSize * maps.size(), '\0');
+  b[0] = 64;
+  put16(b, 1, static_cast<std::uint16_t>(maps.size()));
+  for (std::size_t k = 0; k < maps.size(); ++k) {
+    const Map& m = maps[k];
+    const std::size_t r = kHeaderSize + kRecordSize * k;
+    put16(b, r, m.number);
+    put_float(b, r + 2, m.north);
+    put_float(b, r + 6, m.south);
+    put_float(b, r + 10, m.west);
+    put_float(b, r + 14, m.east);
+    b[r + 29] = m.resolution;
+    std::string title(m.title);
+    title.resize(kTitleLength, ' ');
+    b.replace(r + 31, kTitleLength, title);
+    put16(b, r + kNumberOrderOffset, static_cast<std::uint16_t>(k + 1));
+    put16(b, r + kTitleOrderOffset, m.title_order ? m.title_order : k + 1);
+  }
+  return b;
+}
+
+std::string page_of(const std::string& bytes, MapOrder order = MapOrder::kStored) {
+  return web_page(list_maps(bytes, order), list_maps(bytes, MapOrder::kTitle), {"MAPS.BIN", order});
+}
+
+// Every value that follows `before`, up to the next quote: values(page, "data-r=\"").
+std::vector<std::string> values(const std::string& text, const std::string& before) {
+  std::vector<std::string> found;
+  for (std::size_t at = text.find(before); at != std::string::npos;
+       at = text.find(before, at + 1)) {
+    const std::size_t start = at + before.size();
+    found.push_back(text.substr(start, text.find('"', start) - start));
+  }
+  return found;
+}
+
+TEST(WebPage, Sha256SourceIsTheBase64OfTheDigest) {
+  const struct {
+    const char* text;
+    const char* source;
+  } cases[] = {
+      {"", "sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU="},
+      {"abc", "sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0="},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sha256_source(c.text), c.source) << c.text;
+}
+
+TEST(WebPage, ThePolicyAllowsTheInlineScriptByItsHashAndNothingElse) {
+  const std::string page = page_of(index_of({{7, 50, 40, 0, 10, "Seven"}}));
+  const std::size_t open = page.find("<script>") + 8, close = page.find("</script>");
+  ASSERT_LT(open, close);
+  EXPECT_EQ(page.find("<script", open), std::string::npos) << "one script only";
+  const std::string policy =
+      xml_attribute(content_security_policy(page.substr(open, close - open)));
+  EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">"),
+            std::string::npos);
+  // Nothing the browser would fetch: no source and no link but the empty icon.
+  EXPECT_TRUE(values(page, "src=\"").empty());
+  EXPECT_EQ(values(page, "href=\""), std::vector<std::string>{"data:,"});
+  EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
+}
+
+TEST(WebPage, TwoDecimalsRoundAsTheReportWithoutItsPadding) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0, "0.00"},
+      {-0.125f, "-0.13"},
+      {37.5f, "37.50"},
+      {-180, "-180.00"},
+      {12345.5f, "12345.50"},  // too wide for the report's field, which marks it with '%'
+      {std::numeric_limits<float>::quiet_NaN(), "NAN"},
+      {-std::numeric_limits<float>::infinity(), "-INF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(two_decimals(c.value), c.text) << c.value;
+}
+
+TEST(WebPage, RowsComeInTheOrderGivenWithTheirTitlesEscaped) {
+  const std::string bytes = index_of({{30, 50, 40, 0, 10, "<b>&\"", 'L', 2},
+                                      {10, 50, 40, 0, 10, "Z\x81rich", 'M', 1},
+                                      {20, 50, 40, 0, 10, "Tab\there", 'H', 3}});
+  const std::string page = page_of(bytes, MapOrder::kTitle);
+  EXPECT_EQ(values(page, "<tr data-r=\""), (std::vector<std::string>{"2", "1", "3"}));
+  EXPECT_NE(page.find("<td>&lt;b&gt;&amp;\"<td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>Z\u00FCrich<td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>Tab&#9;here<td>"), std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"col\" aria-sort=\"ascending\"><button type=\"button\">Map "
+                      "Title</button></th>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tr data-r=\"1\" data-t=\"1\"><td>30<td>0<td>L<td>&lt;b&gt;&amp;\"<td>"
+                      "Rectangular<td>0.00<td>0.00<td>50.00<td>40.00<td>0.00<td>10.00</tr>\n"),
+            std::string::npos);
+}
+
+TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
+  // The column names record 2 twice and record 3 never (0 names record 65535, past the end).
+  const std::string bytes = index_of({{1, 50, 40, 0, 10, "A", 'L', 2},
+                                      {2, 50, 40, 0, 10, "B", 'L', 2},
+                                      {3, 50, 40, 0, 10, "C", 'L', 1},
+                                      {4, 50, 40, 0, 10, "D", 'L', 0}});
+  std::string damaged = bytes;
+  put16(damaged, kHeaderSize + 3 * kRecordSize + kTitleOrderOffset, 0);
+  const std::string page = page_of(damaged);
+  // Record 2 first (position 0), record 1 at position 2; records 3 and 4 after all four.
+  EXPECT_EQ(values(page, "data-t=\""), (std::vector<std::string>{"2", "0", "7", "8"}));
+}
+
+TEST(WebPage, EachBoxIsOneFocusableElementWithItsNumberAndTooltip) {
+  const std::string page = page_of(index_of({{10, -10, -20, 177, -178, "Fiji & \"Tonga\""},
+                                             {20, 50, 40, 0, 10, "Plain"},
+                                             {30, 90, -90, -180, 180, "World"},
+                                             {40, 0, 0, 0, 0, "Nothing"}}));
+  EXPECT_EQ(values(page, "\" data-map=\""), (std::vector<std::string>{"20", "10"}))
+      << "largest first; the world is counted in the legend, an empty extent is not drawn";
+  const std::size_t fiji = page.find("data-map=\"10\"");
+  const std::size_t end = page.find("</g>", fiji);
+  const std::string box = page.substr(fiji, end - fiji);
+  EXPECT_NE(box.find("<title>10 Fiji &amp; \"Tonga\"</title>"), std::string::npos);
+  EXPECT_EQ(values(box, "<rect").size(), 2u) << "both parts across the antimeridian";
+  EXPECT_NE(page.find("1 map covers the whole world"), std::string::npos);
+  EXPECT_NE(page.find("1 map has no usable extent"), std::string::npos);
+}
+
+TEST(WebPage, AnEmptyIndexIsAWholePage) {
+  const std::string page = page_of(std::string());
+  EXPECT_NE(page.find("<tbody>\n</tbody>"), std::string::npos);
+  EXPECT_NE(page.find("0 of 0 maps"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}
+
+}  // namespace
+}  // namespace ktx

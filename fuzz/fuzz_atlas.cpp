@@ -1,0 +1,204 @@
+// Fuzz target: arbitrary bytes as the map index, exported in every order as GeoJSON (checked by a
+// strict JSON parser), as KML and as the web page (checked for text XML can hold) and as a
+// picture layout (every box inside the map).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "atlas/geojson.h"
+#include "atlas/kml.h"
+#include "atlas/picture_layout.h"
+#include "atlas/web_page.h"
+#include "platform/utf8.h"
+
+namespace {
+
+using namespace ktx;
+
+[[noreturn]] void fail(const char* what, std::string_view text) {
+  std::fprintf(stderr, "fuzz_atlas: %s\n%.*s\n", what,
+               static_cast<int>(std::min<std::size_t>(text.size(), 2000)), text.data());
+  std::abort();
+}
+
+// RFC 8259 JSON, strictly: a value and nothing after it (so no NaN or Infinity either).
+class JsonCheck {
+ public:
+  explicit JsonCheck(std::string_view t) : t_(t) {}
+  bool document() {
+    blank();
+    if (!value(0)) return false;
+    blank();
+    return i_ == t_.size();
+  }
+
+ private:
+  bool value(int depth) {
+    if (depth > 64 || i_ >= t_.size()) return false;
+    switch (t_[i_]) {
+      case '{':
+        return members(depth);
+      case '[':
+        return elements(depth);
+      case '"':
+        return string();
+      case 't':
+        return word("true");
+      case 'f':
+        return word("false");
+      case 'n':
+        return word("null");
+      default:
+        return number();
+    }
+  }
+  bool members(int depth) {
+    ++i_;
+    blank();
+    if (peek('}')) return ++i_, true;
+    for (;;) {
+      blank();
+      if (!string()) return false;
+      blank();
+      if (!peek(':')) return false;
+      ++i_;
+      blank();
+      if (!value(depth + 1)) return false;
+      blank();
+      if (peek('}')) return ++i_, true;
+      if (!peek(',')) return false;
+      ++i_;
+    }
+  }
+  bool elements(int depth) {
+    ++i_;
+    blank();
+    if (peek(']')) return ++i_, true;
+    for (;;) {
+      blank();
+      if (!value(depth + 1)) return false;
+      blank();
+      if (peek(']')) return ++i_, true;
+      if (!peek(',')) return false;
+      ++i_;
+    }
+  }
+  bool string() {
+    if (!peek('"')) return false;
+    ++i_;
+    while (i_ < t_.size()) {
+      const auto c = static_cast<unsigned char>(t_[i_]);
+      if (c == '"') return ++i_, true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (++i_ >= t_.size()) return false;
+        const char e = t_[i_];
+        if (e == 'u') {
+          for (int k = 1; k <= 4; ++k)
+            if (i_ + k >= t_.size() || !std::isxdigit(static_cast<unsigned char>(t_[i_ + k])))
+              return false;
+          i_ += 5;
+        } else if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos) {
+          ++i_;
+        } else {
+          return false;
+        }
+        continue;
+      }
+      const Utf8Char u = decode_utf8(t_.substr(i_));
+      if (u.length == 0) return false;
+      i_ += u.length;
+    }
+    return false;
+  }
+  bool number() {
+    const std::size_t start = i_;
+    if (peek('-')) ++i_;
+    if (peek('0')) {
+      ++i_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (peek('.')) {
+      ++i_;
+      if (!digits()) return false;
+    }
+    if (peek('e') || peek('E')) {
+      ++i_;
+      if (peek('+') || peek('-')) ++i_;
+      if (!digits()) return false;
+    }
+    return i_ > start;
+  }
+  bool digits() {
+    const std::size_t start = i_;
+    while (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9') ++i_;
+    return i_ > start;
+  }
+  bool word(std::string_view w) {
+    if (t_.substr(i_, w.size()) != w) return false;
+    i_ += w.size();
+    return true;
+  }
+  bool peek(char c) const { return i_ < t_.size() && t_[i_] == c; }
+  void blank() {
+    while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\t' || t_[i_] == '\r'))
+      ++i_;
+  }
+
+  std::string_view t_;
+  std::size_t i_ = 0;
+};
+
+// Only characters XML 1.0 holds, in well-formed UTF-8.
+void check_xml_text(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char u = decode_utf8(text.substr(i));
+    if (u.length == 0) fail("KML is not UTF-8", text);
+    if ((u.cp < 0x20 && u.cp != '\n') || u.cp == 0xFFFE || u.cp == 0xFFFF)
+      fail("KML holds a character XML cannot", text);
+    i += u.length;
+  }
+}
+
+// The web page: text XML can hold, one row per map, and whole.
+void check_page(std::string_view bytes, const IndexListing& listing) {
+  const std::string page =
+      web_page(listing, list_maps(bytes, MapOrder::kTitle), {"fuzz.bin", MapOrder::kStored});
+  check_xml_text(page);
+  std::size_t rows = 0;
+  for (std::size_t at = page.find("<tr data-r="); at != std::string::npos;
+       at = page.find("<tr data-r=", at + 1))
+    ++rows;
+  if (rows != listing.maps.size()) fail("the page lacks rows", page);
+  if (!page.ends_with("</html>\n")) fail("the page is cut short", page);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (MapOrder order : {MapOrder::kStored, MapOrder::kNumber, MapOrder::kTitle}) {
+    const IndexListing listing = list_maps(bytes, order);
+    const std::string json = geojson_text(listing);
+    if (!JsonCheck(json).document()) fail("GeoJSON is not JSON", json);
+    check_xml_text(kml_text(listing, "fuzz.bin"));
+    if (order != MapOrder::kStored) continue;  // the picture does not depend on the order
+    // The page's map and style cost the same for every input: the shorter listings keep the pace.
+    if (listing.maps.size() <= 64) check_page(bytes, listing);
+    PictureOptions options;
+    options.width = 400;
+    const PictureLayout p = picture_layout(listing, options);
+    const Rect& a = p.map_area;
+    for (const BoxShape& b : p.boxes) {
+      const Rect& r = b.rect;
+      if (!(r.x >= a.x - 1e-6 && r.y >= a.y - 1e-6 && r.x + r.width <= a.x + a.width + 1e-6 &&
+            r.y + r.height <= a.y + a.height + 1e-6 && r.width > 0 && r.height > 0))
+        fail("a box lies outside the map", json);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,34 @@
+// The command lines of ktxidx's geojson, kml and picture verbs, read into what to do.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "atlas/listing.h"
+#include "atlas/picture_draw.h"
+#include "atlas/picture_layout.h"
+
+namespace ktx {
+
+enum class ExportVerb { kGeojson, kKml, kPicture, kHtml };
+
+struct ExportRequest {
+  ExportVerb verb = ExportVerb::kGeojson;
+  std::string file;  // an index file or an installation directory
+  MapOrder order = MapOrder::kStored;
+  std::optional<std::string> output;  // none: standard output
+  int width = 1600;
+  Region region;
+  PictureFormat format = PictureFormat::kPng;
+};
+
+constexpr int kMinPictureWidth = 200;
+constexpr int kMaxPictureWidth = 8000;
+
+// The words after the verb (argv[0] is the verb). A usage error comes back as its message,
+// without the program's name.
+std::variant<ExportRequest, std::string> read_export_args(ExportVerb verb, int argc,
+                                                          const char* const* argv);
+
+}  // namespace ktx

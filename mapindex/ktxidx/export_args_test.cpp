@@ -1,0 +1,78 @@
+// Tests of the export verbs' command lines: what each asks for, and each usage error.
+#include "mapindex/ktxidx/export_args.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ktx {
+namespace {
+
+std::variant<ExportRequest, std::string> read(ExportVerb verb, std::vector<const char*> words) {
+  words.insert(words.begin(), "verb");
+  return read_export_args(verb, static_cast<int>(words.size()), words.data());
+}
+
+TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
+  const auto geojson = read(ExportVerb::kGeojson, {"maps.bin", "--sort", "title", "-o", "x.json"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(geojson)) << std::get<std::string>(geojson);
+  const ExportRequest& g = std::get<ExportRequest>(geojson);
+  EXPECT_EQ(g.file, "maps.bin");
+  EXPECT_EQ(g.order, MapOrder::kTitle);
+  EXPECT_EQ(g.output, "x.json");
+
+  const auto kml = read(ExportVerb::kKml, {"--sort=number", "--", "-odd.bin"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(kml)) << std::get<std::string>(kml);
+  EXPECT_EQ(std::get<ExportRequest>(kml).file, "-odd.bin");
+  EXPECT_EQ(std::get<ExportRequest>(kml).order, MapOrder::kNumber);
+  EXPECT_FALSE(std::get<ExportRequest>(kml).output.has_value());
+
+  const auto picture =
+      read(ExportVerb::kPicture, {"dir", "-opic.SVG", "--width=640", "--region", "-15,35,35,72"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(picture)) << std::get<std::string>(picture);
+  const ExportRequest& p = std::get<ExportRequest>(picture);
+  EXPECT_EQ(p.format, PictureFormat::kSvg);
+  EXPECT_EQ(p.width, 640);
+  EXPECT_EQ(p.region.west, -15);
+  EXPECT_EQ(p.region.north, 72);
+  EXPECT_EQ(std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"})).width, 1600);
+
+  const auto html = read(ExportVerb::kHtml, {"dir", "--sort", "title", "-o", "maps.html"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(html)) << std::get<std::string>(html);
+  EXPECT_EQ(std::get<ExportRequest>(html).order, MapOrder::kTitle);
+  EXPECT_EQ(std::get<ExportRequest>(html).output, "maps.html");
+}
+
+TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    ExportVerb verb;
+    std::vector<const char*> words;
+    const char* message;
+  } cases[] = {
+      {ExportVerb::kGeojson, {}, "no index FILE given"},
+      {ExportVerb::kGeojson, {"a", "b"}, "one index FILE only"},
+      {ExportVerb::kGeojson, {"a", "--sort", "size2"}, "--sort takes size, number or title"},
+      {ExportVerb::kGeojson, {"a", "--sort"}, "option '--sort' needs a value"},
+      {ExportVerb::kGeojson, {"a", "--bogus"}, "unknown option '--bogus'"},
+      {ExportVerb::kKml, {"a", "--width", "800"}, "only picture takes --width"},
+      {ExportVerb::kKml, {"a", "--region", "0,0,1,1"}, "only picture takes --region"},
+      {ExportVerb::kHtml, {"a", "--width", "800"}, "only picture takes --width"},
+      {ExportVerb::kHtml, {"a", "-o"}, "option '-o' needs a value"},
+      {ExportVerb::kPicture, {"a"}, "picture needs -o"},
+      {ExportVerb::kPicture, {"a", "-o", "x.gif"}, "'x.gif' does not end in .png, .svg or .pdf"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--sort", "title"}, "picture takes no --sort"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "199"}, "from 200 to 8000"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "8001"}, "from 200 to 8000"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "+800"}, "from 200 to 8000"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", "10,0,5,20"}, "west < east"},
+  };
+  for (const auto& c : cases) {
+    const auto got = read(c.verb, c.words);
+    ASSERT_TRUE(std::holds_alternative<std::string>(got)) << c.message;
+    EXPECT_NE(std::get<std::string>(got).find(c.message), std::string::npos)
+        << std::get<std::string>(got);
+  }
+}
+
+}  // namespace
+}  // namespace ktx

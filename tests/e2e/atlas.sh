@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# The catalogue on a map, end to end: ktxidx geojson, kml and picture read by their real consumers
+# (GDAL, jq, xmllint), damaged and odd indexes, unwritable output, usage errors, and the UTF-8
+# dump and build round trip, whose rebuilt index gives byte-identical reports.
+# Usage: atlas.sh KTXLST KTXIDX CASE   (exit 77: a consumer is missing, outside CI)
+set -euo pipefail
+ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
+tests=$(cd "$(dirname "$0")/.." && pwd)
+fixtures=$tests/fixtures
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$case: $*" >&2; exit 1; }
+need() {
+  for tool in "$@"; do
+    command -v "$tool" > /dev/null && continue
+    [ "${CI:-}" = true ] && fail "$tool is not installed (scripts/bootstrap --tests)"
+    echo "$case: $tool is not installed" >&2
+    exit 77
+  done
+}
+
+# ok NAME ARGS...: ktxidx must succeed; its output and messages land in $work/NAME.out and .err.
+ok() {
+  local name=$1
+  shift
+  "$ktxidx" "$@" > "$work/$name.out" 2> "$work/$name.err" || fail "ktxidx $* failed: $(cat "$work/$name.err")"
+}
+# status WANT ARGS...: ktxidx must end with status WANT; messages in $work/err.
+status() {
+  local want=$1 got=0
+  shift
+  "$ktxidx" "$@" > "$work/out" 2> "$work/err" || got=$?
+  [ "$got" = "$want" ] || fail "ktxidx $* gave status $got, not $want: $(cat "$work/err")"
+}
+
+build() { "$ktxidx" build "$fixtures/$1" "$work/$2"; }
+
+# The same reports from two installations, in every sort and to every destination.
+same_reports() {
+  local a=$1 b=$2
+  for dir in "$a" "$b"; do printf 'setup\r\n' > "$dir/KTXSETUP.DAT"; done
+  for sort in size number title catalogue; do
+    for to in disk laser epson; do
+      for dir in "$a" "$b"; do
+        rm -f "$dir/KTXLST.TXT" "$dir/lpt1.prn"
+        env -i PATH=/usr/bin:/bin KARTOLUX="$dir" KTX_LPT1="$dir/lpt1.prn" \
+          KTX_CLOCK="2026-12-23 10:00:00.00" "$ktxlst" --sort "$sort" --to "$to" 2> /dev/null ||
+          fail "ktxlst --sort $sort --to $to failed in $dir"
+        if [ "$to" = disk ]; then cp "$dir/KTXLST.TXT" "$dir/report"; else cp "$dir/lpt1.prn" "$dir/report"; fi
+      done
+      cmp -s "$a/report" "$b/report" || fail "the $sort report to $to differs after the round trip"
+    done
+  done
+}
+
+case $case in
+geojson_golden)  # the six-map and edge fixtures, whole files
+  need jq
+  for fixture in six edges; do
+    build "$fixture.csv" "$fixture.bin"
+    ok "$fixture" geojson "$work/$fixture.bin"
+    cmp "$work/$fixture.out" "$fixtures/expected/$fixture.geojson" || fail "$fixture.geojson differs"
+    jq -e . "$work/$fixture.out" > /dev/null || fail "jq cannot read $fixture"
+  done
+  grep -qx "ktxidx: 1 of 6 maps has no usable extent (record 6)" "$work/six.err" ||
+    fail "note: $(cat "$work/six.err")"
+  "$ktxidx" geojson - < "$work/six.bin" 2> /dev/null | cmp - "$fixtures/expected/six.geojson" ||
+    fail "standard input gives another GeoJSON"
+  ;;
+geojson_gdal)  # GDAL reads the sample without a warning: count, types, conversion to GPKG
+  need ogrinfo ogr2ogr jq
+  build ../sample/maps.csv KTXMAPDB.BIN
+  mkdir "$work/inst" && mv "$work/KTXMAPDB.BIN" "$work/inst/ktxmapdb.bin"  # found ignoring case
+  ok sample geojson "$work/inst" -o "$work/maps.geojson"
+  [ ! -s "$work/sample.out" ] || fail "-o still wrote to standard output"
+  ogrinfo -ro -al -so "$work/maps.geojson" > "$work/info" 2>&1 || fail "ogrinfo failed"
+  ! grep -qi "warning\|error" "$work/info" || fail "ogrinfo: $(grep -i 'warning\|error' "$work/info")"
+  grep -q "Geometry: Multi Polygon" "$work/info" || fail "not one geometry type"
+  grep -q "Feature Count: 169" "$work/info" || fail "$(grep Count "$work/info")"
+  for field in "label: String" "title: String" "west: Real" "east: Real" "north: Real" \
+    "south: Real" "projection: String" "mapNumber: Integer" "record: Integer" \
+    "resolution: String" "northSouthKm: Integer" "centreLat: Real" "centreLon: Real"; do
+    grep -q "^$field" "$work/info" || fail "no field $field"
+  done
+  ogr2ogr -f GPKG "$work/maps.gpkg" "$work/maps.geojson" 2> "$work/ogr2ogr.err" || fail "ogr2ogr failed"
+  [ ! -s "$work/ogr2ogr.err" ] || fail "ogr2ogr: $(cat "$work/ogr2ogr.err")"
+  ogrinfo -ro -so "$work/maps.gpkg" | grep -q "1: maps (Multi Polygon)" || fail "the GeoPackage has no layer"
+  [ "$(jq -r '.features[] | select(.properties.mapNumber == 3125) | .properties.title' \
+    "$work/maps.geojson")" = "Zürich" ] || fail "Zürich is not in UTF-8"
+  # The orders of the reports, through the order columns.
+  ok number geojson "$work/inst" --sort number
+  ok title geojson "$work/inst" --sort=title
+  jq -e '[.features[].properties.mapNumber] | . == sort' "$work/number.out" > /dev/null ||
+    fail "--sort number is not in map-number order"
+  [ "$(jq -r '.features[0].properties.title' "$work/title.out")" = "Africa" ] ||
+    fail "--sort title starts with $(jq -r '.features[0].properties.title' "$work/title.out")"
+  ;;
+kml)  # well-formed, read by GDAL's KML driver, the antimeridian as two polygons
+  need xmllint ogrinfo
+  build edges.csv edges.bin
+  ok edges kml "$work/edges.bin" -o "$work/edges.kml"
+  xmllint --noout "$work/edges.kml" || fail "xmllint finds the KML ill-formed"
+  ogrinfo -ro -al "$work/edges.kml" > "$work/info" 2>&1 || fail "ogrinfo failed"
+  ! grep -qi "warning\|error" "$work/info" || fail "ogrinfo: $(grep -i 'warning\|error' "$work/info")"
+  grep -q "Feature Count: 5" "$work/info" || fail "$(grep Count "$work/info")"
+  grep -q "Name (String) = Genève" "$work/info" || fail "no Genève"
+  grep -q "MULTIPOLYGON" "$work/info" || fail "Fiji is not in two parts"
+  [ "$(xmllint --xpath 'count(//*[local-name()="Style"])' "$work/edges.kml")" -ge 5 ] ||
+    fail "no styles"
+  grep -qx "ktxidx: 1 of 6 maps has no usable extent (record 4)" "$work/edges.err" ||
+    fail "note: $(cat "$work/edges.err")"
+  ;;
+picture)  # every format, the region, the title line
+  need file
+  build ../sample/maps.csv maps.bin
+  for ext in png svg pdf PNG; do ok "$ext" picture "$work/maps.bin" -o "$work/maps.$ext"; done
+  file "$work/maps.png" | grep -q "PNG image data, 1600 x" || fail "$(file "$work/maps.png")"
+  file "$work/maps.PNG" | grep -q "PNG image data" || fail "an upper-case extension"
+  file "$work/maps.pdf" | grep -q "PDF document" || fail "$(file "$work/maps.pdf")"
+  grep -q "<svg" "$work/maps.svg" || fail "no SVG"
+  ok europe picture "$work/maps.bin" -o "$work/europe.png" --width 800 --region -15,35,35,72
+  file "$work/europe.png" | grep -q "PNG image data, 800 x" || fail "$(file "$work/europe.png")"
+  ;;
+damaged)  # every index that dump reads gives valid JSON, valid KML and a picture
+  need jq xmllint
+  build six.csv six.bin
+  : > "$work/empty.bin"
+  head -c 100 "$work/six.bin" > "$work/short.bin"
+  head -c 2 "$work/six.bin" > "$work/header.bin"
+  cp "$work/six.bin" "$work/count.bin"
+  printf '\x09\x00' | dd of="$work/count.bin" bs=1 seek=1 conv=notrunc status=none  # 9 of 6
+  cp "$work/six.bin" "$work/negative.bin"
+  printf '\x00\x80' | dd of="$work/negative.bin" bs=1 seek=1 conv=notrunc status=none
+  head -c 4000 /dev/urandom > "$work/noise.bin"
+  printf '\x00\x40' | dd of="$work/noise.bin" bs=1 seek=1 conv=notrunc status=none  # 16384 maps
+  for index in empty short header count negative noise; do
+    for verb in geojson kml; do
+      ok "$index.$verb" "$verb" "$work/$index.bin"
+    done
+    jq -e '.type == "FeatureCollection"' "$work/$index.geojson.out" > /dev/null ||
+      fail "$index: not a FeatureCollection"
+    xmllint --noout "$work/$index.kml.out" || fail "$index: ill-formed KML"
+    ok "$index.picture" picture "$work/$index.bin" -o "$work/$index.png"
+    [ -s "$work/$index.png" ] || fail "$index: no picture"
+    ok "$index.html" html "$work/$index.bin"
+    [ "$(tail -1 "$work/$index.html.out")" = "</html>" ] || fail "$index: the page is cut short"
+  done
+  for dev in /dev/null /dev/zero; do ok dev geojson "$dev"; done
+  # A FIFO is refused as ktxlst refuses it, at once, whether a writer comes or not.
+  mkfifo "$work/fifo.bin"
+  status 1 geojson "$work/fifo.bin"
+  grep -qx "ktxidx: $work/fifo.bin: Device I/O error" "$work/err" || fail "fifo: $(cat "$work/err")"
+  grep -qx "ktxidx: 4 of 9 maps have no usable extent (records 6, 7, 8, 9)" "$work/count.geojson.err" ||
+    fail "count: $(cat "$work/count.geojson.err")"
+  grep -q ", \.\.\.)$" "$work/noise.geojson.err" || fail "noise: $(cat "$work/noise.geojson.err")"
+  status 1 geojson "$work/missing.bin"
+  grep -qx "ktxidx: $work/missing.bin: File not found" "$work/err" || fail "$(cat "$work/err")"
+  ;;
+output)  # an output that cannot be written: the system's reason, status 1, nothing left
+  build six.csv six.bin
+  mkdir "$work/out.d" "$work/dir.png"
+  status 1 geojson "$work/six.bin" -o "$work/none/x.json"
+  grep -qx "ktxidx: $work/none/x.json: No such file or directory" "$work/err" || fail "$(cat "$work/err")"
+  status 1 html "$work/six.bin" -o "$work/none/x.html"
+  grep -qx "ktxidx: $work/none/x.html: No such file or directory" "$work/err" || fail "$(cat "$work/err")"
+  status 1 picture "$work/six.bin" -o "$work/dir.png"
+  grep -q "^ktxidx: $work/dir.png: " "$work/err" || fail "$(cat "$work/err")"
+  if [ "$(id -u)" != 0 ]; then
+    chmod 555 "$work/out.d"
+    status 1 kml "$work/six.bin" -o "$work/out.d/x.kml"
+    grep -qx "ktxidx: $work/out.d/x.kml: Permission denied" "$work/err" || fail "$(cat "$work/err")"
+    chmod 755 "$work/out.d"
+  fi
+  [ -z "$(find "$work/out.d" "$work/dir.png" -mindepth 1)" ] || fail "a file was left behind"
+  echo old > "$work/keep.json"
+  ok replace geojson "$work/six.bin" -o "$work/keep.json"
+  jq -e . "$work/keep.json" > /dev/null || fail "-o did not replace the file"
+  [ "$(ls "$work" | grep -c keep)" = 1 ] || fail "a staged file was left: $(ls "$work")"
+  ;;
+usage)  # usage errors end with status 2 and point to --help
+  build six.csv six.bin
+  for args in "geojson" "geojson a b" "geojson $work/six.bin --sort size2" \
+    "kml $work/six.bin --width 100" "picture $work/six.bin" "picture $work/six.bin -o x.gif" \
+    "picture $work/six.bin -o x.png --width 50" "picture $work/six.bin -o x.png --region 1,2,3" \
+    "picture $work/six.bin -o x.png --region 10,0,5,20" "geojson $work/six.bin --bogus" \
+    "geojson $work/six.bin -o" "picture $work/six.bin -o x.png --sort number" \
+    "html" "html $work/six.bin --width 800" "html $work/six.bin --sort map"; do
+    # shellcheck disable=SC2086
+    status 2 $args
+    tail -1 "$work/err" | grep -qx "Try 'ktxidx --help'." || fail "$args: $(cat "$work/err")"
+  done
+  [ ! -e x.png ] || fail "a usage error wrote a file"
+  ;;
+round_trip)  # dump then build: identical files for built indexes, identical reports always
+  for fixture in six.csv edges.csv ../sample/maps.csv; do
+    rm -rf "$work/a" "$work/b" && mkdir "$work/a" "$work/b"
+    "$ktxidx" build "$fixtures/$fixture" "$work/a/KTXMAPDB.BIN"
+    "$ktxidx" dump "$work/a/KTXMAPDB.BIN" > "$work/dump.csv"
+    "$ktxidx" build "$work/dump.csv" "$work/b/KTXMAPDB.BIN" || fail "$fixture: the dump does not build"
+    cmp "$work/a/KTXMAPDB.BIN" "$work/b/KTXMAPDB.BIN" || fail "$fixture: other bytes after the round trip"
+    same_reports "$work/a" "$work/b"
+  done
+  "$ktxidx" build "$fixtures/edges.csv" "$work/a/KTXMAPDB.BIN"
+  "$ktxidx" dump "$work/a/KTXMAPDB.BIN" | grep -q '^50,46.3,46.1,6,6.3,22,0,V,Genève,' ||
+    fail "the dump does not write Genève in UTF-8"
+  "$ktxidx" dump "$work/a/KTXMAPDB.BIN" | grep -qF '"Say ""hi"" \\ \x07"' ||
+    fail "the dump does not keep the bell as \\x07"
+  # A title edited in a dump reaches the report as its code page byte.
+  "$ktxidx" dump "$work/a/KTXMAPDB.BIN" | sed 's/,Fiji,/,Genève,/' > "$work/edited.csv"
+  "$ktxidx" build "$work/edited.csv" "$work/a/KTXMAPDB.BIN"
+  printf 'setup\r\n' > "$work/a/KTXSETUP.DAT"
+  env -i PATH=/usr/bin:/bin KARTOLUX="$work/a" KTX_CLOCK="2026-12-23 10:00:00.00" \
+    "$ktxlst" --sort size --to disk 2> /dev/null
+  grep -qa "Gen$(printf '\x8a')ve" "$work/a/KTXLST.TXT" || fail "Genève is not 0x8A in KTXLST.TXT"
+  # ... and ktxpdf's page shows it as è.
+  need pdftotext
+  ktxpdf=$(dirname "$ktxlst")/ktxpdf
+  env -i PATH=/usr/bin:/bin KARTOLUX="$work/a" KTX_CLOCK="2026-12-23 10:00:00.00" \
+    KTX_LPT1="|'$ktxpdf' -o '$work/a/report.pdf'" "$ktxlst" --sort size --to laser 2> /dev/null
+  pdftotext "$work/a/report.pdf" - | grep -q "Genève" || fail "the PDF does not show Genève"
+  ;;
+*)
+  fail "unknown case"
+  ;;
+esac
