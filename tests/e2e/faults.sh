@@ -108,19 +108,30 @@ case $case in
     expect 75 "Path/File access error" ;;
   install_read_only)
     index_of 5
-    if ! unshare -m true 2>/dev/null; then
-      echo "no mount namespace here to make the installation read-only" >&2
-      exit 77
-    fi
     set +e
-    (cd "$work/cwd" && printf '14.....N' | unshare -m sh -c '
-        mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" || exit 99
-        shift; exec env -i PATH=/usr/bin:/bin KARTOLUX="$0" "$@"' "$inst" "$inst" "$ktxlst" \
-      > "$work/stdout")
-    status=$?
+    if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+      (cd "$work/cwd" && printf '14.....N' | unshare -m sh -c '
+          mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" || exit 99
+          shift; exec env -i PATH=/usr/bin:/bin KARTOLUX="$0" "$@"' "$inst" "$inst" "$ktxlst" \
+        > "$work/stdout")
+      status=$?
+      code=70 message="Permission denied"
+    else
+      # No mount namespace (not root, or a chroot): an installation its user may not write,
+      # with root's rights dropped first.
+      as_user=()
+      [ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      # The program copied where that user may run it (the build tree may be in root's home).
+      cp "$ktxlst" "$work/ktxlst" && chmod a+rx "$work" "$work/cwd" && chmod a-w "$inst"
+      (cd "$work/cwd" && printf '14.....N' | "${as_user[@]}" env -i PATH=/usr/bin:/bin \
+        KARTOLUX="$inst" "$work/ktxlst" > "$work/stdout")
+      status=$?
+      chmod u+w "$inst"
+      code=75 message="Path/File access error"
+    fi
     set -e
     [ "$status" != 99 ] || { echo "read-only bind mount refused" >&2; exit 77; }
-    expect 70 "Permission denied" ;;
+    expect "$code" "$message" ;;
   index_overflow)
     truncate -s 2031588 "$inst/KTXMAPDB.BIN"
     run "14"

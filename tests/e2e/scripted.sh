@@ -143,13 +143,18 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
   # a directory without write permission.
   install_read_only)
     install six.csv
-    if [ "$(id -u)" = 0 ]; then
+    if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
       within=(unshare -m sh -c "mount --bind '$work/inst' '$work/inst' &&
         mount -o remount,bind,ro '$work/inst' && exec \"\$@\"" sh)
       code=70 want="Permission denied (70): $work/inst/KTXLST.TXT: Read-only file system"
     else
-      chmod a-w "$work/inst"
+      # No mount namespace (not root, or a chroot): an installation its user may not write,
+      # with root's rights dropped first.
       within=()
+      [ "$(id -u)" != 0 ] || within=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      # The program copied where that user may run it (the build tree may be in root's home).
+      cp "$ktxlst" "$work/ktxlst" && ktxlst=$work/ktxlst
+      chmod a+rx "$work" "$work/cwd" && chmod a-w "$work/inst"
       code=75 want="Path/File access error (75): $work/inst/KTXLST.TXT: Permission denied"
     fi
     set +e
