@@ -37,7 +37,7 @@ CommandLine usage_error(std::string error) {
 
 // --help and --version are taken before the others, wherever they are.
 enum OptionId { kSort, kTo, kQuiet };
-constexpr OptionSpec kOptions[] = {{"sort", 0, true}, {"to", 0, true}, {"quiet", 'q', false}};
+constexpr KnownOption kOptions[] = {{"sort", 0, true}, {"to", 0, true}, {"quiet", 'q', false}};
 
 // One half of a pair that waits for the other.
 struct Half {
@@ -68,11 +68,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   CommandLine cl;
   Half sort, to;
   for (const GivenOption& option : given.options) {
-    if (option.spec == kQuiet) {
+    if (option.which == kQuiet) {
       cl.quiet = true;
       continue;
     }
-    const std::string_view name = kOptions[option.spec].name;
+    const std::string_view name = kOptions[option.which].name;
     const std::string_view value = option.value;
     const bool is_sort = name == "sort";
     Half& half = is_sort ? sort : to;

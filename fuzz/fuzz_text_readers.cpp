@@ -18,7 +18,7 @@ namespace {
   std::abort();
 }
 
-constexpr ktx::OptionSpec kSpecs[] = {{"help", 'h', false}, {"sort", 0, true}, {nullptr, 'o', true}};
+constexpr ktx::KnownOption kKnown[] = {{"help", 'h', false}, {"sort", 0, true}, {nullptr, 'o', true}};
 
 }  // namespace
 
@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   words.push_back(word);
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
-  ktx::read_command_args(static_cast<int>(argv.size()), argv.data(), kSpecs);
+  ktx::read_command_args(static_cast<int>(argv.size()), argv.data(), kKnown);
   return 0;
 }

@@ -13,7 +13,7 @@ constexpr int kLongBase = 256;
 }  // namespace
 
 CommandArgs read_command_args(int argc, const char* const* argv,
-                              std::span<const OptionSpec> specs) {
+                              std::span<const KnownOption> known) {
   CommandArgs args;
   std::vector<std::string> storage(argv, argv + argc);
   std::vector<char*> words;
@@ -21,21 +21,21 @@ CommandArgs read_command_args(int argc, const char* const* argv,
   words.push_back(nullptr);
   std::vector<option> longs;
   std::string shorts = ":";  // a missing value reports ':' rather than '?'
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    if (specs[i].name) {
-      longs.push_back({specs[i].name, specs[i].takes_value ? required_argument : no_argument,
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    if (known[i].name) {
+      longs.push_back({known[i].name, known[i].takes_value ? required_argument : no_argument,
                        nullptr, kLongBase + static_cast<int>(i)});
     }
-    if (specs[i].short_name) {
-      shorts += specs[i].short_name;
-      if (specs[i].takes_value) shorts += ':';
+    if (known[i].short_name) {
+      shorts += known[i].short_name;
+      if (known[i].takes_value) shorts += ':';
     }
   }
   longs.push_back({nullptr, 0, nullptr, 0});
-  const auto spec_of = [&](int code) -> int {
+  const auto which_of = [&](int code) -> int {
     if (code >= kLongBase) return code - kLongBase;
-    for (std::size_t i = 0; i < specs.size(); ++i)
-      if (code != 0 && specs[i].short_name == code) return static_cast<int>(i);
+    for (std::size_t i = 0; i < known.size(); ++i)
+      if (code != 0 && known[i].short_name == code) return static_cast<int>(i);
     return -1;
   };
   const auto word_at = [&](int at) -> std::string {
@@ -48,14 +48,14 @@ CommandArgs read_command_args(int argc, const char* const* argv,
     const int code = getopt_long(argc, words.data(), shorts.c_str(), longs.data(), nullptr);
     if (code == -1) break;
     if (code == '?' || code == ':') {
-      const int spec = spec_of(optopt);
+      const int which = which_of(optopt);
       const std::string word = word_at(optind - 1);
       const bool long_form = word.starts_with("--");
       if (code == ':') {
         args.fault = CommandArgs::Fault::kMissingValue;
-        args.faulty = spec >= 0 && optopt >= kLongBase ? "--" + std::string(specs[spec].name)
+        args.faulty = which >= 0 && optopt >= kLongBase ? "--" + std::string(known[which].name)
                                                        : "-" + std::string(1, static_cast<char>(optopt));
-      } else if (spec >= 0 && long_form) {
+      } else if (which >= 0 && long_form) {
         args.fault = CommandArgs::Fault::kUnwantedValue;
         args.faulty = word;
       } else {
@@ -66,7 +66,7 @@ CommandArgs read_command_args(int argc, const char* const* argv,
       }
       return args;
     }
-    args.options.push_back({static_cast<std::size_t>(spec_of(code)), optarg ? optarg : ""});
+    args.options.push_back({static_cast<std::size_t>(which_of(code)), optarg ? optarg : ""});
   }
   for (int i = optind; i < argc; ++i) args.operands.emplace_back(words[static_cast<std::size_t>(i)]);
   return args;

@@ -9,14 +9,14 @@
 
 namespace ktx {
 
-struct OptionSpec {
+struct KnownOption {
   const char* name;       // the long name, without "--"; null: a short option only
   char short_name = 0;    // 0: none
   bool takes_value = false;
 };
 
 struct GivenOption {
-  std::size_t spec = 0;  // index into the specs
+  std::size_t which = 0;  // index into the known options
   std::string value;
 };
 
@@ -28,8 +28,8 @@ struct CommandArgs {
   std::string faulty;  // the argument at fault, as given ("--sort", "-x", "--help=1")
 };
 
-// Reads argv[1..argc) by `specs`; stops at the first fault.
-CommandArgs read_command_args(int argc, const char* const* argv, std::span<const OptionSpec> specs);
+// Reads argv[1..argc) by `known`; stops at the first fault.
+CommandArgs read_command_args(int argc, const char* const* argv, std::span<const KnownOption> known);
 
 // The line a usage message ends with: "Try 'PROG --help'."
 std::string try_help_line(std::string_view program);

@@ -8,17 +8,17 @@
 namespace ktx {
 namespace {
 
-constexpr OptionSpec kSpecs[] = {
+constexpr KnownOption kKnown[] = {
     {"help", 'h', false}, {"version", 'V', false}, {"sort", 0, true}, {"out", 'o', true}};
 
 CommandArgs read(std::vector<const char*> words) {
   words.insert(words.begin(), "prog");
-  return read_command_args(static_cast<int>(words.size()), words.data(), kSpecs);
+  return read_command_args(static_cast<int>(words.size()), words.data(), kKnown);
 }
 
 std::string shown(const CommandArgs& a) {
   std::string s;
-  for (const GivenOption& o : a.options) s += std::string(kSpecs[o.spec].name) + "=" + o.value + ";";
+  for (const GivenOption& o : a.options) s += std::string(kKnown[o.which].name) + "=" + o.value + ";";
   for (const std::string& op : a.operands) s += "[" + op + "]";
   return s;
 }

@@ -10,8 +10,8 @@ namespace ktx {
 
 namespace {
 
-enum Spec : std::size_t { kSort, kOutput, kWidth, kRegion };
-constexpr std::array<OptionSpec, 4> kSpecs = {{
+enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion };
+constexpr std::array<KnownOption, 4> kKnown = {{
     {"sort", 0, true},
     {"output", 'o', true},
     {"width", 0, true},
@@ -36,13 +36,13 @@ std::string fault_text(const CommandArgs& args) {
 
 std::variant<ExportRequest, std::string> read_export_args(ExportVerb verb, int argc,
                                                           const char* const* argv) {
-  const CommandArgs args = read_command_args(argc, argv, kSpecs);
+  const CommandArgs args = read_command_args(argc, argv, kKnown);
   if (args.fault != CommandArgs::Fault::kNone) return fault_text(args);
   ExportRequest req;
   req.verb = verb;
   const bool picture = verb == ExportVerb::kPicture;
   for (const GivenOption& o : args.options) {
-    switch (o.spec) {
+    switch (o.which) {
       case kSort:
         if (picture) return std::string("picture takes no --sort");
         if (o.value == "size")

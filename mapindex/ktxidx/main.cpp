@@ -317,7 +317,7 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
   return 0;
 }
 
-constexpr OptionSpec kOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
+constexpr KnownOption kOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
 int usage_error(Waiter& waiter, const std::string& what) {
   std::string text = what.empty() ? std::string() : "ktxidx: " + what + "\n";
@@ -344,7 +344,7 @@ int run(Waiter& waiter, int argc, char** argv) {
     }
   }
   if (!args.options.empty()) {
-    const bool version = kOptions[args.options.front().spec].short_name == 'V';
+    const bool version = kOptions[args.options.front().which].short_name == 'V';
     write_stdout(waiter, version ? std::string("ktxidx " KTX_VERSION "\n") : std::string(kHelp));
     return 0;
   }

@@ -78,7 +78,7 @@ T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes
 }
 
 enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {nullptr, 'o', true}, {"png", 0, true},      {"dpi", 0, true},      {"paper", 0, true},
     {"printer", 0, true},  {"help", 'h', false},  {"version", 'V', false},
 };
@@ -95,7 +95,7 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
   // In the order given: --help or --version before a fault still answers.
   for (const GivenOption& option : given.options) {
     const std::string_view value = option.value;
-    switch (option.spec) {
+    switch (option.which) {
       case kHelpOption:
         o.help = true;
         return o;
