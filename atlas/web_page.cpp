@@ -13,7 +13,7 @@
 
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
-#include "console/field_template.h"
+#include "format/field_template.h"
 #include "web_page_assets.inc"
 
 namespace ktx {

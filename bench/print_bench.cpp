@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/print.h"
+#include "format/print.h"
 #include "mapindex/map_index.h"
 #include "report/catalogue.h"
 #include "report/progress.h"

@@ -1,13 +1,13 @@
 // Field templates: the parts of a template text, digit fields rounded halves away from zero on
 // the 16-digit form, the "%" forms of values too wide, and string fields.
-#include "console/field_template.h"
+#include "format/field_template.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "console/number_text.h"
+#include "format/number_text.h"
 #include "platform/run_error.h"
 
 namespace ktx {

@@ -1,5 +1,5 @@
 // Template parts and the filling of digit and string fields.
-#include "console/field_template.h"
+#include "format/field_template.h"
 
 #include <gtest/gtest.h>
 

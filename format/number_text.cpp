@@ -1,6 +1,6 @@
 // Number texts: 16-bit integers and single values in positional or exponent form, rounded to 7
 // significant digits from their 16-digit decimal form.
-#include "console/number_text.h"
+#include "format/number_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Number texts of plain print items, and the 16-digit form they are rounded from.
-#include "console/number_text.h"
+#include "format/number_text.h"
 
 #include <gtest/gtest.h>
 

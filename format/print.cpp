@@ -1,6 +1,6 @@
 // The print service: plain items with print zones and the fit check, templated items through the
-// template walk, and the column rules of the screen and the output channels.
-#include "console/print.h"
+// template walk, and the column rules of the output channels.
+#include "format/print.h"
 
 #include "platform/run_error.h"
 
@@ -112,12 +112,6 @@ void put_item(PrintStatement& st, const Item& item, Sep sep) {
 
 }  // namespace
 
-int ScreenTarget::column() const { return cursor_column(con_) - 1; }
-
-void ScreenTarget::write(std::string_view bytes) { write_text(con_, bytes); }
-
-void ScreenTarget::line_end() { ktx::line_end(con_); }
-
 // The count is not cut to 8 bits: print zones stay in place however long a line grows.
 int advance_column(int column, std::string_view bytes, bool printer_device) {
   for (char c : bytes) {
@@ -170,14 +164,6 @@ void print_integer(PrintStatement& st, std::int16_t value, Sep sep) {
 }
 
 void end_statement(PrintStatement& st) { st.pending.reset(); }
-
-void print_at(Console& con, int row, int col, std::string_view text, Sep sep) {
-  position_cursor(con, row, col);
-  ScreenTarget screen(con);
-  PrintStatement st = begin_print(&screen);
-  print_text(st, text, sep);
-  if (sep != Sep::kEnd) end_statement(st);
-}
 
 void print_line(PrintTarget& target, std::string_view text) {
   PrintStatement st = begin_print(&target);

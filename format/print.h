@@ -1,5 +1,5 @@
 // Print statements: text and number items with their separators, print zones and the fit check,
-// written to the screen or to an output channel, optionally through a field template.
+// written to a print target (the screen, an output channel), optionally through a field template.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/field_template.h"
-#include "console/number_text.h"
-#include "console/screen.h"
+#include "format/field_template.h"
+#include "format/number_text.h"
 
 namespace ktx {
 
@@ -29,19 +28,6 @@ class PrintTarget {
   virtual void write(std::string_view bytes) = 0;
   virtual void line_end() = 0;
   virtual bool open_for_reading() const { return false; }
-};
-
-// The screen: its column is the cursor's, its width 80, its line end the screen's new line.
-class ScreenTarget : public PrintTarget {
- public:
-  explicit ScreenTarget(Console& con) : con_(con) {}
-  int column() const override;
-  int line_width() const override { return kScreenColumns; }
-  void write(std::string_view bytes) override;
-  void line_end() override;
-
- private:
-  Console& con_;
 };
 
 // The column of a disk file or the printer device after `bytes`: +1 for every code from 32 up,
@@ -72,8 +58,6 @@ void print_integer(PrintStatement& st, std::int16_t value, Sep sep);
 // Closes a statement whose last item had a semicolon; writes nothing.
 void end_statement(PrintStatement& st);
 
-// A text as one statement on the screen at row, col, ending its line unless `sep` says otherwise.
-void print_at(Console& con, int row, int col, std::string_view text, Sep sep = Sep::kEnd);
 // A text and a line end as one statement on a target ("" gives an empty line).
 void print_line(PrintTarget& target, std::string_view text);
 

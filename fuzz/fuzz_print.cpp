@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "console/field_template.h"
-#include "console/number_text.h"
-#include "console/print.h"
+#include "format/field_template.h"
+#include "format/number_text.h"
+#include "format/print.h"
 #include "platform/run_error.h"
 #include "tests/testing/memory_channel.h"
 

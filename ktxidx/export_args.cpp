@@ -1,5 +1,5 @@
 // Reading the export verbs' options through the one command-line reader.
-#include "mapindex/ktxidx/export_args.h"
+#include "ktxidx/export_args.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Tests of the export verbs' command lines: what each asks for, and each usage error.
-#include "mapindex/ktxidx/export_args.h"
+#include "ktxidx/export_args.h"
 
 #include <gtest/gtest.h>
 

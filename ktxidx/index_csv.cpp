@@ -1,6 +1,6 @@
 // CSV of maps: UTF-8 lines read into code page 437, field splitting with quotes and byte escapes,
 // value checks that make every stored value read back as written, and dump rows in the same form.
-#include "mapindex/ktxidx/index_csv.h"
+#include "ktxidx/index_csv.h"
 
 #include <bit>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "mapindex/ktxidx/index_image.h"
+#include "ktxidx/index_image.h"
 #include "platform/cp437.h"
 #include "platform/hex_escape.h"
 #include "platform/utf8.h"

@@ -1,12 +1,12 @@
 // CSV of maps: faults reported with their line, values kept exactly, dump rows that parse back.
-#include "mapindex/ktxidx/index_csv.h"
+#include "ktxidx/index_csv.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 
-#include "mapindex/ktxidx/index_image.h"
+#include "ktxidx/index_image.h"
 
 namespace ktx {
 namespace {

@@ -1,7 +1,7 @@
 // Dumping a map index: header lines, damage notes, one decoded row per record held.
-#include "mapindex/ktxidx/index_dump.h"
+#include "ktxidx/index_dump.h"
 
-#include "mapindex/ktxidx/index_csv.h"
+#include "ktxidx/index_csv.h"
 
 namespace ktx {
 

@@ -1,5 +1,5 @@
 // Dumps of damaged and whole index files, compared in full.
-#include "mapindex/ktxidx/index_dump.h"
+#include "ktxidx/index_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "mapindex/ktxidx/index_image.h"
+#include "ktxidx/index_image.h"
 
 namespace ktx {
 namespace {

@@ -1,5 +1,5 @@
 // Index bytes from parsed maps: little-endian fields, order columns from stable sorts.
-#include "mapindex/ktxidx/index_image.h"
+#include "ktxidx/index_image.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mapindex/ktxidx/index_csv.h"
+#include "ktxidx/index_csv.h"
 
 namespace ktx {
 

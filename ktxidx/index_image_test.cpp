@@ -1,5 +1,5 @@
 // Index bytes: order columns as permutations with stable ties, and a file the reader lists back.
-#include "mapindex/ktxidx/index_image.h"
+#include "ktxidx/index_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading the command line into an action and the reports of a scripted run.
-#include "app/command_line.h"
+#include "ktxlst/command_line.h"
 
 #include <optional>
 

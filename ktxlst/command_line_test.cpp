@@ -1,6 +1,6 @@
 // The command line: which action it asks for, the reports of a scripted run, what is refused, and
 // the keys that answer the dialogue's waits.
-#include "app/command_line.h"
+#include "ktxlst/command_line.h"
 
 #include <gtest/gtest.h>
 

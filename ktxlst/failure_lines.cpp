@@ -1,9 +1,9 @@
 // Failure lines for standard error, where scripts and cron look.
-#include "app/failure_lines.h"
+#include "ktxlst/failure_lines.h"
 
 #include <cstring>
 
-#include "app/report_summary.h"
+#include "ktxlst/report_summary.h"
 #include "console/error_report.h"
 #include "platform/dos_path.h"
 #include "platform/env.h"

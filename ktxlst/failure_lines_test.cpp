@@ -1,5 +1,5 @@
 // The failure lines on standard error: run errors and the installation not found.
-#include "app/failure_lines.h"
+#include "ktxlst/failure_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // back, ends what the program started, and leaves the screen dump when one is asked for.
 #include <string_view>
 
-#include "app/command_line.h"
-#include "app/failure_lines.h"
-#include "app/report_cycle.h"
-#include "app/report_summary.h"
-#include "app/run_end.h"
-#include "app/startup.h"
-#include "app/usage.h"
+#include "ktxlst/command_line.h"
+#include "ktxlst/failure_lines.h"
+#include "ktxlst/report_cycle.h"
+#include "ktxlst/report_summary.h"
+#include "ktxlst/run_end.h"
+#include "ktxlst/startup.h"
+#include "ktxlst/usage.h"
 #include "console/scripted_answers.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_messages.h"

@@ -1,9 +1,9 @@
 // The report cycle: sort menu, output menu, confirmation, report, close, another report; and the
 // exit sequence that ends the dialogue.
-#include "app/report_cycle.h"
+#include "ktxlst/report_cycle.h"
 
 #include "console/keyboard.h"
-#include "console/print.h"
+#include "console/screen_print.h"
 #include "platform/run_error.h"
 #include "report/menu_text.h"
 #include "report/output_channel.h"

@@ -1,5 +1,5 @@
 // The summary line of a scripted report, and where its output went on the host.
-#include "app/report_summary.h"
+#include "ktxlst/report_summary.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
 // The summary line of each scripted report.
-#include "app/report_summary.h"
+#include "ktxlst/report_summary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The ends of a run: the error report, out of memory, the normal end.
-#include "app/run_end.h"
+#include "ktxlst/run_end.h"
 
 #include <new>
 

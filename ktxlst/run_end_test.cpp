@@ -1,5 +1,5 @@
 // The ends of a run through a fake host: each way out and the status it leaves.
-#include "app/run_end.h"
+#include "ktxlst/run_end.h"
 
 #include <gtest/gtest.h>
 

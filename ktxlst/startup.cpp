@@ -1,8 +1,8 @@
 // Start-up: finds the installation directory and the index file, or shows the not-found screen.
-#include "app/startup.h"
+#include "ktxlst/startup.h"
 
 #include "console/keyboard.h"
-#include "console/print.h"
+#include "console/screen_print.h"
 #include "platform/env.h"
 #include "platform/host_file.h"
 #include "platform/run_error.h"

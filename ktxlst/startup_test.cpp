@@ -1,6 +1,6 @@
 // Start-up: the candidate list, the index file name, the probe order, the configuration read and
 // the not-found screen.
-#include "app/startup.h"
+#include "ktxlst/startup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

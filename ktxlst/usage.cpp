@@ -1,5 +1,5 @@
 // The --help and --version texts of ktxlst.
-#include "app/usage.h"
+#include "ktxlst/usage.h"
 
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"

@@ -1,5 +1,5 @@
 // The --help, --version and usage error texts.
-#include "app/usage.h"
+#include "ktxlst/usage.h"
 
 #include <gtest/gtest.h>
 

@@ -16,11 +16,11 @@
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_charset.h"
 #include "platform/wait.h"
-#include "printout/ktxpdf/options.h"
-#include "printout/ktxpdf/output.h"
-#include "printout/ktxpdf/page_pool.h"
-#include "printout/ktxpdf/render.h"
-#include "printout/ktxpdf/typeface.h"
+#include "ktxpdf/options.h"
+#include "ktxpdf/output.h"
+#include "ktxpdf/page_pool.h"
+#include "ktxpdf/render.h"
+#include "ktxpdf/typeface.h"
 #include "printout/page_model.h"
 
 namespace ktx::pdf {

@@ -1,5 +1,5 @@
 // ktxpdf's command line, its help and version texts, and the system's default paper.
-#include "printout/ktxpdf/options.h"
+#include "ktxpdf/options.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The command line as a table: what each argument list runs, and what each bad one says.
-#include "printout/ktxpdf/options.h"
+#include "ktxpdf/options.h"
 
 #include <gtest/gtest.h>
 

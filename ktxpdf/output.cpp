@@ -1,6 +1,6 @@
 // Reading the inputs, the PDF's staging and spooling, the PNG pages' own directory and their
 // commit under DIR's lock, on the platform's one write loop, wait and staged output.
-#include "printout/ktxpdf/output.h"
+#include "ktxpdf/output.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The workers, the bounded hand-over of pages to them, and the first failure carried back.
-#include "printout/ktxpdf/page_pool.h"
+#include "ktxpdf/page_pool.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The page workers: every page made once, no more in flight than allowed, a failure carried back.
-#include "printout/ktxpdf/page_pool.h"
+#include "ktxpdf/page_pool.h"
 
 #include <gtest/gtest.h>
 

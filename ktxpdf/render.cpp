@@ -1,6 +1,6 @@
 // Drawing the pages with cairo onto a PDF stream surface or an A8 image surface, and the
 // greyscale PNG written from it with libpng.
-#include "printout/ktxpdf/render.h"
+#include "ktxpdf/render.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

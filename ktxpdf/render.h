@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "printout/ktxpdf/typeface.h"
+#include "ktxpdf/typeface.h"
 #include "printout/page_model.h"
 
 typedef struct _cairo_surface cairo_surface_t;

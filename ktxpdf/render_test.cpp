@@ -1,6 +1,6 @@
 // The typeface checks and the drawing, on hand-made pages: where the ink falls on a PNG, what the
 // PDF says about itself, and the same bytes for the same pages.
-#include "printout/ktxpdf/render.h"
+#include "ktxpdf/render.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Finding and checking the typeface: the usual file first (no fontconfig start-up), fontconfig's
 // match when it is not there, and every candidate checked glyph by glyph.
-#include "printout/ktxpdf/typeface.h"
+#include "ktxpdf/typeface.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>

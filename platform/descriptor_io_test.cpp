@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/fake_wait.h"
+#include "tests/testing/fake_wait.h"
 #include "platform/run_error.h"
 #include "platform/terminal_signals.h"
 #include "platform/unique_fd.h"

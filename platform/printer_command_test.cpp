@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/fake_process_runner.h"
-#include "platform/fake_wait.h"
+#include "tests/testing/fake_process_runner.h"
+#include "tests/testing/fake_wait.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_messages.h"
 #include "platform/run_error.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/fake_wait.h"
+#include "tests/testing/fake_wait.h"
 #include "platform/run_error.h"
 #include "platform/unique_fd.h"
 #include "tests/testing/scratch.h"

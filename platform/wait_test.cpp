@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform/fake_wait.h"
+#include "tests/testing/fake_wait.h"
 
 namespace ktx {
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "printout/page_marks_testing.h"
+#include "tests/testing/page_marks_testing.h"
 
 namespace ktx::printout {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "printout/page_marks_testing.h"
+#include "tests/testing/page_marks_testing.h"
 #include "printout/page_model.h"
 
 namespace ktx::printout {

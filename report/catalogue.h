@@ -1,7 +1,7 @@
 // The catalogue of sort option 4: title line, category headings, four entries a line, summary.
 #pragma once
 
-#include "console/print.h"
+#include "format/print.h"
 #include "mapindex/map_index.h"
 #include "report/run_state.h"
 

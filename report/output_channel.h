@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/print.h"
+#include "format/print.h"
 #include "platform/clock.h"
 #include "platform/host_file.h"
 #include "platform/printer_device.h"

@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "platform/fake_printer_port.h"
+#include "tests/testing/fake_printer_port.h"
 #include "tests/testing/scratch.h"
 
 namespace ktx {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "console/print.h"
+#include "console/screen_print.h"
 
 namespace ktx {
 

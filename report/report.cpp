@@ -2,6 +2,7 @@
 #include "report/report.h"
 
 #include "console/keyboard.h"
+#include "console/screen_print.h"
 #include "mapindex/map_index.h"
 #include "report/catalogue.h"
 #include "report/menu_text.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mapindex/map_index.h"
-#include "platform/fake_printer_port.h"
+#include "tests/testing/fake_printer_port.h"
 #include "tests/testing/fake_host.h"
 #include "tests/testing/memory_channel.h"
 #include "tests/testing/scratch.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/print.h"
+#include "format/print.h"
 
 namespace ktx {
 
