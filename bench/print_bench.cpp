@@ -75,7 +75,7 @@ BENCHMARK(BM_ProgressUpdate);
 // an open output channel: a disk-file channel whose KTXLST.TXT is /dev/null.
 class NullChannel {
  public:
-  NullChannel() : ch_(device_column_, waiter_) {
+  NullChannel() : ch_(device_column_, waiter_, PrinterSettings{}, DosDrives{}) {
     char dir_template[] = "/tmp/ktx_bench_XXXXXX";
     dir_ = mkdtemp(dir_template) ? dir_template : "";
     if (dir_.empty()) std::abort();
@@ -111,9 +111,10 @@ void BM_CatalogueEntry(benchmark::State& state) {
 BENCHMARK(BM_CatalogueEntry);
 
 void BM_PageFooter(benchmark::State& state) {
-  setenv("KTX_CLOCK", "2026-12-23 10:00:00.00", 1);  // no clock reads in the figure
   NullChannel null;
+  const FrozenWallClock clock({2026, 12, 23, 10, 0, 0, 0});  // no clock reads in the figure
   RunState rs;
+  rs.clock = &clock;
   rs.index_name = "KTXMAPDB.BIN";
   rs.sort_option = 2;
   rs.display_class = "VGA";

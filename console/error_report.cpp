@@ -1,7 +1,7 @@
 // The error report: its one line, where it is written, the key wait, and the normal end.
 #include "console/error_report.h"
 
-#include <cstdio>
+#include "platform/program_end.h"
 
 namespace ktx {
 
@@ -40,11 +40,8 @@ void teletype(Console& con, std::string_view text) {
 }  // namespace
 
 std::string error_report_line(const RunError& err) {
-  char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(err.op),
-                static_cast<unsigned>(err.host_error) & 0xFFFFu);
   return std::string(error_message(err.code)) + " in line 0 of module KTXLST   at address " +
-         address;
+         error_address(err);
 }
 
 int error_report(Console& con, const RunError& err) {

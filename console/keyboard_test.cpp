@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/run_error.h"
+#include "dos/run_error.h"
+#include "platform/program_end.h"
 #include "tests/testing/fake_host.h"
 
 namespace ktx {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/run_error.h"
+#include "dos/run_error.h"
 
 namespace ktx {
 

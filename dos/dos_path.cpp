@@ -1,13 +1,9 @@
 // DOS paths resolved on the host file system, each name matched exactly, else ignoring case.
-#include "platform/dos_path.h"
-
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
+#include "dos/dos_path.h"
 
 #include <cctype>
-
-#include "platform/env.h"
+#include <filesystem>
+#include <system_error>
 
 namespace ktx {
 
@@ -20,27 +16,33 @@ std::string join(const std::string& dir, const std::string& name) {
 }
 
 bool exists(const std::string& host, bool want_directory) {
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0) return false;
-  return !want_directory || S_ISDIR(st.st_mode);
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(host, ec);
+  if (ec || !std::filesystem::exists(st)) return false;
+  return !want_directory || std::filesystem::is_directory(st);
+}
+
+// DOS names compare as ASCII without case; other bytes compare as they are.
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && !(x < 128 && y < 128 && std::tolower(x) == std::tolower(y))) return false;
+  }
+  return true;
 }
 
 // The entry of `dir` whose name equals `name` ignoring case, or "" when there is none.
 std::string case_insensitive_match(const std::string& dir, const std::string& name,
                                    bool want_directory) {
-  std::string found;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
-    std::string candidate = join(dir, e->d_name);
-    if (!want_directory || exists(candidate, true)) {
-      found = candidate;
-      break;
-    }
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!same_name_ignoring_case(entry, name)) continue;
+    std::string candidate = join(dir, entry);
+    if (!want_directory || exists(candidate, true)) return candidate;
   }
-  closedir(d);
-  return found;
+  return {};
 }
 
 }  // namespace
@@ -62,10 +64,10 @@ DosPath parse_dos_path(std::string_view path) {
   return out;
 }
 
-std::string host_base_directory(const DosPath& path, Op op) {
+std::string host_base_directory(const DosPath& path, const DosDrives& drives, Op op) {
   if (path.drive != 0) {
-    // A drive is a directory named by KTX_DRIVE_<letter>; an unset drive does not exist.
-    std::string dir = drive_variable_value(path.drive);
+    // An unset drive does not exist.
+    std::string dir = drives.directory[static_cast<std::size_t>(path.drive - 'A')];
     if (dir.empty()) throw RunError(kDeviceUnavailable, op);
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
@@ -73,9 +75,9 @@ std::string host_base_directory(const DosPath& path, Op op) {
   return path.rooted ? "/" : ".";
 }
 
-std::string resolve_dos_path(std::string_view path, Op op) {
+std::string resolve_dos_path(std::string_view path, const DosDrives& drives, Op op) {
   const DosPath parsed = parse_dos_path(path);
-  std::string host = host_base_directory(parsed, op);
+  std::string host = host_base_directory(parsed, drives, op);
   if (!exists(host, true)) throw RunError(kPathNotFound, op);
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {
     const std::string& name = parsed.components[i];
@@ -96,6 +98,15 @@ std::string resolve_dos_path(std::string_view path, Op op) {
     }
   }
   return host;
+}
+
+std::string host_path_to_open(std::string_view path, const DosDrives& drives, Op op) {
+  try {
+    return resolve_dos_path(path, drives, op);
+  } catch (RunError& err) {
+    err.path = path;
+    throw;
+  }
 }
 
 }  // namespace ktx

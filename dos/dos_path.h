@@ -1,14 +1,21 @@
-// DOS paths on the host: backslashes separate, "X:" is the directory in KTX_DRIVE_X, a path with no
-// drive is relative to the working directory, and each name matches exactly, else ignoring case.
+// DOS paths on the host: backslashes separate, "X:" is the host directory given for drive X, a path
+// with no drive is relative to the working directory, and each name matches exactly, else
+// ignoring case.
 #pragma once
 
-#include "platform/run_error.h"
-#include <optional>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dos/run_error.h"
+
 namespace ktx {
+
+// The host directory of each drive letter A-Z; empty for a drive that does not exist.
+struct DosDrives {
+  std::array<std::string, 26> directory;
+};
 
 struct DosPath {
   char drive = 0;       // 'A'..'Z', or 0 when the path names no drive
@@ -20,12 +27,16 @@ struct DosPath {
 DosPath parse_dos_path(std::string_view path);
 
 // The host directory the path starts from: the drive's directory, "/" or ".".
-// Throws RunError(68) when the drive letter has no KTX_DRIVE_X.
-std::string host_base_directory(const DosPath& path, Op op);
+// Throws RunError(68) when the drive does not exist.
+std::string host_base_directory(const DosPath& path, const DosDrives& drives, Op op);
 
 // Finds the host path of a DOS path, matching each name exactly, else case-insensitively.
 // The last name need not exist: it is then kept as written. Throws RunError: 68 for a drive
 // that does not exist, 76 for a missing directory on the way.
-std::string resolve_dos_path(std::string_view path, Op op);
+std::string resolve_dos_path(std::string_view path, const DosDrives& drives, Op op);
+
+// The same for a file about to be opened: a path that cannot be resolved is named in its run
+// error as it was given.
+std::string host_path_to_open(std::string_view path, const DosDrives& drives, Op op);
 
 }  // namespace ktx

@@ -1,8 +1,7 @@
 // DOS paths on the host: drives, roots, separators and names that differ only in case.
-#include "platform/dos_path.h"
+#include "dos/dos_path.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,12 +17,11 @@ class DosPathTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(mkdir((root_ + "/Kartolux").c_str(), 0755), 0);
     std::ofstream(root_ + "/Kartolux/ktxmapdb.bin") << "x";
-    setenv("KTX_DRIVE_C", root_.c_str(), 1);
-    unsetenv("KTX_DRIVE_Q");
+    drives_.directory['C' - 'A'] = root_;
   }
-  void TearDown() override { unsetenv("KTX_DRIVE_C"); }
   ScratchDir scratch_;
   const std::string root_ = scratch_.path();
+  DosDrives drives_;
 };
 
 TEST(ParseDosPath, DrivesRootsAndEmptyNames) {
@@ -44,14 +42,14 @@ TEST(ParseDosPath, DrivesRootsAndEmptyNames) {
 }
 
 TEST_F(DosPathTest, NamesMatchExactlyElseIgnoringCase) {
-  EXPECT_EQ(resolve_dos_path("C:\\KARTOLUX\\KTXMAPDB.BIN", Op::kOpenIndex),
+  EXPECT_EQ(resolve_dos_path("C:\\KARTOLUX\\KTXMAPDB.BIN", drives_, Op::kOpenIndex),
             root_ + "/Kartolux/ktxmapdb.bin");
-  EXPECT_EQ(resolve_dos_path("C:\\Kartolux\\ktxmapdb.bin", Op::kOpenIndex),
+  EXPECT_EQ(resolve_dos_path("C:\\Kartolux\\ktxmapdb.bin", drives_, Op::kOpenIndex),
             root_ + "/Kartolux/ktxmapdb.bin");
   // A last name that does not exist is kept as written, for a file still to be created.
-  EXPECT_EQ(resolve_dos_path("C:\\KARTOLUX\\KTXLST.TXT", Op::kOpenDiskFile),
+  EXPECT_EQ(resolve_dos_path("C:\\KARTOLUX\\KTXLST.TXT", drives_, Op::kOpenDiskFile),
             root_ + "/Kartolux/KTXLST.TXT");
-  EXPECT_EQ(resolve_dos_path(root_ + "\\KARTOLUX\\", Op::kOpenIndex), root_ + "/Kartolux");
+  EXPECT_EQ(resolve_dos_path(root_ + "\\KARTOLUX\\", drives_, Op::kOpenIndex), root_ + "/Kartolux");
 }
 
 TEST_F(DosPathTest, MissingDriveAndMissingDirectory) {
@@ -62,7 +60,7 @@ TEST_F(DosPathTest, MissingDriveAndMissingDirectory) {
   };
   for (const auto& [path, code] : cases) {
     try {
-      resolve_dos_path(path, Op::kProbeIndex);
+      resolve_dos_path(path, drives_, Op::kProbeIndex);
       ADD_FAILURE() << path;
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, code) << path;
@@ -72,9 +70,9 @@ TEST_F(DosPathTest, MissingDriveAndMissingDirectory) {
 }
 
 TEST_F(DosPathTest, RootAndWorkingDirectory) {
-  EXPECT_EQ(resolve_dos_path("\\", Op::kOpenIndex), "/");
-  EXPECT_EQ(resolve_dos_path(".\\", Op::kOpenIndex), ".");
-  EXPECT_EQ(resolve_dos_path("\\tmp", Op::kOpenIndex), "/tmp");
+  EXPECT_EQ(resolve_dos_path("\\", drives_, Op::kOpenIndex), "/");
+  EXPECT_EQ(resolve_dos_path(".\\", drives_, Op::kOpenIndex), ".");
+  EXPECT_EQ(resolve_dos_path("\\tmp", drives_, Op::kOpenIndex), "/tmp");
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // What the error report shows for every operation that can fail on the host and every errno it
 // can meet there: the error code and the address, as the reports have always shown them.
+#include "dos/host_errors.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
-
-#include "console/error_report.h"
-#include "platform/host_file.h"
 
 namespace ktx {
 namespace {
@@ -14,30 +13,24 @@ namespace {
 // How an operation turns an errno into its code.
 enum class Rule { kOpenToRead, kToWrite, kLengthOrRead, kSequentialRead };
 
-int code_today(Rule rule, int err) {
-  switch (rule) {
-    case Rule::kOpenToRead:
-      return error_code_for_errno(err, false);
-    case Rule::kToWrite:
-      return error_code_for_errno(err, true);
-    case Rule::kLengthOrRead:
-      return kDeviceIoError;
-    case Rule::kSequentialRead:
-      return err == EISDIR ? kPathFileAccessError : kDeviceIoError;
-  }
-  return 0;
-}
-
+// Each operation of the program's files, what the host was doing in it, and its address.
 struct FileOp {
   Op op;
   Rule rule;
+  DosFile file;
+  OsAction action;
 };
 
 constexpr FileOp kFileOps[] = {
-    {Op::kOpenConfig, Rule::kOpenToRead},  {Op::kReadConfig, Rule::kSequentialRead},
-    {Op::kOpenIndex, Rule::kOpenToRead},   {Op::kReadIndex, Rule::kLengthOrRead},
-    {Op::kIndexLength, Rule::kLengthOrRead}, {Op::kProbeIndex, Rule::kOpenToRead},
-    {Op::kOpenDiskFile, Rule::kToWrite},   {Op::kWriteDiskFile, Rule::kToWrite},
+    {Op::kOpenConfig, Rule::kOpenToRead, DosFile::kConfiguration, OsAction::kOpenToRead},
+    {Op::kReadConfig, Rule::kSequentialRead, DosFile::kConfiguration, OsAction::kRead},
+    {Op::kOpenIndex, Rule::kOpenToRead, DosFile::kIndex, OsAction::kOpenToRead},
+    {Op::kReadIndex, Rule::kLengthOrRead, DosFile::kIndex, OsAction::kReadAt},
+    {Op::kIndexLength, Rule::kLengthOrRead, DosFile::kIndex, OsAction::kLength},
+    {Op::kProbeIndex, Rule::kOpenToRead, DosFile::kIndexProbe, OsAction::kOpenToRead},
+    {Op::kOpenDiskFile, Rule::kToWrite, DosFile::kDiskFile, OsAction::kOpenToWrite},
+    {Op::kWriteDiskFile, Rule::kToWrite, DosFile::kDiskFile, OsAction::kWrite},
+    {Op::kWriteDiskFile, Rule::kToWrite, DosFile::kDiskFile, OsAction::kClose},
 };
 
 struct Row {
@@ -69,11 +62,6 @@ int expected(const Row& row, Rule rule) {
   return 0;
 }
 
-std::string address_of(const RunError& err) {
-  const std::string line = error_report_line(err);
-  return line.substr(line.size() - 9);
-}
-
 char hex(unsigned v) { return "0123456789ABCDEF"[v & 15]; }
 
 std::string address_text(Op op, int err) {
@@ -88,14 +76,76 @@ std::string address_text(Op op, int err) {
 TEST(HostErrorCodes, EveryFileOperationAndErrnoKeepsItsCodeAndAddress) {
   for (const FileOp& f : kFileOps) {
     for (const Row& row : kRows) {
-      const int code = code_today(f.rule, row.err);
-      EXPECT_EQ(code, expected(row, f.rule))
+      const RunError err = run_error_for(OsError(f.action, row.err, "/srv/maps/F"), f.file);
+      EXPECT_EQ(err.code, expected(row, f.rule))
           << "op " << static_cast<unsigned>(f.op) << ", errno " << row.err;
-      EXPECT_EQ(address_of(RunError(code, f.op, row.err)), address_text(f.op, row.err));
+      EXPECT_EQ(error_address(err), address_text(f.op, row.err));
+      EXPECT_EQ(err.path, "/srv/maps/F");
     }
   }
-  EXPECT_EQ(address_of(RunError(kFileNotFound, Op::kOpenConfig, ENOENT)), "0301:0002");
-  EXPECT_EQ(address_of(RunError(kPathFileAccessError, Op::kOpenDiskFile, EACCES)), "0501:000D");
+  EXPECT_EQ(error_address(RunError(kFileNotFound, Op::kOpenConfig, ENOENT)), "0301:0002");
+  EXPECT_EQ(error_address(RunError(kPathFileAccessError, Op::kOpenDiskFile, EACCES)), "0501:000D");
+}
+
+// A file another program is writing is left alone; any other failure to empty it is the open's.
+TEST(HostErrorCodes, ALockedDiskFileIsPermissionDenied) {
+  EXPECT_EQ(error_address(run_error_for(OsError(OsAction::kLock, EWOULDBLOCK), DosFile::kDiskFile)),
+            "0501:000B");
+  EXPECT_EQ(run_error_for(OsError(OsAction::kLock, EWOULDBLOCK), DosFile::kDiskFile).code,
+            kPermissionDenied);
+  EXPECT_EQ(run_error_for(OsError(OsAction::kOpenToWrite, EIO), DosFile::kDiskFile).code,
+            kDeviceIoError);
+}
+
+// The printer's failures, by what it was doing, with the codes and addresses they show; a failed
+// command's address carries its exit status.
+TEST(HostErrorCodes, PrinterFailuresKeepTheirCodesAndAddresses) {
+  struct Case {
+    OsAction action;
+    int error;
+    int code;
+    const char* address;
+  };
+  const Case cases[] = {
+      {OsAction::kOpenDevice, 0, kDeviceUnavailable, "0601:0000"},
+      {OsAction::kOpenDevice, ENOENT, kDeviceUnavailable, "0601:0002"},
+      {OsAction::kOpenDevice, EACCES, kDeviceUnavailable, "0601:000D"},
+      {OsAction::kOpenDevice, ETIMEDOUT, kDeviceTimeout, "0601:006E"},
+      {OsAction::kStartCommand, 0, kDeviceUnavailable, "0601:0000"},
+      {OsAction::kStartCommand, EAGAIN, kDeviceUnavailable, "0601:000B"},
+      {OsAction::kWriteDevice, EPIPE, kDeviceFault, "0602:0020"},
+      {OsAction::kWriteDevice, ETIMEDOUT, kDeviceTimeout, "0602:006E"},
+      {OsAction::kWriteDevice, ENOSPC, kDeviceIoError, "0602:001C"},
+      {OsAction::kWriteDevice, EIO, kDeviceIoError, "0602:0005"},
+      {OsAction::kWriteDevice, 0, kDeviceIoError, "0602:0000"},
+      {OsAction::kWritePrinterPort, ENOSPC, kOutOfPaper, "0602:001C"},
+      {OsAction::kWritePrinterPort, EPIPE, kDeviceFault, "0602:0020"},
+      {OsAction::kWritePrinterPort, EIO, kDeviceIoError, "0602:0005"},
+      {OsAction::kFinishCommand, ETIMEDOUT, kDeviceTimeout, "0603:006E"},
+      {OsAction::kFinishCommand, EPIPE, kDeviceFault, "0603:0020"},
+  };
+  for (const Case& c : cases) {
+    OsError e(c.action, c.error, "|lp -s");
+    e.reason = "why";
+    const RunError err = run_error_for(e, DosFile::kPrinter);
+    EXPECT_EQ(err.code, c.code) << c.address;
+    EXPECT_EQ(error_address(err), c.address);
+    EXPECT_EQ(err.path, "|lp -s");
+    EXPECT_EQ(err.reason, "why");
+  }
+  OsError failed(OsAction::kCommandFailed, 0, "|exit 3");
+  failed.status = 3;
+  const RunError err = run_error_for(failed, DosFile::kPrinter);
+  EXPECT_EQ(err.code, kDeviceFault);
+  EXPECT_EQ(error_address(err), "0603:0003");
+}
+
+// A failure that arises outside the program's files (a wait) has no operation of its own.
+TEST(HostErrorCodes, AFailureOutsideTheFilesHasNoOperation) {
+  const RunError err = run_error_for(OsError(OsAction::kWait, EINVAL), DosFile::kNone);
+  EXPECT_EQ(err.code, kDeviceIoError);
+  EXPECT_EQ(error_address(err), "0000:0016");
+  EXPECT_EQ(run_error_for(OsError(OsAction::kClose, EIO), DosFile::kIndex).op, Op::kNone);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The one failure type of the program: a run error carrying its error code and where it arose.
+// The one failure type of the program: a run error carrying its BASIC error code, its message and
+// where it arose.
 #pragma once
 
 #include <cstdint>
@@ -101,15 +102,7 @@ struct RunError : std::exception {
   std::string reason;  // what host_error cannot say (a printer command's status); else empty
 };
 
-// Not a failure: Esc pressed while a report waits for its output (a printer or a FIFO that takes
-// nothing). The report stops there, and what it had not handed over is dropped.
-struct OutputStopped {};
-
-// Not a failure: the program ends as by a normal end (end of keyboard input, a terminating
-// signal). Thrown so that every open file is closed on the way out.
-struct ProgramEnd {
-  int exit_status;
-  int signal = 0;  // the terminating signal that ended the run, to die by once all is given back
-};
+// "0501:000D": the operation and the host's error number, in hexadecimal.
+std::string error_address(const RunError& err);
 
 }  // namespace ktx

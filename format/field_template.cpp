@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dos/run_error.h"
 #include "format/number_text.h"
-#include "platform/run_error.h"
 
 namespace ktx {
 

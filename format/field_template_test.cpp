@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/run_error.h"
+#include "dos/run_error.h"
 
 namespace ktx {
 namespace {

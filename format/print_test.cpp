@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/run_error.h"
+#include "dos/run_error.h"
 #include "tests/testing/memory_channel.h"
 
 namespace ktx {

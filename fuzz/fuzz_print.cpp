@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "dos/run_error.h"
 #include "format/field_template.h"
 #include "format/number_text.h"
 #include "format/print.h"
-#include "platform/run_error.h"
 #include "tests/testing/memory_channel.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // Fuzz target: arbitrary bytes as the map index, listed in every sort order to every destination
 // through the whole report loop, with the outputs checked against what any index must give.
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -8,8 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "dos/run_error.h"
 #include "mapindex/map_index.h"
-#include "platform/run_error.h"
 #include "report/output_channel.h"
 #include "report/report.h"
 #include "report/run_state.h"
@@ -89,6 +88,10 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
   RunState rs;
   rs.install_dir = scratch_dir() + "\\";
   rs.index_name = "KTXMAPDB.BIN";
+  rs.printer.target = scratch_dir() + "/lpt1.prn";
+  rs.printer.named = true;
+  static const FrozenWallClock clock({1999, 12, 31, 23, 59, 59, 50});
+  rs.clock = &clock;
   rs.sort_option = sort;
   rs.destination = destination;
   rs.printer_column = printer_column;
@@ -98,7 +101,7 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
 
   try {
     Waiter waiter;
-    OutputChannel ch(rs.printer_column, waiter);
+    OutputChannel ch(rs.printer_column, waiter, rs.printer, rs.drives);
     run_report(con, rs, ch);
     close_output_channel(ch);
   } catch (const RunError& e) {
@@ -123,12 +126,6 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("KTX_LPT1", (scratch_dir() + "/lpt1.prn").c_str(), 1);
-  setenv("KTX_CLOCK", "1999-12-31 23:59:59.50", 1);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxInput) return -1;  // not worth adding to the corpus

@@ -1,14 +1,15 @@
 // Dumping a map index: header lines, damage notes, one decoded row per record held.
 #include "ktxidx/index_dump.h"
 
+#include "dos/host_errors.h"
 #include "ktxidx/index_csv.h"
 
 namespace ktx {
 
 std::string dump_index(const MapIndex& index) {
-  const std::uint64_t length = index.file.size(Op::kIndexLength);
+  const std::uint64_t length = as_run_error(DosFile::kIndex, [&] { return index.file.size(); });
   unsigned char header[kHeaderSize] = {0, 0, 0};
-  index.file.read_at(0, header, sizeof header, Op::kReadIndex);
+  as_run_error(DosFile::kIndex, [&] { return index.file.read_at(0, header, sizeof header); });
   // Every record the file holds at least a byte of, whichever way the record count rounds.
   const std::uint64_t body = length > kHeaderSize ? length - kHeaderSize : 0;
   const std::uint64_t records = (body + kRecordSize - 1) / kRecordSize;

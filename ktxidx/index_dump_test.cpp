@@ -19,7 +19,7 @@ std::string dump_bytes(const std::string& bytes) {
       fs::temp_directory_path() / ("ktx_dump_" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   std::ofstream(dir / "KTXMAPDB.BIN", std::ios::binary) << bytes;
-  MapIndex index = open_index(dir.string() + "\\", "KTXMAPDB.BIN");
+  MapIndex index = open_index(dir.string() + "\\", "KTXMAPDB.BIN", {});
   const std::string text = dump_index(index);
   close_index(index);
   fs::remove_all(dir);

@@ -51,7 +51,7 @@ TEST(IndexImage, ReaderListsTheBuiltFileInEveryOrder) {
                    ("ktx_image_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "KTXMAPDB.BIN", std::ios::binary) << image;
-  MapIndex index = open_index(dir.string() + "\\", "KTXMAPDB.BIN");
+  MapIndex index = open_index(dir.string() + "\\", "KTXMAPDB.BIN", {});
   EXPECT_FALSE(index.count_mismatch);
   EXPECT_EQ(index.display_class, "EGA");
   struct Case {

@@ -10,18 +10,18 @@
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "atlas/web_page.h"
+#include "dos/host_errors.h"
 #include "ktxidx/export_args.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_dump.h"
 #include "ktxidx/index_image.h"
+#include "ktxidx/settings.h"
 #include "mapindex/map_index.h"
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
-#include "platform/env.h"
 #include "platform/hex_escape.h"
-#include "platform/staged_output.h"
-#include "platform/terminal_charset.h"
 #include "platform/program_end.h"
+#include "platform/staged_output.h"
 #include "platform/unique_fd.h"
 
 namespace ktx {
@@ -123,10 +123,12 @@ struct Failure {
   std::string what;
 };
 
+// The environment, read once at the start of main.
+IdxSettings g_settings;
+
 // Names from the command line shown safely on the terminal.
 std::string shown(std::string_view name) {
-  return escaped(name, EscapePolicy::kMessage,
-                 locale_terminal_charset() == TerminalCharset::kUtf8);
+  return escaped(name, EscapePolicy::kMessage, g_settings.utf8);
 }
 
 std::string read_input(Waiter& waiter, const std::string& path) {
@@ -169,11 +171,11 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
     return 0;
   }
   try {
-    StagedOutput out(waiter, index_path, Op::kNone);
+    StagedOutput out(waiter, index_path);
     out.write(image);
     out.commit();
-  } catch (const RunError& e) {
-    throw Failure{"cannot write " + shown(index_path) + ": " + error_text(e.host_error)};
+  } catch (const OsError& e) {
+    throw Failure{"cannot write " + shown(index_path) + ": " + error_text(e.error)};
   }
   return 0;
 }
@@ -189,7 +191,7 @@ int dump(Waiter& waiter, const std::string& index_path) {
   }
   std::string text;
   try {
-    MapIndex index = open_index("", path);
+    MapIndex index = open_index("", path, g_settings.drives);
     text = dump_index(index);
     close_index(index);
   } catch (const RunError& e) {
@@ -202,9 +204,8 @@ int dump(Waiter& waiter, const std::string& index_path) {
 }
 
 // A failure of the host names the file and the system's reason: "OUT: Permission denied".
-Failure file_failure(const std::string& path, const RunError& e) {
-  return Failure{shown(path) + ": " +
-                 (e.host_error ? error_text(e.host_error) : error_message(e.code))};
+Failure file_failure(const std::string& path, const OsError& e) {
+  return Failure{shown(path) + ": " + error_text(e.error)};
 }
 
 // Where an export goes: standard output, or a file written whole or not at all.
@@ -213,8 +214,8 @@ class Output {
   Output(Waiter& waiter, const std::optional<std::string>& path) : waiter_(waiter), path_(path) {
     if (!path_) return;
     try {
-      staged_.emplace(waiter_, *path_, Op::kNone);
-    } catch (const RunError& e) {
+      staged_.emplace(waiter_, *path_);
+    } catch (const OsError& e) {
       throw file_failure(*path_, e);
     }
   }
@@ -223,7 +224,7 @@ class Output {
     if (!staged_) return write_stdout(waiter_, bytes);
     try {
       staged_->write(bytes);
-    } catch (const RunError& e) {
+    } catch (const OsError& e) {
       throw file_failure(*path_, e);
     }
   }
@@ -233,7 +234,7 @@ class Output {
     if (!staged_) return;
     try {
       staged_->commit();
-    } catch (const RunError& e) {
+    } catch (const OsError& e) {
       throw file_failure(*path_, e);
     }
   }
@@ -253,7 +254,7 @@ class Output {
 std::string index_path_for(const std::string& file) {
   std::error_code ec;
   if (file == "-" || !std::filesystem::is_directory(file, ec)) return file;
-  return file + "/" + index_file_name(env_value("windir"));
+  return file + "/" + index_file_name(g_settings.windir);
 }
 
 // The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
@@ -261,9 +262,10 @@ std::string index_path_for(const std::string& file) {
 std::string index_bytes(Waiter& waiter, const std::string& path) {
   if (path == "-") return read_input(waiter, "-");
   try {
-    MapIndex index = open_index("", path);
-    std::string bytes(index.file.size(Op::kIndexLength), '\0');
-    bytes.resize(index.file.read_at(0, bytes.data(), bytes.size(), Op::kReadIndex));
+    MapIndex index = open_index("", path, g_settings.drives);
+    std::string bytes(as_run_error(DosFile::kIndex, [&] { return index.file.size(); }), '\0');
+    bytes.resize(as_run_error(DosFile::kIndex,
+                              [&] { return index.file.read_at(0, bytes.data(), bytes.size()); }));
     close_index(index);
     return bytes;
   } catch (const RunError& e) {
@@ -358,6 +360,7 @@ int run(Waiter& waiter, int argc, char** argv) {
 }  // namespace ktx
 
 int main(int argc, char** argv) {
+  ktx::g_settings = ktx::read_idx_settings();
   ktx::install_stop_signals_at_once("ktxidx", nullptr);
   ktx::Waiter waiter;
   std::string message;
@@ -367,6 +370,8 @@ int main(int argc, char** argv) {
     message = f.what;
   } catch (const ktx::RunError& e) {
     message = ktx::error_message(e.code);
+  } catch (const ktx::OsError& e) {
+    message = ktx::error_message(ktx::error_code_for(e));
   } catch (const std::bad_alloc&) {
     message = ktx::error_message(ktx::kOutOfMemory);
   } catch (const std::exception& e) {  // cairo's failures

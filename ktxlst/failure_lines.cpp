@@ -3,10 +3,9 @@
 
 #include <cstring>
 
-#include "ktxlst/report_summary.h"
 #include "console/error_report.h"
-#include "platform/dos_path.h"
-#include "platform/env.h"
+#include "dos/dos_path.h"
+#include "ktxlst/report_summary.h"
 
 namespace ktx {
 
@@ -54,10 +53,11 @@ std::string not_found_line(const std::string& index_name, const std::string& kar
          ", the working directory or a PATH entry";
 }
 
-std::string not_found_line(const std::string& index_name) {
-  return not_found_line(index_name, env_value("KARTOLUX"), [](const std::string& dos_dir) {
+std::string not_found_line(const std::string& index_name, const std::string& kartolux,
+                           const DosDrives& drives) {
+  return not_found_line(index_name, kartolux, [&drives](const std::string& dos_dir) {
     try {
-      return absolute_path(resolve_dos_path(dos_dir, Op::kProbeIndex));
+      return absolute_path(resolve_dos_path(dos_dir, drives, Op::kProbeIndex));
     } catch (const RunError&) {
       return std::string();  // a drive that does not exist, a missing directory on the way
     }

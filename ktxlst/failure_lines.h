@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/run_error.h"
+#include "dos/dos_path.h"
+#include "dos/run_error.h"
 
 namespace ktx {
 
@@ -23,7 +24,8 @@ using ResolveDirectory = std::function<std::string(const std::string& dos_dir)>;
 std::string not_found_line(const std::string& index_name, const std::string& kartolux,
                            const ResolveDirectory& resolve);
 
-// The same for this run's environment and file system.
-std::string not_found_line(const std::string& index_name);
+// The same on this file system, with the DOS drives where `drives` puts them.
+std::string not_found_line(const std::string& index_name, const std::string& kartolux,
+                           const DosDrives& drives);
 
 }  // namespace ktx

@@ -1,20 +1,21 @@
 // Program entry: start-up, then the report cycle; every end closes the files, gives the terminal
 // back, ends what the program started, and leaves the screen dump when one is asked for.
+#include <optional>
 #include <string_view>
 
+#include "console/scripted_answers.h"
+#include "dos/run_error.h"
 #include "ktxlst/command_line.h"
 #include "ktxlst/failure_lines.h"
 #include "ktxlst/report_cycle.h"
 #include "ktxlst/report_summary.h"
 #include "ktxlst/run_end.h"
+#include "ktxlst/settings.h"
 #include "ktxlst/startup.h"
 #include "ktxlst/usage.h"
-#include "console/scripted_answers.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_messages.h"
-#include "platform/env.h"
 #include "platform/program_end.h"
-#include "platform/run_error.h"
 #include "platform/screen_dump.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
@@ -39,10 +40,9 @@ void summarise_report(const ktx::RunState& rs) {
 
 // A terminal that takes no cursor movement or colours would show the dialogue as escape
 // sequences; "TERM unset" or "TERM=dumb" for the message when it is such a one.
-std::string unusable_terminal() {
-  if (!ktx::env_is_set("TERM")) return "TERM unset";
-  const std::string term = ktx::env_value("TERM");
-  return term.empty() || term == "dumb" ? "TERM=" + term : std::string();
+std::string unusable_terminal(const std::optional<std::string>& term) {
+  if (!term) return "TERM unset";
+  return term->empty() || *term == "dumb" ? "TERM=" + *term : std::string();
 }
 
 }  // namespace
@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   using namespace ktx;
   // Before anything is opened, so that nothing takes the place of a closed standard descriptor.
   open_missing_standard_descriptors();
+  const Settings settings = read_settings();
+  const bool utf8 = settings.look.charset == TerminalCharset::kUtf8;
   Waiter waiter;
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   const CommandLine command = read_command_line(argc, argv);
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kHelp: return write_text(waiter, 1, usage_text()) ? 0 : 1;
     case CommandLine::Action::kVersion: return write_text(waiter, 1, version_text()) ? 0 : 1;
     case CommandLine::Action::kUsageError:
-      write_text(waiter, 2, usage_error_text(command.error));
+      write_text(waiter, 2, usage_error_text(command.error, utf8));
       return 2;
     case CommandLine::Action::kRun: break;
   }
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
   // piped keys leave standard error as it always was.
   const bool interactive = !scripted && standard_input_and_output_are_terminals();
   if (interactive) {
-    if (const std::string term = unusable_terminal(); !term.empty()) {
+    if (const std::string term = unusable_terminal(settings.term); !term.empty()) {
       const std::string text = "ktxlst: this terminal (" + term +
                                ") cannot show the dialogue; use --sort and --to, or a terminal "
                                "such as xterm\n";
@@ -78,28 +80,34 @@ int main(int argc, char** argv) {
   }
   ScriptedAnswers answers;
   for (std::string& key : dialogue_answers(command.reports)) answers.keys.push_back(key);
-  std::unique_ptr<TerminalHost> host =
-      scripted ? start_display_host(waiter) : start_terminal_host(waiter);
+  std::unique_ptr<TerminalHost> host = scripted ? start_display_host(waiter, settings.look)
+                                                : start_terminal_host(waiter, settings.look);
   ScriptedHost scripted_host(host.get(), std::move(answers));
   Console con;
   con.host = scripted ? static_cast<ConsoleHost*>(&scripted_host) : host.get();
   RunState rs;
+  rs.drives = settings.drives;
+  rs.printer = settings.printer;
+  std::optional<FrozenWallClock> frozen;
+  if (settings.frozen_clock) rs.clock = &frozen.emplace(*settings.frozen_clock);
   const RunEnd end = run_to_end(con, [&] {
-    start_up(con, rs);
+    start_up(con, rs, settings.places);
     run_report_cycle(con, rs, waiter, scripted || interactive ? summarise_report : nullptr);
   });
   if (end.error) {
     if (scripted) add_end_message(failure_line(*end.error));
   } else if (rs.install_dir.empty() && !rs.index_name.empty() && (scripted || interactive)) {
     // Start-up ends only from the not-found screen, however that is left.
-    add_end_message(not_found_line(rs.index_name));
+    add_end_message(not_found_line(rs.index_name, settings.places.kartolux, settings.drives));
   }
-  if (std::string line = write_screen_dump(waiter, con.cells, con.row, con.col); !line.empty())
+  if (std::string line =
+          write_screen_dump(waiter, settings.screen_dump, con.cells, con.row, con.col);
+      !line.empty())
     add_end_message(std::move(line));
   // The terminal is given back before the kept lines reach standard error.
   con.host = nullptr;
   host.reset();
-  write_end_messages(waiter, command.quiet);
+  write_end_messages(waiter, command.quiet, utf8);
   // Killed by the signal, as a well-behaved program is: a shell loop around us stops too.
   if (end.signal != 0) end_by_signal(end.signal);
   return end.status;

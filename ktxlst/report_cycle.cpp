@@ -4,7 +4,8 @@
 
 #include "console/keyboard.h"
 #include "console/screen_print.h"
-#include "platform/run_error.h"
+#include "dos/run_error.h"
+#include "platform/program_end.h"
 #include "report/menu_text.h"
 #include "report/output_channel.h"
 #include "report/report.h"
@@ -67,7 +68,7 @@ void exit_sequence(Console& con) {
 
 void run_report_cycle(Console& con, RunState& rs, Waiter& waiter,
                       void (*after_report)(const RunState&)) {
-  OutputChannel channel(rs.printer_column, waiter);
+  OutputChannel channel(rs.printer_column, waiter, rs.printer, rs.drives);
   for (;;) {
     rs.sort_option = choose_sort_option(con);
     const int key = choose_output_key(con);

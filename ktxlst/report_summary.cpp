@@ -3,8 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/dos_path.h"
-#include "platform/env.h"
+#include "dos/dos_path.h"
 #include "report/menu_text.h"
 #include "report/report.h"
 
@@ -50,12 +49,12 @@ ReportOutcome report_outcome(const RunState& rs) {
   if (rs.destination == kDiskFile) {
     const std::string dos_path = rs.install_dir + "KTXLST.TXT";
     try {
-      o.where = absolute_path(resolve_dos_path(dos_path, Op::kOpenDiskFile));
+      o.where = absolute_path(resolve_dos_path(dos_path, rs.drives, Op::kOpenDiskFile));
     } catch (const RunError&) {
       o.where = dos_path;  // the file was written there a moment ago; this is not expected
     }
   } else {
-    o.where = env_is_set("KTX_LPT1") ? env_value("KTX_LPT1") : "/dev/lp0";
+    o.where = rs.printer.target;
   }
   return o;
 }

@@ -4,7 +4,9 @@
 #include <new>
 
 #include "console/error_report.h"
-#include "platform/run_error.h"
+#include "dos/host_errors.h"
+#include "dos/run_error.h"
+#include "platform/program_end.h"
 
 namespace ktx {
 
@@ -26,6 +28,10 @@ RunEnd run_to_end(Console& con, const std::function<void()>& body) {
   try {
     body();
   } catch (const RunError& err) {
+    return {report(con, err), 0, err};
+  } catch (const OsError& e) {
+    // A failure of the host outside the program's files (a wait that the system refused).
+    const RunError err = run_error_for(e, DosFile::kNone);
     return {report(con, err), 0, err};
   } catch (const std::bad_alloc&) {
     // What was being built is gone with the unwinding, so the report itself has room again.

@@ -5,7 +5,8 @@
 #include <optional>
 
 #include "console/screen.h"
-#include "platform/run_error.h"
+#include "dos/run_error.h"
+#include "platform/program_end.h"
 
 namespace ktx {
 

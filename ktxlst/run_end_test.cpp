@@ -6,7 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/run_error.h"
+#include "dos/run_error.h"
+#include "platform/program_end.h"
 #include "tests/testing/fake_host.h"
 
 namespace ktx {

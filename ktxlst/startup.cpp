@@ -3,9 +3,11 @@
 
 #include "console/keyboard.h"
 #include "console/screen_print.h"
-#include "platform/env.h"
+#include "dos/host_errors.h"
+#include "dos/installation.h"
+#include "dos/run_error.h"
 #include "platform/host_file.h"
-#include "platform/run_error.h"
+#include "platform/program_end.h"
 
 namespace ktx {
 
@@ -34,42 +36,14 @@ constexpr std::size_t kConfigurationReadLimit = 1024 * 1024;
 
 }  // namespace
 
-CandidateList build_candidates(const std::string& kartolux, const std::string& path) {
-  CandidateList list;
-  if (kartolux.empty()) {
-    list.slots[0].assign("H:\\KARTOLUX");
-  } else {
-    list.slots[0].assign(kartolux);
-  }
-  list.slots[1] = "C:\\KARTOLUX";
-  list.slots[2] = "D:\\KARTOLUX";
-  list.slots[3] = ".";
-  list.count = 4;
-  // PATH entries beyond the last slot are ignored.
-  std::string_view rest = path;
-  do {
-    const std::size_t semi = rest.find(';');
-    std::string_view entry = semi == std::string_view::npos ? rest : rest.substr(0, semi);
-    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-    if (list.count < kCandidateSlots) list.slots[static_cast<std::size_t>(list.count++)] = entry;
-  } while (!rest.empty() && list.count < kCandidateSlots);
-  return list;
-}
-
-std::optional<std::string> probe_candidates(CandidateList& list, const std::string& index_name,
-                                            const std::function<bool(const std::string&)>& opens) {
-  for (int i = 0; i < list.count; ++i) {
-    std::string& dir = list.slots[static_cast<std::size_t>(i)];
-    if (dir.empty() || dir.back() != '\\') dir += '\\';
-    if (opens(dir + index_name)) return dir;
-  }
-  return std::nullopt;
-}
-
-void read_configuration(const std::string& install_dir) {
-  HostFile file = HostFile::open_read(install_dir + "KTXSETUP.DAT", Op::kOpenConfig);
+void read_configuration(const std::string& install_dir, const DosDrives& drives) {
+  const std::string path = host_path_to_open(install_dir + "KTXSETUP.DAT", drives, Op::kOpenConfig);
+  HostFile file = as_run_error(DosFile::kConfiguration, [&] { return HostFile::open_read(path); });
   char buf[16 * 1024];
-  std::size_t n = file.read(buf, sizeof buf, Op::kReadConfig);
+  const auto read = [&] {
+    return as_run_error(DosFile::kConfiguration, [&] { return file.read(buf, sizeof buf); });
+  };
+  std::size_t n = read();
   // The first line is read before the end of the file is tested.
   if (n == 0 || static_cast<unsigned char>(buf[0]) == kEndOfFileMark)
     throw RunError(kInputPastEndOfFile, Op::kReadConfig);
@@ -79,28 +53,18 @@ void read_configuration(const std::string& install_dir) {
     for (std::size_t i = 0; i < n; ++i)
       if (static_cast<unsigned char>(buf[i]) == kEndOfFileMark) return;
     if (total >= kConfigurationReadLimit) return;
-    n = file.read(buf, sizeof buf, Op::kReadConfig);
+    n = read();
     if (n == 0) return;
     total += n;
   }
 }
 
-void start_up(Console& con, RunState& rs) {
+void start_up(Console& con, RunState& rs, const InstallationPlaces& places) {
   set_colours(con, kColourYellow, kColourBlue);
   clear_screen(con);
-  const std::string path = env_value("PATH");
-  CandidateList list = build_candidates(env_value("KARTOLUX"), path);
-  rs.index_name = index_file_name(env_value("windir"));
-
-  auto opens = [](const std::string& file) {
-    try {
-      HostFile::open_read(file, Op::kProbeIndex);  // closed again at once
-      return true;
-    } catch (const RunError&) {
-      return false;  // every failure of the probe's open is only a miss
-    }
-  };
-  std::optional<std::string> found = probe_candidates(list, rs.index_name, opens);
+  rs.index_name = index_file_name(places.windir);
+  std::optional<std::string> found =
+      find_installation(places.kartolux, places.path, rs.index_name, rs.drives);
   if (!found) not_found_screen(con, rs.index_name);
   rs.install_dir = *found;
 
@@ -109,7 +73,7 @@ void start_up(Console& con, RunState& rs) {
   print_at(con, cursor_row(con), cursor_column(con), "....");
   set_colours(con, kColourYellow, kColourBlue);
 
-  read_configuration(rs.install_dir);
+  read_configuration(rs.install_dir, rs.drives);
 }
 
 }  // namespace ktx

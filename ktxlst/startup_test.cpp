@@ -1,62 +1,20 @@
-// Start-up: the candidate list, the index file name, the probe order, the configuration read and
-// the not-found screen.
+// Start-up: the index file name, the configuration read, the installation found and the
+// not-found screen.
 #include "ktxlst/startup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <fstream>
-#include <vector>
 
-#include "platform/run_error.h"
+#include "dos/run_error.h"
+#include "platform/program_end.h"
 #include "tests/testing/fake_host.h"
 #include "tests/testing/scratch.h"
 #include "tests/testing/screen_text.h"
 
 namespace ktx {
 namespace {
-
-std::vector<std::string> probed(const std::string& kartolux, const std::string& path) {
-  CandidateList list = build_candidates(kartolux, path);
-  std::vector<std::string> seen;
-  auto opens = [&](const std::string& file) {
-    seen.push_back(file);
-    return false;
-  };
-  EXPECT_FALSE(probe_candidates(list, "KTXMAPDB.BIN", opens));
-  for (std::string& s : seen) s.resize(s.size() - 12);  // the directory part
-  return seen;
-}
-
-TEST(Candidates, ProbeOrderFromKartoluxFixedDirectoriesAndPath) {
-  using V = std::vector<std::string>;
-  const V fixed = {"C:\\KARTOLUX\\", "D:\\KARTOLUX\\", ".\\"};
-  auto with = [&](V head, V tail) {
-    head.insert(head.end(), fixed.begin(), fixed.end());
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-  };
-  EXPECT_EQ(probed("", ""), with({"H:\\KARTOLUX\\"}, {"\\"}));
-  EXPECT_EQ(probed("E:\\MAPS\\", "C:\\DOS;C:\\BIN;"),
-            with({"E:\\MAPS\\"}, {"C:\\DOS\\", "C:\\BIN\\"}));
-  EXPECT_EQ(probed(" X ", "A;;B"), with({" X \\"}, {"A\\", "\\", "B\\"}));
-  EXPECT_EQ(probed("K", ";A"), with({"K\\"}, {"\\", "A\\"}));
-}
-
-TEST(Candidates, LongPathFillsTheListAndNoMore) {
-  std::string path;
-  for (int i = 0; i < 10000; ++i) path += "D" + std::to_string(i) + ";";
-  const CandidateList list = build_candidates(std::string(1 << 20, 'k'), path);
-  EXPECT_EQ(list.count, kCandidateSlots);
-  EXPECT_EQ(list.slots[30], "D26");
-}
-
-TEST(Candidates, FirstOpeningCandidateWins) {
-  CandidateList list = build_candidates("", "");
-  auto opens = [](const std::string& f) { return f.rfind("C:\\", 0) == 0 || f[0] == '.'; };
-  EXPECT_EQ(probe_candidates(list, "KTXMAPDB.BIN", opens), "C:\\KARTOLUX\\");
-}
 
 TEST(IndexFileName, WindirWithAnythingButBlanks) {
   EXPECT_EQ(index_file_name(""), "KTXMAPDB.BIN");
@@ -73,7 +31,7 @@ class ConfigurationTest : public ::testing::Test {
   }
   int read_it() {
     try {
-      read_configuration(dir_ + "\\");
+      read_configuration(dir_ + "\\", {});
       return 0;
     } catch (const RunError& e) {
       return e.code;
@@ -105,18 +63,11 @@ TEST_F(ConfigurationTest, DevicesAndFifosEndAtOnce) {
 
 class StartUpTest : public ConfigurationTest {
  protected:
-  void TearDown() override {
-    unsetenv("KARTOLUX");
-    unsetenv("windir");
-    setenv("PATH", path_.c_str(), 1);
-  }
   void environment(const char* windir) {
-    setenv("KARTOLUX", dir_.c_str(), 1);
-    setenv("PATH", "", 1);
-    if (windir) setenv("windir", windir, 1); else unsetenv("windir");
+    places_ = {dir_, "", windir ? windir : ""};
     con_.host = &host_;
   }
-  std::string path_ = getenv("PATH") ? getenv("PATH") : "";
+  InstallationPlaces places_;
   FakeHost host_;
   Console con_;
 };
@@ -126,7 +77,7 @@ TEST_F(StartUpTest, FindsTheInstallationAndShowsTheWaitNotice) {
   std::ofstream(dir_ + "/KTXSETUP.DAT") << "x";
   environment("   ");
   RunState rs;
-  start_up(con_, rs);
+  start_up(con_, rs, places_);
   EXPECT_EQ(rs.install_dir, dir_ + "\\");
   EXPECT_EQ(rs.index_name, "KTXMAPDB.BIN");
   EXPECT_EQ(screen_row(con_.cells, 14), std::string(29, ' ') + "Please Wait....");
@@ -144,7 +95,7 @@ TEST_F(StartUpTest, NotFoundScreenNamesTheWindowsIndexAndEndsWithStatus53) {
   host_.keys.push_back(std::string("\0;", 2));  // F1 counts as any key
   RunState rs;
   try {
-    start_up(con_, rs);
+    start_up(con_, rs, places_);
     FAIL();
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exit_status, kFileNotFound);
@@ -165,7 +116,7 @@ TEST_F(StartUpTest, NotFoundScreenRows) {
   capture.queue_keys("k");
   con_.host = &capture;
   RunState rs;
-  EXPECT_THROW(start_up(con_, rs), ProgramEnd);
+  EXPECT_THROW(start_up(con_, rs, places_), ProgramEnd);
   Console shown;
   shown.cells = capture.at_wait;
   EXPECT_EQ(screen_row(shown.cells, 10), std::string(26, ' ') + "KTXMAPDB.BIN not found");

@@ -1,9 +1,9 @@
 // The --help and --version texts of ktxlst.
 #include "ktxlst/usage.h"
 
+#include "ktxlst/settings.h"
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"
-#include "platform/terminal_charset.h"
 
 #ifndef KTX_VERSION
 #error "KTX_VERSION comes from the project version in CMake"
@@ -54,22 +54,10 @@ Examples:
 
 Any other argument is an error; everything else comes from the environment.
 
-Environment:
-  KARTOLUX         the installation directory, tried first (default H:\KARTOLUX)
-  PATH             tried next: C:\KARTOLUX, D:\KARTOLUX, ., then each entry
-  windir           when not blank, the index is KTXWMPDB.BIN, not KTXMAPDB.BIN
-  KTX_DRIVE_X      the host directory that stands for DOS drive X: (any letter)
-  KTX_LPT1         the printer LPT1: a device or file (appended to), or |command
-                   fed the report on its standard input (default /dev/lp0)
-  KTX_LPT1_TIMEOUT seconds the printer may take no byte before "Device timeout"
-                   (default 30; 0 waits for ever)
-  KTX_SCREEN_DUMP  a file that receives the last screen when the program ends
-  KTX_CLOCK        a frozen local time "YYYY-MM-DD hh:mm:ss.ff" for the footers
-  TERM             unset, empty or dumb: this terminal cannot show the dialogue
-  NO_COLOR         when not empty, the dialogue keeps the terminal's own colours
-  LC_ALL, LC_CTYPE, LANG
-                   the terminal's character set: its glyphs, or look-alikes
+)";
 
+constexpr std::string_view kExitStatus =
+    R"(
 Exit status:
   0       normal end: the dialogue was left, the piped input ran out, or every
           report named by --sort and --to was made
@@ -95,15 +83,15 @@ See ktxlst(1), ktxidx(1) and ktxpdf(1).
 }  // namespace
 
 std::string_view usage_text() {
-  static const std::string text = std::string(kForms) + std::string(kUsage);
+  static const std::string text =
+      std::string(kForms) + std::string(kUsage) + environment_help() + std::string(kExitStatus);
   return text;
 }
 
 std::string version_text() { return std::string("ktxlst ") + KTX_VERSION + "\n"; }
 
-std::string usage_error_text(std::string_view error) {
+std::string usage_error_text(std::string_view error, bool utf8) {
   // The error quotes what was given, which must not reach the terminal as a command.
-  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
   return "ktxlst: " + escaped(error, EscapePolicy::kMessage, utf8) + "\n" + std::string(kForms) +
          try_help_line("ktxlst") + "\n";
 }

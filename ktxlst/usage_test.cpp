@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "console/error_report.h"
-#include "platform/env.h"
-#include "platform/run_error.h"
+#include "dos/run_error.h"
+#include "ktxlst/settings.h"
 
 namespace ktx {
 namespace {
@@ -50,7 +50,11 @@ TEST(Usage, NamesEveryVariableTheProgramReads) {
       word.clear();
     }
   }
-  for (std::string_view var : kReadVariables) EXPECT_TRUE(words.contains(std::string(var))) << var;
+  for (const EnvironmentVariable& v : kEnvironmentVariables) {
+    std::istringstream names{std::string(v.names)};
+    for (std::string var; std::getline(names >> std::ws, var, ',');)
+      EXPECT_TRUE(words.contains(var)) << var;
+  }
 }
 
 // The exit status of a run error is its code, so the help must name each with its message.
@@ -83,7 +87,7 @@ TEST(Usage, ShowsTheScriptedFormWithItsExamples) {
 }
 
 TEST(UsageError, NamesTheFaultThenTheForms) {
-  const std::string text = usage_error_text("unknown argument 'x'");
+  const std::string text = usage_error_text("unknown argument 'x'", false);
   EXPECT_EQ(text.substr(0, text.find('\n')), "ktxlst: unknown argument 'x'");
   EXPECT_NE(text.find("\nUsage: ktxlst\n"), std::string::npos);
   EXPECT_NE(text.find("--sort KIND --to DEST"), std::string::npos);

@@ -2,7 +2,6 @@
 // would print, as one PDF or as PNG pictures of the pages, page by page as the input comes.
 #include <fontconfig/fontconfig.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,16 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/command_options.h"
-#include "platform/hex_escape.h"
-#include "platform/standard_descriptors.h"
-#include "platform/terminal_charset.h"
-#include "platform/wait.h"
 #include "ktxpdf/options.h"
 #include "ktxpdf/output.h"
 #include "ktxpdf/page_pool.h"
 #include "ktxpdf/render.h"
+#include "ktxpdf/settings.h"
 #include "ktxpdf/typeface.h"
+#include "platform/command_options.h"
+#include "platform/hex_escape.h"
+#include "platform/standard_descriptors.h"
+#include "platform/wait.h"
 #include "printout/page_model.h"
 
 namespace ktx::pdf {
@@ -35,16 +34,9 @@ constexpr int kMaxPages = 100'000;
 // What the PNG pages in flight may take together.
 constexpr std::size_t kPngBudget = std::size_t{96} << 20;
 
-// An empty value is no value.
-std::optional<std::string> env(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::optional<std::string>(value) : std::nullopt;
-}
-
 // A file name or a value from the command line must not reach the terminal as a command.
-std::string message_text(std::string_view message) {
-  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
-  return escaped(message, EscapePolicy::kMessage, utf8);
+std::string message_text(const Settings& settings, std::string_view message) {
+  return escaped(message, EscapePolicy::kMessage, settings.utf8);
 }
 
 void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
@@ -54,13 +46,14 @@ void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) 
   all.count += one.count;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const Settings& settings) {
   Options options;
   try {
-    options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc), system_paper(),
-                            ktx::standard_output_is_terminal());
+    options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc),
+                            system_paper(settings), ktx::standard_output_is_terminal());
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << message_text(e.what()) << "\n" << try_help_line("ktxpdf") << "\n";
+    std::cerr << "ktxpdf: " << message_text(settings, e.what()) << "\n"
+              << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
   }
   if (options.help || options.version) {
@@ -70,17 +63,17 @@ int run(int argc, char** argv) {
   install_stop_signals();
   Waiter waiter;
   std::optional<std::string> date;
-  if (const auto epoch = env("SOURCE_DATE_EPOCH")) {
+  if (const auto& epoch = settings.source_date_epoch) {
     date = date_from_epoch(*epoch);
     if (!date) throw std::runtime_error("SOURCE_DATE_EPOCH is no count of seconds: " + *epoch);
   }
-  const Typeface typeface(env("KTXPDF_FONT"));
+  const Typeface typeface(settings.font);
 
   // Everything is made and staged before anything is put in place.
   std::optional<PdfOutput> pdf_out;
   std::optional<PdfPages> pdf;
   if (options.pdf || options.pdf_to_stdout) {
-    pdf_out.emplace(waiter, options.pdf);
+    pdf_out.emplace(waiter, options.pdf, settings.spool_dir);
     pdf.emplace(options.paper, typeface, date,
                 [&](std::string_view bytes) { pdf_out->write(bytes); });
   }
@@ -133,11 +126,12 @@ int run(int argc, char** argv) {
 }  // namespace ktx::pdf
 
 int main(int argc, char** argv) {
+  const ktx::pdf::Settings settings = ktx::pdf::read_settings();
   int status = ktx::pdf::kExitFailure;
   try {
-    status = ktx::pdf::run(argc, argv);
+    status = ktx::pdf::run(argc, argv, settings);
   } catch (const std::exception& e) {
-    std::cerr << "ktxpdf: " << ktx::pdf::message_text(e.what()) << "\n";
+    std::cerr << "ktxpdf: " << ktx::pdf::message_text(settings, e.what()) << "\n";
   }
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();

@@ -162,10 +162,10 @@ std::string papersize_file(std::optional<std::string_view> paperconf_env) {
   return paperconf_env && !paperconf_env->empty() ? std::string(*paperconf_env) : "/etc/papersize";
 }
 
-Paper system_paper() {
+Paper system_paper(const Settings& settings) {
   std::optional<std::string_view> env, conf;
-  if (const char* value = std::getenv("PAPERSIZE")) env = value;
-  if (const char* value = std::getenv("PAPERCONF")) conf = value;
+  if (settings.papersize) env = *settings.papersize;
+  if (settings.paperconf) conf = *settings.paperconf;
   std::optional<std::string> file;
   if (std::ifstream in(papersize_file(conf)); in) {
     std::ostringstream s;

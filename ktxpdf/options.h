@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ktxpdf/settings.h"
 #include "printout/page_model.h"
 
 namespace ktx::pdf {
@@ -42,7 +43,7 @@ printout::Paper paper_from(std::optional<std::string_view> papersize_env,
                            std::optional<std::string_view> papersize_file);
 // The file that names the paper: PAPERCONF when set and not empty, else /etc/papersize.
 std::string papersize_file(std::optional<std::string_view> paperconf_env);
-printout::Paper system_paper();  // reads PAPERSIZE, PAPERCONF and the file
+printout::Paper system_paper(const Settings& settings);  // reads the file too
 
 std::string_view help_text();
 std::string version_text();  // "ktxpdf 1.0.0\n"

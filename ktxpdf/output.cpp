@@ -19,8 +19,8 @@
 #include <stdexcept>
 
 #include "platform/descriptor_io.h"
+#include "platform/os_error.h"
 #include "platform/program_end.h"
-#include "platform/run_error.h"
 #include "platform/signals_held.h"
 #include "platform/unique_fd.h"
 
@@ -151,16 +151,17 @@ std::string page_file_name(int number) {
   return "page-" + digits + ".png";
 }
 
-PdfOutput::PdfOutput(Waiter& waiter, const std::optional<std::string>& target)
+PdfOutput::PdfOutput(Waiter& waiter, const std::optional<std::string>& target,
+                     const std::string& spool_dir)
     : waiter_(waiter), what_("cannot write " + (target ? *target : "standard output")) {
   try {
     if (target) {
-      file_.emplace(waiter, *target, Op::kNone, -1, DirectWrites::kAtCommit);
+      file_.emplace(waiter, *target, -1, DirectWrites::kAtCommit, spool_dir);
     } else {
-      spool_.emplace(Op::kNone);
+      spool_.emplace(spool_dir);
     }
-  } catch (const RunError& e) {
-    fail(what_, e.host_error);
+  } catch (const OsError& e) {
+    fail(what_, e.error);
   }
 }
 
@@ -176,8 +177,8 @@ void PdfOutput::flush() {
     } else {
       spool_->write(waiter_, buffer_);
     }
-  } catch (const RunError& e) {
-    fail(what_, e.host_error);
+  } catch (const OsError& e) {
+    fail(what_, e.error);
   }
   buffer_.clear();
 }
@@ -189,8 +190,8 @@ void PdfOutput::commit() {
       file_->commit();
       return;
     }
-  } catch (const RunError& e) {
-    fail(what_, e.host_error);
+  } catch (const OsError& e) {
+    fail(what_, e.error);
   }
   Deadline endless = waiter_.deadline(-1);
   const IoResult r = spool_->copy_to(waiter_, 1, endless);

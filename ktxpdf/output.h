@@ -37,7 +37,8 @@ std::string page_file_name(int number);
 // or a pipe given it whole at commit, standard output (no `target`) too.
 class PdfOutput {
  public:
-  PdfOutput(Waiter& waiter, const std::optional<std::string>& target);
+  // A spool, where one is needed, is made in `spool_dir`.
+  PdfOutput(Waiter& waiter, const std::optional<std::string>& target, const std::string& spool_dir);
   void write(std::string_view bytes);
   void commit();
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dos/host_errors.h"
+
 namespace ktx {
 
 namespace {
@@ -45,7 +47,7 @@ float fold(float degrees) {
 void read_zero_filled(const MapIndex& index, std::uint64_t offset, unsigned char* buf,
                       std::size_t n) {
   std::memset(buf, 0, n);
-  index.file.read_at(offset, buf, n, Op::kReadIndex);
+  as_run_error(DosFile::kIndex, [&] { return index.file.read_at(offset, buf, n); });
 }
 
 std::uint64_t record_offset(std::uint32_t r) {
@@ -103,10 +105,12 @@ MapEntry decode_map_record(const unsigned char* rec) {
 
 std::uint16_t order_column(const unsigned char* rec, int offset) { return u16_at(rec + offset); }
 
-MapIndex open_index(const std::string& dir, const std::string& name) {
+MapIndex open_index(const std::string& dir, const std::string& name, const DosDrives& drives) {
   MapIndex index;
-  index.file = HostFile::open_read(dir + name, Op::kOpenIndex);
-  index.record_count = record_count_for_length(index.file.size(Op::kIndexLength));
+  const std::string path = host_path_to_open(dir + name, drives, Op::kOpenIndex);
+  index.file = as_run_error(DosFile::kIndex, [&] { return HostFile::open_read(path); });
+  index.record_count =
+      record_count_for_length(as_run_error(DosFile::kIndex, [&] { return index.file.size(); }));
   unsigned char header[kHeaderSize];
   read_zero_filled(index, 0, header, sizeof header);
   index.display_class = display_class_name(header[0]);
@@ -134,6 +138,8 @@ MapEntry map_entry_at(const MapIndex& index, int k, int sort_option) {
   return decode_map_record(rec);
 }
 
-void close_index(MapIndex& index) { index.file.close(); }
+void close_index(MapIndex& index) {
+  as_run_error(DosFile::kIndex, [&] { index.file.close(); });
+}
 
 }  // namespace ktx

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/dos_path.h"
 #include "platform/host_file.h"
 
 namespace ktx {
@@ -57,9 +58,9 @@ constexpr std::uint32_t record_index_for(std::uint16_t record_number) {
 }
 std::uint16_t order_column(const unsigned char* rec, int offset);
 
-// Opens the index at dir + name (dir ends with a backslash); count_mismatch tells when the header
-// count and the file length disagree.
-MapIndex open_index(const std::string& dir, const std::string& name);
+// Opens the index at the DOS path dir + name (dir ends with a backslash), resolved over `drives`;
+// count_mismatch tells when the header count and the file length disagree.
+MapIndex open_index(const std::string& dir, const std::string& name, const DosDrives& drives);
 // One positioned read of the record with index r; bytes past the end of the file read as zero.
 void read_record(const MapIndex& index, std::uint32_t r, unsigned char* rec);
 // The MapEntry listed at position k under sort option 1-4: one positioned read of the record,

@@ -82,7 +82,7 @@ class IndexFile : public ::testing::Test {
                static_cast<std::streamsize>(bytes.size()));
   }
   std::string dos_dir() const { return dir_.string() + "\\"; }
-  MapIndex open() { return open_index(dos_dir(), "KTXMAPDB.BIN"); }
+  MapIndex open() { return open_index(dos_dir(), "KTXMAPDB.BIN", {}); }
 
   fs::path dir_;
 };

@@ -1,4 +1,4 @@
-// The local clock, or the frozen time of KTX_CLOCK.
+// The host's local clock, and the text of a frozen time.
 #include "platform/clock.h"
 
 #include <time.h>
@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "platform/env.h"
 
 namespace ktx {
 
@@ -32,9 +30,10 @@ bool parse_local_time(const char* text, LocalTime& out) {
   return true;
 }
 
-LocalTime local_time_now() {
+namespace {
+
+LocalTime host_local_time() {
   LocalTime t;
-  if (const std::string frozen = env_value("KTX_CLOCK"); parse_local_time(frozen.c_str(), t)) return t;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};
@@ -47,6 +46,18 @@ LocalTime local_time_now() {
   t.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second shows as :59
   t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
   return t;
+}
+
+class SystemWallClock final : public WallClock {
+ public:
+  LocalTime now() const override { return host_local_time(); }
+};
+
+}  // namespace
+
+const WallClock& system_wall_clock() {
+  static const SystemWallClock clock;
+  return clock;
 }
 
 }  // namespace ktx

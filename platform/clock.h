@@ -1,4 +1,5 @@
-// The local date and time of day, with hundredths.
+// The wall clock: the local date and time of day, with hundredths; the host's, or one stopped at a
+// time (for reproducible reports, and for tests).
 #pragma once
 
 namespace ktx {
@@ -8,9 +9,24 @@ struct LocalTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-// The local clock now. When KTX_CLOCK holds "YYYY-MM-DD hh:mm:ss.ff", that frozen time instead
-// (for reproducible reports in tests).
-LocalTime local_time_now();
+class WallClock {
+ public:
+  virtual ~WallClock() = default;
+  virtual LocalTime now() const = 0;
+};
+
+// The host's local clock.
+const WallClock& system_wall_clock();
+
+// A clock that always says the same time.
+class FrozenWallClock final : public WallClock {
+ public:
+  explicit FrozenWallClock(LocalTime t) : t_(t) {}
+  LocalTime now() const override { return t_; }
+
+ private:
+  LocalTime t_;
+};
 
 // Parses "YYYY-MM-DD hh:mm:ss.ff" (the hundredths optional); false when malformed.
 bool parse_local_time(const char* text, LocalTime& out);

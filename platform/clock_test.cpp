@@ -2,7 +2,6 @@
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 namespace ktx {
 namespace {
@@ -24,13 +23,13 @@ TEST(Clock, ParsesFrozenTimes) {
     EXPECT_FALSE(parse_local_time(bad, t)) << bad;
 }
 
-TEST(Clock, FrozenByEnvironment) {
-  setenv("KTX_CLOCK", "2026-12-23 12:00:00.49", 1);
-  LocalTime t = local_time_now();
-  unsetenv("KTX_CLOCK");
-  EXPECT_EQ(t.year, 2026);
-  EXPECT_EQ(t.hundredths, 49);
-  EXPECT_GE(local_time_now().year, 2024);
+TEST(Clock, FrozenOrTheHosts) {
+  LocalTime frozen;
+  ASSERT_TRUE(parse_local_time("2026-12-23 12:00:00.49", frozen));
+  const FrozenWallClock clock(frozen);
+  EXPECT_EQ(clock.now().year, 2026);
+  EXPECT_EQ(clock.now().hundredths, 49);
+  EXPECT_GE(system_wall_clock().now().year, 2024);
 }
 
 }  // namespace

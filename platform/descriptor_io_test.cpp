@@ -1,9 +1,8 @@
 // The one write loop and read: on virtual time for the deadlines, on real pipes and FIFOs.
 #include "platform/descriptor_io.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/testing/fake_wait.h"
-#include "platform/run_error.h"
+#include "platform/program_end.h"
 #include "platform/terminal_signals.h"
 #include "platform/unique_fd.h"
+#include "tests/testing/fake_wait.h"
 
 namespace ktx {
 namespace {

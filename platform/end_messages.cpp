@@ -1,12 +1,11 @@
 // Lines for standard error at the end of the run.
 #include "platform/end_messages.h"
 
-#include "platform/descriptor_io.h"
-#include "platform/hex_escape.h"
-#include "platform/terminal_charset.h"
-
 #include <utility>
 #include <vector>
+
+#include "platform/descriptor_io.h"
+#include "platform/hex_escape.h"
 
 namespace ktx {
 
@@ -28,10 +27,9 @@ void add_end_message(std::string line, EndMessage kind) {
   kept_lines().push_back({std::move(line), kind});
 }
 
-void write_end_messages(Waiter& waiter, bool quiet) {
-  // Paths, KTX_LPT1 and a command's words come from outside: no control byte of them reaches
-  // the terminal as a command. Text already escaped stays as it is.
-  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
+void write_end_messages(Waiter& waiter, bool quiet, bool utf8) {
+  // Paths, the printer's name and a command's words come from outside: no control byte of them
+  // reaches the terminal as a command. Text already escaped stays as it is.
   std::string text;
   for (const KeptLine& line : kept_lines()) {
     if (quiet && line.kind != EndMessage::kFailure) continue;

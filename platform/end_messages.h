@@ -15,8 +15,8 @@ enum class EndMessage { kFailure, kNotice };
 // Keeps one line (without its line end) for the end of the run.
 void add_end_message(std::string line, EndMessage kind = EndMessage::kFailure);
 // Writes the kept lines to standard error, each with a line end, and forgets them; `quiet` leaves
-// the notices out. Called once the terminal is ours no more, so nothing is written over the
-// dialogue.
-void write_end_messages(Waiter& waiter, bool quiet = false);
+// the notices out, `utf8` keeps well-formed UTF-8 characters as they are. Called once the terminal
+// is ours no more, so nothing is written over the dialogue.
+void write_end_messages(Waiter& waiter, bool quiet, bool utf8);
 
 }  // namespace ktx

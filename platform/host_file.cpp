@@ -1,4 +1,4 @@
-// Host files behind DOS paths: errno mapped onto error codes, positioned reads, buffered writes.
+// Host files: opens that never wait, positioned reads, buffered writes.
 #include "platform/host_file.h"
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/descriptor_io.h"
-#include "platform/dos_path.h"
 
 namespace ktx {
 
@@ -33,53 +32,11 @@ int lock_and_empty(int fd) {
   return 0;
 }
 
-[[noreturn]] void throw_with_path(const std::string& path, RunError err) {
-  err.path = path;
-  throw err;
-}
-
-// A path that cannot be resolved (no such drive or directory) is named as it was given.
-std::string resolve_for_open(std::string_view dos_path, Op op) {
-  try {
-    return resolve_dos_path(dos_path, op);
-  } catch (RunError& err) {
-    err.path = dos_path;
-    throw;
-  }
+[[noreturn]] void fail(OsAction action, int err, const std::string& path) {
+  throw OsError(action, err, path);
 }
 
 }  // namespace
-
-int error_code_for_errno(int err, bool writing) {
-  switch (err) {
-    case ENOENT:
-      return writing ? kPathNotFound : kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return kPathFileAccessError;
-    case EROFS:
-    case ETXTBSY:
-    case EBUSY:
-      return kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case ENXIO:
-    case ENODEV:
-      return kDeviceUnavailable;
-    case EIO:
-      return kDeviceIoError;
-    default:
-      return writing ? kDeviceIoError : kFileNotFound;
-  }
-}
 
 HostFile::~HostFile() {
   if (fd_ >= 0) {
@@ -95,8 +52,10 @@ HostFile::~HostFile() {
 }
 
 HostFile::HostFile(HostFile&& other) noexcept
-    : fd_(other.fd_), write_op_(other.write_op_), waiter_(other.waiter_),
-      path_(std::move(other.path_)), buffer_(std::move(other.buffer_)),
+    : fd_(other.fd_),
+      waiter_(other.waiter_),
+      path_(std::move(other.path_)),
+      buffer_(std::move(other.buffer_)),
       used_(other.used_) {
   other.fd_ = -1;
   other.buffer_.clear();
@@ -107,7 +66,6 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
     HostFile old(std::move(*this));
     fd_ = other.fd_;
-    write_op_ = other.write_op_;
     waiter_ = other.waiter_;
     path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
@@ -119,69 +77,55 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
   return *this;
 }
 
-HostFile HostFile::open_read(std::string_view dos_path, Op op) {
-  const std::string host = resolve_for_open(dos_path, op);
+HostFile HostFile::open_read(const std::string& path) {
   // Without waiting: a FIFO with no writer would hold the open for ever, and any file that is not
   // a regular one is read only as far as it has data at once.
-  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    int err = errno;
-    throw_with_path(host, RunError(error_code_for_errno(err, false), op, err));
-  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) fail(OsAction::kOpenToRead, errno, path);
   struct stat st;
   if (fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       ::close(fd);
-      throw_with_path(host, RunError(kPathFileAccessError, op, EISDIR));
+      fail(OsAction::kOpenToRead, EISDIR, path);
     }
     if (S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
-  HostFile f(fd, Op::kNone, nullptr);
-  f.path_ = host;
+  HostFile f(fd, nullptr);
+  f.path_ = path;
   return f;
 }
 
-HostFile HostFile::create(Waiter& waiter, std::string_view dos_path, Op op) {
-  const std::string host = resolve_for_open(dos_path, op);
+HostFile HostFile::create(Waiter& waiter, const std::string& path) {
   // Not emptied before it is ours: a file another program is writing is left as it is. Without
-  // waiting: a FIFO nobody reads would hold the open for ever (ENXIO, "Device unavailable").
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    int err = errno;
-    throw_with_path(host, RunError(error_code_for_errno(err, true), op, err));
-  }
+  // waiting: a FIFO nobody reads would hold the open for ever (ENXIO).
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) fail(OsAction::kOpenToWrite, errno, path);
   // It stays non-blocking: a reader that stops reading is waited for in the one wait, which a
   // signal ends.
   if (int err = lock_and_empty(fd); err != 0) {
     ::close(fd);
-    throw_with_path(host, RunError(err == EWOULDBLOCK ? kPermissionDenied
-                                                      : error_code_for_errno(err, true),
-                                   op, err));
+    fail(err == EWOULDBLOCK ? OsAction::kLock : OsAction::kOpenToWrite, err, path);
   }
-  HostFile f(fd, op == Op::kOpenDiskFile ? Op::kWriteDiskFile : op, &waiter);
-  f.path_ = host;
+  HostFile f(fd, &waiter);
+  f.path_ = path;
   f.buffer_.resize(kWriteBufferSize);
   return f;
 }
 
-std::uint64_t HostFile::size(Op op) const {
+std::uint64_t HostFile::size() const {
   struct stat st;
-  if (fstat(fd_, &st) != 0) {
-    int err = errno;
-    throw_with_path(path_, RunError(kDeviceIoError, op, err));
-  }
+  if (fstat(fd_, &st) != 0) fail(OsAction::kLength, errno, path_);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::size_t HostFile::read_at(std::uint64_t offset, void* buf, std::size_t n, Op op) const {
+std::size_t HostFile::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
   std::size_t got = 0;
   while (got < n) {
     ssize_t r = ::pread(fd_, static_cast<char*>(buf) + got, n - got,
                         static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      throw_with_path(path_, RunError(kDeviceIoError, op, err));
+      fail(OsAction::kReadAt, errno, path_);
     }
     ++preads_;
     if (r == 0) break;  // the end of the file
@@ -192,14 +136,13 @@ std::size_t HostFile::read_at(std::uint64_t offset, void* buf, std::size_t n, Op
   return got;
 }
 
-std::size_t HostFile::read(void* buf, std::size_t n, Op op) {
+std::size_t HostFile::read(void* buf, std::size_t n) {
   for (;;) {
     ssize_t r = ::read(fd_, buf, n);
     if (r >= 0) return static_cast<std::size_t>(r);
     if (errno == EINTR) continue;
     if (errno == EAGAIN) return 0;  // a FIFO or device with nothing at once: its end
-    int err = errno;
-    throw_with_path(path_, RunError(err == EISDIR ? kPathFileAccessError : kDeviceIoError, op, err));
+    fail(OsAction::kRead, errno, path_);
   }
 }
 
@@ -224,7 +167,7 @@ void HostFile::flush() {
 }
 
 void HostFile::write_out(const char* data, std::size_t n) {
-  if (!waiter_) throw RunError(kBadFileMode, write_op_);
+  if (!waiter_) fail(OsAction::kWrite, EBADF, path_);  // not opened for writing
   Deadline endless = waiter_->deadline(-1);
   const IoResult r = write_all(*waiter_, fd_, std::string_view(data, n), endless);
   if (r.done == n) return;
@@ -233,16 +176,16 @@ void HostFile::write_out(const char* data, std::size_t n) {
   ::close(fd_);
   fd_ = -1;
   used_ = 0;
-  throw_with_path(path_, RunError(error_code_for_errno(err, true), write_op_, err));
+  fail(OsAction::kWrite, err, path_);
 }
 
 void HostFile::close() {
   if (fd_ < 0) return;
   flush();
   if (::close(fd_) != 0) {
-    int err = errno;
+    const int err = errno;
     fd_ = -1;
-    throw_with_path(path_, RunError(error_code_for_errno(err, true), write_op_, err));
+    fail(OsAction::kClose, err, path_);
   }
   fd_ = -1;
 }

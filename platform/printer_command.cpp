@@ -10,9 +10,8 @@
 #include <cerrno>
 
 #include "platform/end_messages.h"
+#include "platform/os_error.h"
 #include "platform/printer_output.h"
-#include "platform/run_error.h"
-#include "platform/terminal_charset.h"
 
 namespace ktx {
 
@@ -38,7 +37,7 @@ std::string printer_timeout_reason(std::int64_t timeout_ms) {
 
 UniqueFd PrinterCommand::start(std::string_view command) {
   if (command.find_first_not_of(" \t") == std::string_view::npos)
-    throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
+    throw OsError(OsAction::kStartCommand, 0);
   StartedProcess p = runner_.start(std::string(command));
   pid_ = p.pid;
   out_ = std::move(p.output);
@@ -71,12 +70,12 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
     pipe.reset();
     return;
   }
-  auto fail = [&](int code, int host_error) {
+  auto fail = [&](int error) {
     pipe.reset();
     abandon();
-    RunError err(code, Op::kClosePrinter, host_error);
-    err.reason = code == kDeviceTimeout ? printer_timeout_reason(timeout_ms)
-                                        : std::string(kCommandLeftReport);
+    OsError err(OsAction::kFinishCommand, error);
+    err.reason =
+        error == ETIMEDOUT ? printer_timeout_reason(timeout_ms) : std::string(kCommandLeftReport);
     throw err;
   };
   Deadline deadline = waiter_.deadline(timeout_ms);
@@ -86,10 +85,10 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   for (int tick = 5; unread > 0; tick = std::min(tick * 2, kLongestTickMs)) {
     if (has_ended()) {
       // It may have taken the last bytes just before it ended: count them once more.
-      if (unread_bytes(pipe.get()) > 0) fail(kDeviceFault, EPIPE);
+      if (unread_bytes(pipe.get()) > 0) fail(EPIPE);
       break;
     }
-    if (deadline.expired()) fail(kDeviceTimeout, ETIMEDOUT);
+    if (deadline.expired()) fail(ETIMEDOUT);
     waiter_.wait(&ended, 1, deadline, tick);
     const int now = unread_bytes(pipe.get());
     if (now < unread) deadline.restart();
@@ -98,7 +97,7 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   pipe.reset();
   deadline.restart();
   while (!has_ended()) {
-    if (deadline.expired()) fail(kDeviceTimeout, ETIMEDOUT);
+    if (deadline.expired()) fail(ETIMEDOUT);
     waiter_.wait(&ended, 1, deadline, pidfd_ ? -1 : kLongestTickMs);
   }
   const int status = runner_.reap(pid_);
@@ -108,7 +107,8 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   keep_output_lines(succeeded);
   if (!succeeded) {
-    RunError err(kDeviceFault, Op::kClosePrinter, WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+    OsError err(OsAction::kCommandFailed, 0);
+    err.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     err.reason = WIFEXITED(status)
                      ? "the command ended with status " + std::to_string(WEXITSTATUS(status))
                      : "the command was ended by signal " + std::to_string(WTERMSIG(status));
@@ -137,10 +137,9 @@ void PrinterCommand::keep_output_lines(bool succeeded) {
   if (out_) waiter_.unwatch(out_.get());
   out_.reset();
   if (output_.empty()) return;
-  const bool utf8 = locale_terminal_charset() == TerminalCharset::kUtf8;
   // What a command that did its job says ("request id is ...") is no failure: --quiet drops it.
   const EndMessage kind = succeeded ? EndMessage::kNotice : EndMessage::kFailure;
-  for (std::string& line : printer_output_lines(output_, utf8))
+  for (std::string& line : printer_output_lines(output_, utf8_messages_))
     add_end_message(std::move(line), kind);
   output_.clear();
 }

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os_error.h"
 #include "platform/process_runner.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx {
 
-// Why a command that ends before it has read the whole report is a "Device fault".
+// Why a command failed that ended before it had read the whole report.
 inline constexpr std::string_view kCommandLeftReport =
     "the command ended before it read the whole report";
 
@@ -22,21 +23,25 @@ std::string printer_timeout_reason(std::int64_t timeout_ms);
 
 class PrinterCommand {
  public:
-  PrinterCommand(Waiter& waiter, ProcessRunner& runner = system_process_runner())
-      : waiter_(waiter), runner_(runner) {}
+  // What the command says is kept for standard error, as UTF-8 where `utf8_messages` says the
+  // terminal shows it.
+  PrinterCommand(Waiter& waiter, bool utf8_messages,
+                 ProcessRunner& runner = system_process_runner())
+      : waiter_(waiter), runner_(runner), utf8_messages_(utf8_messages) {}
   ~PrinterCommand() { abandon(); }
   PrinterCommand(const PrinterCommand&) = delete;
   PrinterCommand& operator=(const PrinterCommand&) = delete;
 
   // Starts `command` under /bin/sh; returns our (non-blocking) end of the pipe to its standard
-  // input. Throws RunError 68 ("Device unavailable") for a blank command or one that cannot start.
+  // input. Throws OsError kStartCommand for a blank command or one that cannot start.
   // Its messages are read during every wait meanwhile, so that it never blocks on them.
   UniqueFd start(std::string_view command);
   bool running() const { return pid_ > 0; }
 
   // The normal end of a report: waits until the command has read every byte of `pipe` or has
   // ended, closes the pipe, waits for the command to end. No byte taken for `timeout_ms` (-1:
-  // never) is "Device timeout"; bytes left unread or a failed command are "Device fault".
+  // never) is kFinishCommand with ETIMEDOUT, bytes left unread kFinishCommand with EPIPE, a
+  // command that failed kCommandFailed.
   void finish(UniqueFd& pipe, std::int64_t timeout_ms);
   // Any other end: the command's group and everything it started get SIGTERM, then SIGKILL if
   // anything of it is left half a second later, and are reaped. Its output is kept for the end
@@ -51,6 +56,7 @@ class PrinterCommand {
 
   Waiter& waiter_;
   ProcessRunner& runner_;
+  bool utf8_messages_;
   int pid_ = -1;  // also the process group
   UniqueFd pidfd_;  // readable once the command has ended (none: the kernel has none)
   UniqueFd out_;

@@ -3,16 +3,15 @@
 #include "platform/printer_command.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
 
-#include "tests/testing/fake_process_runner.h"
-#include "tests/testing/fake_wait.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_messages.h"
-#include "platform/run_error.h"
+#include "platform/os_error.h"
+#include "tests/testing/fake_process_runner.h"
+#include "tests/testing/fake_wait.h"
 
 namespace ktx {
 namespace {
@@ -24,8 +23,12 @@ struct Reader {
   int status;
 };
 
+// How a report ends: it went through, a wait ran out, or the command failed it (ended without
+// taking everything, or with a status other than 0).
+enum End { kWent, kTimedOut, kFault };
+
 struct Outcome {
-  int code = 0;  // 0: the report went through
+  End end = kWent;
   std::int64_t virtual_ms = 0;
   int end_all_grace_ms = -1;
 };
@@ -39,7 +42,7 @@ Outcome run(const Reader& reader, std::size_t bytes, std::int64_t timeout_ms) {
   std::int64_t next = start + reader.every_ms;
   Outcome out;
   {
-    PrinterCommand command(waiter, runner);
+    PrinterCommand command(waiter, false, runner);
     UniqueFd pipe = command.start("lp");
     runner.ended = reader.ends_at_once;
     runner.wait_status = reader.status << 8;
@@ -56,8 +59,8 @@ Outcome run(const Reader& reader, std::size_t bytes, std::int64_t timeout_ms) {
       Deadline endless = waiter.deadline(-1);
       const IoResult r = write_all(waiter, pipe.get(), std::string(bytes, 'x'), endless);
       if (r.error == 0) command.finish(pipe, timeout_ms);
-    } catch (const RunError& e) {
-      out.code = e.code;
+    } catch (const OsError& e) {
+      out.end = e.error == ETIMEDOUT ? kTimedOut : kFault;
     }
     out.virtual_ms = clock.now_ms() - start;
   }
@@ -71,28 +74,28 @@ TEST(PrinterCommandOnFakes, EndsOfAReport) {
     Reader reader;
     std::size_t bytes;
     std::int64_t timeout_ms;
-    int code;
+    End end;
   };
   const Case cases[] = {
-      {"takes all, ends well", {100, true, false, 0}, 20000, 5000, 0},
-      {"slow, but within the limit each time", {4000, true, false, 0}, 20000, 5000, 0},
-      {"slower than the limit", {6000, true, false, 0}, 20000, 5000, kDeviceTimeout},
-      {"takes nothing", {-1, false, false, 0}, 20000, 2000, kDeviceTimeout},
-      {"ended before it took anything", {-1, false, true, 0}, 20000, 2000, kDeviceFault},
-      {"takes all, then fails", {100, true, false, 1}, 20000, 5000, kDeviceFault},
-      {"takes all, never ends", {100, false, false, 0}, 20000, 3000, kDeviceTimeout},
+      {"takes all, ends well", {100, true, false, 0}, 20000, 5000, kWent},
+      {"slow, but within the limit each time", {4000, true, false, 0}, 20000, 5000, kWent},
+      {"slower than the limit", {6000, true, false, 0}, 20000, 5000, kTimedOut},
+      {"takes nothing", {-1, false, false, 0}, 20000, 2000, kTimedOut},
+      {"ended before it took anything", {-1, false, true, 0}, 20000, 2000, kFault},
+      {"takes all, then fails", {100, true, false, 1}, 20000, 5000, kFault},
+      {"takes all, never ends", {100, false, false, 0}, 20000, 3000, kTimedOut},
   };
   for (const Case& c : cases) {
     const Outcome out = run(c.reader, c.bytes, c.timeout_ms);
-    EXPECT_EQ(out.code, c.code) << c.name;
-    if (c.code == kDeviceTimeout) {
+    EXPECT_EQ(out.end, c.end) << c.name;
+    if (c.end == kTimedOut) {
       EXPECT_GE(out.virtual_ms, c.timeout_ms) << c.name;
     }
     // However it ended, what the command started is ended with the grace before SIGKILL.
     EXPECT_EQ(out.end_all_grace_ms, 500) << c.name;
   }
   Waiter quiet;
-  write_end_messages(quiet, true);  // forgets what the cases kept, and writes none of it
+  write_end_messages(quiet, true, false);  // forgets what the cases kept, and writes none of it
 }
 
 TEST(PrinterCommandOnFakes, MessagesComeAtTheEndPrefixed) {
@@ -101,7 +104,7 @@ TEST(PrinterCommandOnFakes, MessagesComeAtTheEndPrefixed) {
   Waiter waiter(clock, poller);
   FakeProcessRunner runner;
   {
-    PrinterCommand command(waiter, runner);
+    PrinterCommand command(waiter, false, runner);
     UniqueFd pipe = command.start("lp -s");
     ASSERT_EQ(::write(runner.messages.get(), "request id is lp-7\n", 19), 19);
     runner.ended = true;
@@ -112,7 +115,7 @@ TEST(PrinterCommandOnFakes, MessagesComeAtTheEndPrefixed) {
   ASSERT_EQ(pipe(fds), 0);
   const int saved = dup(2);
   dup2(fds[1], 2);
-  write_end_messages(waiter, false);
+  write_end_messages(waiter, false, false);
   dup2(saved, 2);
   close(saved);
   close(fds[1]);

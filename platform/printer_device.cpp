@@ -1,6 +1,6 @@
-// The printer "LPT1:" on the host: a device or file named by KTX_LPT1 (appended to), a print
-// command fed on its standard input ("|command"), or /dev/lp0 when KTX_LPT1 is unset. The
-// descriptor is non-blocking: every wait is the Waiter's, which a signal ends and a timeout bounds.
+// The printer on the host: a device or file (appended to), or a print command fed on its standard
+// input ("|command"). The descriptor is non-blocking: every wait is the Waiter's, which a signal
+// ends and a timeout bounds.
 #include "platform/printer_device.h"
 
 #include <fcntl.h>
@@ -14,9 +14,8 @@
 #include <string>
 
 #include "platform/descriptor_io.h"
-#include "platform/env.h"
+#include "platform/os_error.h"
 #include "platform/printer_command.h"
-#include "platform/run_error.h"
 #include "platform/unique_fd.h"
 #include "platform/whole_number.h"
 
@@ -42,22 +41,29 @@ std::int64_t printer_timeout_ms(std::string_view text) {
 }
 
 struct PrinterDevice::State {
-  explicit State(Waiter& w) : waiter(w), command(w) {}
+  State(Waiter& w, PrinterSettings s)
+      : waiter(w),
+        where(std::move(s.target)),
+        named(s.named),
+        timeout_ms(s.timeout_ms),
+        command(w, s.utf8_messages) {}
   Waiter& waiter;
   UniqueFd fd;
-  std::string where;  // KTX_LPT1 as given, or /dev/lp0; named by its run errors
+  std::string where;  // as named, or the default device; named by its failures
+  bool named;
   bool parallel_port = false;  // a real lp device, whose "no space" means out of paper
-  std::int64_t timeout_ms = -1;
+  std::int64_t timeout_ms;
   PrinterCommand command;
   std::string buffer;
 
-  void open_device(const std::string& where, bool configured);
+  void open_device();
   void write_out(std::string_view bytes);
-  [[noreturn]] void fail(int code, Op op, int host_error);
+  [[noreturn]] void fail(OsAction action, int error);
   void release();
 };
 
-PrinterDevice::PrinterDevice(Waiter& waiter) : state_(std::make_unique<State>(waiter)) {}
+PrinterDevice::PrinterDevice(Waiter& waiter, PrinterSettings settings)
+    : state_(std::make_unique<State>(waiter, std::move(settings))) {}
 
 PrinterDevice::~PrinterDevice() { state_->release(); }
 
@@ -68,38 +74,34 @@ void PrinterDevice::open() {
   if (s.fd) return;
   // A print command that ends early must become a "Device fault", not kill the program.
   signal(SIGPIPE, SIG_IGN);
-  s.timeout_ms = printer_timeout_ms(env_value("KTX_LPT1_TIMEOUT"));
-  const bool configured = env_is_set("KTX_LPT1");
-  s.where = configured ? env_value("KTX_LPT1") : std::string("/dev/lp0");
   try {
-    if (s.where.empty()) throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
+    if (s.where.empty()) throw OsError(OsAction::kOpenDevice, 0);
     if (s.where[0] == '|') {
       s.fd = s.command.start(std::string_view(s.where).substr(1));
     } else {
-      s.open_device(s.where, configured);
+      s.open_device();
     }
-  } catch (RunError& err) {
+  } catch (OsError& err) {
     err.path = s.where;
     throw;
   }
   s.buffer.reserve(kPrinterBufferSize);
 }
 
-void PrinterDevice::State::open_device(const std::string& where, bool configured) {
+void PrinterDevice::State::open_device() {
   const Deadline deadline = waiter.deadline(timeout_ms);
   struct stat st;
   const bool fifo = ::stat(where.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-  // A configured file is created when missing; the default device never is.
-  const int flags =
-      O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (configured ? O_CREAT : 0);
+  // A named file is created when missing; the default device never is.
+  const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (named ? O_CREAT : 0);
   for (;;) {
     fd.reset(::open(where.c_str(), flags, 0666));
     if (fd) break;
     const int err = errno;
     if (err == EINTR) continue;
     // A FIFO nobody reads yet: a printer that is not ready.
-    if (!(fifo && err == ENXIO)) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
-    if (deadline.expired()) fail(kDeviceTimeout, Op::kOpenPrinter, ETIMEDOUT);
+    if (!(fifo && err == ENXIO)) throw OsError(OsAction::kOpenDevice, err);
+    if (deadline.expired()) fail(OsAction::kOpenDevice, ETIMEDOUT);
     waiter.wait(nullptr, 0, deadline, kRetryMs);
   }
   const bool known = fstat(fd.get(), &st) == 0;
@@ -109,14 +111,14 @@ void PrinterDevice::State::open_device(const std::string& where, bool configured
   while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) break;  // a file system without locks still takes the report
-    if (deadline.expired()) fail(kDeviceTimeout, Op::kOpenPrinter, ETIMEDOUT);
+    if (deadline.expired()) fail(OsAction::kOpenDevice, ETIMEDOUT);
     waiter.wait(nullptr, 0, deadline, kRetryMs);
   }
 }
 
 void PrinterDevice::write(std::string_view bytes) {
   State& s = *state_;
-  if (!s.fd) throw RunError(kBadFileNameOrNumber, Op::kWritePrinter);
+  if (!s.fd) throw OsError(OsAction::kWriteDevice, EBADF, s.where);  // not open
   s.buffer.append(bytes);
   if (s.buffer.size() >= kPrinterBufferSize) {
     std::string out;
@@ -129,24 +131,15 @@ void PrinterDevice::State::write_out(std::string_view bytes) {
   Deadline deadline = waiter.deadline(timeout_ms);
   const IoResult r = write_all(waiter, fd.get(), bytes, deadline, {.renew_on_progress = true});
   if (r.done == bytes.size()) return;
-  int code = kDeviceIoError;  // the device took fewer bytes than were written
-  if (r.error == EPIPE) {
-    code = kDeviceFault;
-  } else if (r.error == ENOSPC && parallel_port) {
-    code = kOutOfPaper;
-  } else if (r.error == ETIMEDOUT) {
-    code = kDeviceTimeout;
-  }
-  fail(code, Op::kWritePrinter, r.error);
+  fail(parallel_port ? OsAction::kWritePrinterPort : OsAction::kWriteDevice, r.error);
 }
 
-void PrinterDevice::State::fail(int code, Op op, int host_error) {
+void PrinterDevice::State::fail(OsAction action, int error) {
   buffer.clear();
   release();
-  RunError err(code, op, host_error);
-  err.path = where;
-  if (code == kDeviceTimeout) err.reason = printer_timeout_reason(timeout_ms);
-  if (host_error == EPIPE && where.starts_with('|')) err.reason = kCommandLeftReport;
+  OsError err(action, error, where);
+  if (error == ETIMEDOUT) err.reason = printer_timeout_reason(timeout_ms);
+  if (error == EPIPE && where.starts_with('|')) err.reason = kCommandLeftReport;
   throw err;
 }
 
@@ -159,7 +152,7 @@ void PrinterDevice::close() {
   if (s.command.running()) {
     try {
       s.command.finish(s.fd, s.timeout_ms);
-    } catch (RunError& err) {
+    } catch (OsError& err) {
       err.path = s.where;
       throw;
     }

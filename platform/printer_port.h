@@ -9,7 +9,7 @@ namespace ktx {
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
-  // Each throws RunError on a printer fault, as the device does.
+  // Each throws OsError on a printer fault, as the device does.
   virtual void open() = 0;
   virtual bool is_open() const = 0;
   virtual void write(std::string_view bytes) = 0;

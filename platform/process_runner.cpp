@@ -11,7 +11,7 @@
 #include <cerrno>
 
 #include "platform/child_processes.h"
-#include "platform/run_error.h"
+#include "platform/os_error.h"
 
 namespace ktx {
 
@@ -32,7 +32,7 @@ struct Pipe {
 
 Pipe make_pipe() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw RunError(kDeviceUnavailable, Op::kOpenPrinter, errno);
+  if (pipe2(fds, O_CLOEXEC) != 0) throw OsError(OsAction::kStartCommand, errno);
   return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
@@ -68,7 +68,7 @@ StartedProcess SystemRunner::start(const std::string& text) {
   if (pid < 0) {
     const int err = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    throw RunError(kDeviceUnavailable, Op::kOpenPrinter, err);
+    throw OsError(OsAction::kStartCommand, err);
   }
   if (pid == 0) {
     // A session and group of its own, so that the whole command can be ended and nothing of it

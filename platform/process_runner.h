@@ -19,7 +19,7 @@ class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
   // Starts `command` under /bin/sh in a session and process group of its own, signals at their
-  // defaults; throws RunError 68 ("Device unavailable") when it cannot.
+  // defaults; throws OsError kStartCommand when it cannot.
   virtual StartedProcess start(const std::string& command) = 0;
   // Without waiting or reaping: whether it has ended.
   virtual bool has_ended(int pid) = 0;

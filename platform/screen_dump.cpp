@@ -3,7 +3,6 @@
 
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
-#include "platform/env.h"
 #include "platform/staged_output.h"
 
 namespace ktx {
@@ -29,18 +28,16 @@ std::string screen_dump_text(const ScreenCells& cells, int row, int col) {
   return out;
 }
 
-std::string write_screen_dump(Waiter& waiter, const ScreenCells& cells, int row, int col) {
-  const std::string dump = env_value("KTX_SCREEN_DUMP");
-  if (dump.empty()) return {};
-  const char* path = dump.c_str();
+std::string write_screen_dump(Waiter& waiter, const std::string& path, const ScreenCells& cells,
+                              int row, int col) {
+  if (path.empty()) return {};
   try {
     // Not waited for: a FIFO that nobody reads, or a reader that does not take it at once.
-    StagedOutput out(waiter, path, Op::kNone, 0);
+    StagedOutput out(waiter, path, 0);
     out.write(screen_dump_text(cells, row, col));
     out.commit();
-  } catch (const RunError& e) {
-    return std::string("ktxlst: screen dump not written: ") + path + ": " +
-           error_text(e.host_error);
+  } catch (const OsError& e) {
+    return "ktxlst: screen dump not written: " + path + ": " + error_text(e.error);
   }
   return {};
 }

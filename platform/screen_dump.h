@@ -12,9 +12,10 @@ namespace ktx {
 // cell's attribute as two upper-case hex digits, then "cursor ROW COL"; every line ends in \n.
 std::string screen_dump_text(const ScreenCells& cells, int row, int col);
 
-// Writes the dump to the file named by KTX_SCREEN_DUMP; does nothing when it is unset or empty.
+// Writes the dump to the file at `path`; does nothing when the path is empty.
 // The dump is a diagnostic: when it cannot be written at once, it is skipped, and the line to
 // say so on standard error is returned (empty when written or not asked for).
-std::string write_screen_dump(Waiter& waiter, const ScreenCells& cells, int row, int col);
+std::string write_screen_dump(Waiter& waiter, const std::string& path, const ScreenCells& cells,
+                              int row, int col);
 
 }  // namespace ktx

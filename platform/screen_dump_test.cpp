@@ -39,21 +39,18 @@ TEST(ScreenDump, FileIsWrittenOnlyWhenNamed) {
   const std::string path = testing::TempDir() + "ktx_dump_test.txt";
   ::unlink(path.c_str());
 
-  ::unsetenv("KTX_SCREEN_DUMP");
-  EXPECT_EQ(write_screen_dump(waiter, cells, 1, 1), "");
+  EXPECT_EQ(write_screen_dump(waiter, "", cells, 1, 1), "");
   EXPECT_NE(::access(path.c_str(), F_OK), 0);
 
-  ::setenv("KTX_SCREEN_DUMP", path.c_str(), 1);
-  EXPECT_EQ(write_screen_dump(waiter, cells, 3, 7), "");
+  EXPECT_EQ(write_screen_dump(waiter, path, cells, 3, 7), "");
   std::ifstream in(path, std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), screen_dump_text(cells, 3, 7));
 
-  ::setenv("KTX_SCREEN_DUMP", "/nonexistent-dir/dump.txt", 1);
-  EXPECT_EQ(write_screen_dump(waiter, cells, 1, 1),
-            "ktxlst: screen dump not written: /nonexistent-dir/dump.txt: No such file or directory");
-  ::unsetenv("KTX_SCREEN_DUMP");
+  EXPECT_EQ(
+      write_screen_dump(waiter, "/nonexistent-dir/dump.txt", cells, 1, 1),
+      "ktxlst: screen dump not written: /nonexistent-dir/dump.txt: No such file or directory");
   ::unlink(path.c_str());
 }
 
@@ -63,10 +60,8 @@ TEST(ScreenDump, FifoWithoutReaderIsSkippedAtOnce) {
   const std::string path = testing::TempDir() + "ktx_dump_fifo";
   ::unlink(path.c_str());
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  ::setenv("KTX_SCREEN_DUMP", path.c_str(), 1);
-  EXPECT_EQ(write_screen_dump(waiter, cells, 1, 1),
+  EXPECT_EQ(write_screen_dump(waiter, path, cells, 1, 1),
             "ktxlst: screen dump not written: " + path + ": No such device or address");
-  ::unsetenv("KTX_SCREEN_DUMP");
   ::unlink(path.c_str());
 }
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/host_file.h"
+#include "platform/os_error.h"
 
 namespace ktx {
 
@@ -16,28 +16,26 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 256 * 1024;
 
-[[noreturn]] void fail(Op op, int error) {
-  throw RunError(error_code_for_errno(error, true), op, error);
-}
+[[noreturn]] void fail(OsAction action, int error) { throw OsError(action, error); }
 
 }  // namespace
 
-SpoolFile::SpoolFile(Op op) : op_(op) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::string dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
+SpoolFile::SpoolFile(const std::string& dir) {
   fd_.reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (fd_) return;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(op_, errno);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    fail(OsAction::kOpenToWrite, errno);
   std::string name = dir + "/.spool.XXXXXX";
   fd_.reset(::mkostemp(name.data(), O_CLOEXEC));
-  if (!fd_) fail(op_, errno);
+  if (!fd_) fail(OsAction::kOpenToWrite, errno);
   ::unlink(name.c_str());
 }
 
 void SpoolFile::write(Waiter& waiter, std::string_view bytes) {
   Deadline endless = waiter.deadline(-1);
   const IoResult r = write_all(waiter, fd_.get(), bytes, endless);
-  if (r.error != 0 || r.done < bytes.size()) fail(op_, r.error != 0 ? r.error : ENOSPC);
+  if (r.error != 0 || r.done < bytes.size())
+    fail(OsAction::kWrite, r.error != 0 ? r.error : ENOSPC);
 }
 
 IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {

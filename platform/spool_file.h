@@ -3,20 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/descriptor_io.h"
-#include "platform/run_error.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx {
 
+// Where a spool goes when the program names no directory of its own ($TMPDIR).
+inline constexpr const char* kDefaultSpoolDirectory = "/tmp";
+
 class SpoolFile {
  public:
-  // In $TMPDIR (when set and not empty), else /tmp. Throws RunError (the code for the host's
-  // errno, `op`, the errno).
-  explicit SpoolFile(Op op);
+  // In `dir`. Throws OsError (kOpenToWrite or kWrite, the errno).
+  explicit SpoolFile(const std::string& dir);
 
   void write(Waiter& waiter, std::string_view bytes);
   // Everything written so far, from its start, to `fd` through the one write loop; how far it
@@ -24,7 +26,6 @@ class SpoolFile {
   IoResult copy_to(Waiter& waiter, int fd, Deadline& deadline);
 
  private:
-  Op op_;
   UniqueFd fd_;
 };
 

@@ -4,12 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/os_error.h"
 #include "tests/testing/scratch.h"
 
 namespace ktx {
@@ -18,11 +18,8 @@ namespace {
 TEST(SpoolFile, HoldsTheBytesUnnamedAndCopiesThemWhole) {
   ScratchDir dir;
   Waiter waiter;
-  const char* before = std::getenv("TMPDIR");
-  const std::string saved = before ? before : "";
-  setenv("TMPDIR", dir.path().c_str(), 1);
   {
-    SpoolFile spool(Op::kNone);
+    SpoolFile spool(dir.path());
     const std::string big(300 * 1024, 'x');
     spool.write(waiter, "head ");
     spool.write(waiter, big);
@@ -42,22 +39,16 @@ TEST(SpoolFile, HoldsTheBytesUnnamedAndCopiesThemWhole) {
     UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     EXPECT_EQ(spool.copy_to(waiter, full.get(), endless).error, ENOSPC);
   }
-  if (before) {
-    setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
 }
 
-TEST(SpoolFile, AnUnusableDirectoryIsARunError) {
-  setenv("TMPDIR", "/nonexistent/spool", 1);
+TEST(SpoolFile, AnUnusableDirectoryFailsItsOpen) {
   int error = 0;
   try {
-    SpoolFile spool(Op::kNone);
-  } catch (const RunError& e) {
-    error = e.host_error;
+    SpoolFile spool("/nonexistent/spool");
+  } catch (const OsError& e) {
+    EXPECT_EQ(e.action, OsAction::kOpenToWrite);
+    error = e.error;
   }
-  unsetenv("TMPDIR");
   EXPECT_EQ(error, ENOENT);
 }
 

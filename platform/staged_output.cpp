@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "platform/descriptor_io.h"
-#include "platform/host_file.h"
 #include "platform/signals_held.h"
 
 namespace ktx {
@@ -56,31 +55,32 @@ void remove_staged_files_now() {
     if (slot[0]) unlink(slot);
 }
 
-StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms,
-                           DirectWrites direct)
-    : waiter_(&waiter), path_(std::move(path)), op_(op), write_limit_ms_(write_limit_ms) {
+StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_limit_ms,
+                           DirectWrites direct, const std::string& spool_dir)
+    : waiter_(&waiter), path_(std::move(path)), write_limit_ms_(write_limit_ms) {
+  constexpr OsAction kOpen = OsAction::kOpenToWrite;
   struct stat st;
   const bool exists = ::lstat(path_.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) fail(errno);
+  if (!exists && errno != ENOENT) fail(kOpen, errno);
   if (exists && S_ISLNK(st.st_mode)) {
     // Never resolved here and renamed over: the kernel follows the link, and refuses one that
     // a stranger planted in a sticky directory.
     fd_.reset(::open(path_.c_str(), kOpenFlags | O_CREAT, 0666));
-    if (!fd_) fail(errno);
-    if (fstat(fd_.get(), &st) != 0) fail(errno);
-    if (S_ISBLK(st.st_mode)) fail(ENOTSUP);
+    if (!fd_) fail(kOpen, errno);
+    if (fstat(fd_.get(), &st) != 0) fail(kOpen, errno);
+    if (S_ISBLK(st.st_mode)) fail(kOpen, ENOTSUP);
     mode_ = S_ISREG(st.st_mode) ? Mode::kThroughLink : Mode::kDirect;
-    if (direct == DirectWrites::kAtCommit) spool_.emplace(op_);
+    if (direct == DirectWrites::kAtCommit) spool_.emplace(spool_dir);
     return;
   }
   if (exists && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) fail(EISDIR);
-    if (S_ISBLK(st.st_mode)) fail(ENOTSUP);
+    if (S_ISDIR(st.st_mode)) fail(kOpen, EISDIR);
+    if (S_ISBLK(st.st_mode)) fail(kOpen, ENOTSUP);
     // A FIFO nobody reads fails at once (ENXIO) instead of holding the open.
     fd_.reset(::open(path_.c_str(), kOpenFlags));
-    if (!fd_) fail(errno);
+    if (!fd_) fail(kOpen, errno);
     mode_ = Mode::kDirect;
-    if (direct == DirectWrites::kAtCommit) spool_.emplace(op_);
+    if (direct == DirectWrites::kAtCommit) spool_.emplace(spool_dir);
     return;
   }
   const auto [folder, name] = split(path_);
@@ -88,7 +88,7 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t
   {
     SignalsHeld held;
     fd_.reset(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd_) fail(errno);
+    if (!fd_) fail(kOpen, errno);
     temp_ = temp;
     slot_ = take_slot(temp_);
   }
@@ -98,19 +98,20 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t
 
 StagedOutput::~StagedOutput() { abandon(); }
 
-void StagedOutput::fail(int error) {
+void StagedOutput::fail(OsAction action, int error) {
   abandon();
-  throw RunError(error_code_for_errno(error, true), op_, error);
+  throw OsError(action, error, path_);
 }
 
 void StagedOutput::write_out(std::string_view bytes) {
   Deadline deadline = waiter_->deadline(write_limit_ms_);
   const IoResult r = write_all(*waiter_, fd_.get(), bytes, deadline, {.renew_on_progress = true});
-  if (r.error != 0 || r.done < bytes.size()) fail(r.error != 0 ? r.error : ENOSPC);
+  if (r.error != 0 || r.done < bytes.size())
+    fail(OsAction::kWrite, r.error != 0 ? r.error : ENOSPC);
 }
 
 void StagedOutput::write(std::string_view bytes) {
-  if (mode_ == Mode::kDone) throw RunError(kBadFileNameOrNumber, op_);
+  if (mode_ == Mode::kDone) fail(OsAction::kWrite, EBADF);  // already committed or abandoned
   if (spool_) {
     spool_->write(*waiter_, bytes);
   } else if (mode_ == Mode::kThroughLink) {
@@ -123,28 +124,28 @@ void StagedOutput::write(std::string_view bytes) {
 void StagedOutput::commit() {
   switch (mode_) {
     case Mode::kDone:
-      throw RunError(kBadFileNameOrNumber, op_);
+      fail(OsAction::kClose, EBADF);
     case Mode::kDirect:
       if (spool_) copy_spool();
       break;
     case Mode::kThroughLink:
-      if (::ftruncate(fd_.get(), 0) != 0) fail(errno);
+      if (::ftruncate(fd_.get(), 0) != 0) fail(OsAction::kWrite, errno);
       if (spool_) {
         copy_spool();
       } else {
         write_out(held_);
         held_.clear();
       }
-      if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(errno);
+      if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(OsAction::kClose, errno);
       break;
     case Mode::kStaged:
-      if (::fsync(fd_.get()) != 0) fail(errno);
+      if (::fsync(fd_.get()) != 0) fail(OsAction::kClose, errno);
       break;
   }
-  if (const int err = fd_.close(); err != 0) fail(err);
+  if (const int err = fd_.close(); err != 0) fail(OsAction::kClose, err);
   if (mode_ == Mode::kStaged) {
     SignalsHeld held;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(OsAction::kClose, errno);
     if (slot_ >= 0) g_slots[slot_][0] = '\0';
     slot_ = -1;
     temp_.clear();
@@ -155,7 +156,7 @@ void StagedOutput::commit() {
 void StagedOutput::copy_spool() {
   Deadline deadline = waiter_->deadline(write_limit_ms_);
   const IoResult r = spool_->copy_to(*waiter_, fd_.get(), deadline);
-  if (r.error != 0) fail(r.error);
+  if (r.error != 0) fail(OsAction::kWrite, r.error);
 }
 
 void StagedOutput::abandon() {

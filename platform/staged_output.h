@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/monotonic_clock.h"
-#include "platform/run_error.h"
+#include "platform/os_error.h"
 #include "platform/spool_file.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
@@ -26,10 +26,12 @@ enum class DirectWrites { kAsTheyCome, kAtCommit };
 
 class StagedOutput {
  public:
-  // Throws RunError (the code for the host's errno, `op`, the errno). Writes wait at most
+  // Throws OsError (kOpenToWrite, kWrite or kClose, the errno, the path). Writes wait at most
   // `write_limit_ms` for a reader to take bytes (-1: as long as it takes; a signal ends it).
-  StagedOutput(Waiter& waiter, std::string path, Op op, std::int64_t write_limit_ms = -1,
-               DirectWrites direct = DirectWrites::kAsTheyCome);
+  // A spool, for kAtCommit, is made in `spool_dir`.
+  StagedOutput(Waiter& waiter, std::string path, std::int64_t write_limit_ms = -1,
+               DirectWrites direct = DirectWrites::kAsTheyCome,
+               const std::string& spool_dir = kDefaultSpoolDirectory);
   ~StagedOutput();  // abandons what is not committed
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
@@ -45,13 +47,12 @@ class StagedOutput {
 
  private:
   enum class Mode { kStaged, kDirect, kThroughLink, kDone };
-  [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(OsAction action, int error);
   void write_out(std::string_view bytes);
   void copy_spool();
 
   Waiter* waiter_;
   std::string path_;
-  Op op_;
   std::int64_t write_limit_ms_;
   Mode mode_ = Mode::kDone;
   UniqueFd fd_;

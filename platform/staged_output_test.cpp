@@ -1,10 +1,9 @@
 // Staged output on real files, devices, FIFOs and links in a scratch directory.
 #include "platform/staged_output.h"
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/run_error.h"
+#include "platform/os_error.h"
 #include "platform/unique_fd.h"
 #include "tests/testing/scratch.h"
 
@@ -32,11 +31,11 @@ int entries(const std::string& dir) {
 
 int host_error_of(Waiter& waiter, const std::string& path) {
   try {
-    StagedOutput out(waiter, path, Op::kNone);
+    StagedOutput out(waiter, path);
     out.write("x");
     out.commit();
-  } catch (const RunError& e) {
-    return e.host_error;
+  } catch (const OsError& e) {
+    return e.error;
   }
   return 0;
 }
@@ -48,7 +47,7 @@ TEST(StagedOutput, RegularFileIsReplacedWholeAtCommitOnly) {
   put(path, "old");
   chmod(path.c_str(), 0640);
   {
-    StagedOutput out(waiter, path, Op::kNone);
+    StagedOutput out(waiter, path);
     out.write("new ");
     EXPECT_EQ(read_file(path), "old");
     out.write("bytes");
@@ -68,13 +67,13 @@ TEST(StagedOutput, AbandonLeavesTheFileAndNoTemporary) {
   const std::string path = dir.path() + "/index.bin";
   put(path, "old");
   {
-    StagedOutput out(waiter, path, Op::kNone);
+    StagedOutput out(waiter, path);
     out.write("half");
   }
   EXPECT_EQ(read_file(path), "old");
   EXPECT_EQ(entries(dir.path()), 1);
   {
-    StagedOutput out(waiter, dir.path() + "/new.bin", Op::kNone);
+    StagedOutput out(waiter, dir.path() + "/new.bin");
     out.write("half");
     out.abandon();
   }
@@ -89,7 +88,7 @@ TEST(StagedOutput, PlantedLinkAtAGuessableNameIsNeverWritten) {
   const std::string path = dir.path() + "/out.bin";
   for (const std::string& guess : {path + ".ktxidx-tmp", dir.path() + "/.out.bin.tmp"})
     ASSERT_EQ(symlink(victim.c_str(), guess.c_str()), 0);
-  StagedOutput out(waiter, path, Op::kNone);
+  StagedOutput out(waiter, path);
   out.write("index");
   out.commit();
   EXPECT_EQ(read_file(victim), "keep");
@@ -104,7 +103,7 @@ TEST(StagedOutput, LinkStaysAndItsFileGetsTheBytes) {
   put(real, "old");
   ASSERT_EQ(symlink("real", link.c_str()), 0);
   {
-    StagedOutput out(waiter, link, Op::kNone);
+    StagedOutput out(waiter, link);
     out.write("new");
     EXPECT_EQ(read_file(real), "old");
     out.commit();
@@ -115,7 +114,7 @@ TEST(StagedOutput, LinkStaysAndItsFileGetsTheBytes) {
   EXPECT_EQ(read_file(real), "new");
   // A link to a name not there yet: the kernel creates the file it leads to.
   ASSERT_EQ(symlink("fresh", (dir.path() + "/dangling").c_str()), 0);
-  StagedOutput fresh(waiter, dir.path() + "/dangling", Op::kNone);
+  StagedOutput fresh(waiter, dir.path() + "/dangling");
   fresh.write("made");
   fresh.commit();
   EXPECT_EQ(read_file(dir.path() + "/fresh"), "made");
@@ -125,7 +124,7 @@ TEST(StagedOutput, DevicesAndFifosAreWrittenDirectlyOrRefused) {
   ScratchDir dir;
   Waiter waiter;
   {
-    StagedOutput null(waiter, "/dev/null", Op::kNone);
+    StagedOutput null(waiter, "/dev/null");
     EXPECT_TRUE(null.direct());
     null.write("checked, not kept");
     null.commit();
@@ -139,7 +138,7 @@ TEST(StagedOutput, DevicesAndFifosAreWrittenDirectlyOrRefused) {
   EXPECT_EQ(host_error_of(waiter, fifo), ENXIO);  // no reader: at once, not a hang
   UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   {
-    StagedOutput out(waiter, fifo, Op::kNone);
+    StagedOutput out(waiter, fifo);
     EXPECT_TRUE(out.direct());
     out.write("through");
     out.commit();
@@ -163,12 +162,12 @@ TEST(StagedOutput, FifoWhoseReaderStopsReadingTimesOut) {
   const std::string fifo = dir.path() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  StagedOutput out(waiter, fifo, Op::kNone, 0);
+  StagedOutput out(waiter, fifo, 0);
   int error = 0;
   try {
     out.write(std::string(1 << 20, 'x'));
-  } catch (const RunError& e) {
-    error = e.host_error;
+  } catch (const OsError& e) {
+    error = e.error;
   }
   EXPECT_EQ(error, ETIMEDOUT);
 }
@@ -183,7 +182,7 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   char buf[64] = {};
   {
-    StagedOutput out(waiter, fifo, Op::kNone, -1, DirectWrites::kAtCommit);
+    StagedOutput out(waiter, fifo, -1, DirectWrites::kAtCommit);
     EXPECT_TRUE(out.direct());
     out.write("half a run");
     EXPECT_EQ(::read(reader.get(), buf, sizeof buf), -1);
@@ -191,7 +190,7 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   }
   EXPECT_EQ(::read(reader.get(), buf, sizeof buf), 0);  // abandoned: the end, and nothing before it
   {
-    StagedOutput out(waiter, fifo, Op::kNone, -1, DirectWrites::kAtCommit);
+    StagedOutput out(waiter, fifo, -1, DirectWrites::kAtCommit);
     out.write("whole ");
     out.write("run");
     out.commit();
@@ -202,7 +201,7 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   const std::string real = dir.path() + "/real";
   put(real, "old");
   ASSERT_EQ(symlink("real", (dir.path() + "/link").c_str()), 0);
-  StagedOutput out(waiter, dir.path() + "/link", Op::kNone, -1, DirectWrites::kAtCommit);
+  StagedOutput out(waiter, dir.path() + "/link", -1, DirectWrites::kAtCommit);
   out.write("new");
   EXPECT_EQ(read_file(real), "old");
   out.commit();

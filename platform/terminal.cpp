@@ -14,9 +14,8 @@
 #include <type_traits>
 
 #include "platform/descriptor_io.h"
-#include "platform/env.h"
 #include "platform/key_decoder.h"
-#include "platform/run_error.h"
+#include "platform/program_end.h"
 #include "platform/screen_render.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_signals.h"
@@ -282,7 +281,7 @@ std::string next_key(State& s, bool block) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd)
+TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd, TerminalLook look)
     : state_(std::make_unique<State>(waiter)) {
   State& s = *state_;
   s.in_fd = in_fd;
@@ -300,9 +299,8 @@ TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd)
                        false);
   if (s.out_tty) {
     s.size = query_size(out_fd);
-    s.view.charset = locale_terminal_charset();
-    // NO_COLOR set to anything but empty asks for the layout without its colours.
-    s.view.colour = env_value("NO_COLOR").empty();
+    s.view.charset = look.charset;
+    s.view.colour = look.colour;
   }
   // Whatever is held back is on the screen while the program waits; a resize or a resume that
   // wakes a wait is drawn at once. An Esc seen during a frame's own wait stops the next one.
@@ -405,14 +403,14 @@ void TerminalHost::finish(const ScreenCells& cells, std::string_view main_screen
   if (s.out_tty && !s.out_gone && !main_screen_text.empty()) write_out(s, main_screen_text);
 }
 
-std::unique_ptr<TerminalHost> start_terminal_host(Waiter& waiter) {
-  return std::make_unique<TerminalHost>(waiter, STDIN_FILENO, STDOUT_FILENO);
+std::unique_ptr<TerminalHost> start_terminal_host(Waiter& waiter, TerminalLook look) {
+  return std::make_unique<TerminalHost>(waiter, STDIN_FILENO, STDOUT_FILENO, look);
 }
 
 // No keyboard descriptor: poll() skips a negative one, so the waits see only the wake-ups of
 // signals, and nothing takes the terminal's modes.
-std::unique_ptr<TerminalHost> start_display_host(Waiter& waiter) {
-  return std::make_unique<TerminalHost>(waiter, -1, STDOUT_FILENO);
+std::unique_ptr<TerminalHost> start_display_host(Waiter& waiter, TerminalLook look) {
+  return std::make_unique<TerminalHost>(waiter, -1, STDOUT_FILENO, look);
 }
 
 }  // namespace ktx

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/console_host.h"
+#include "platform/terminal_charset.h"
 #include "platform/wait.h"
 
 namespace ktx {
@@ -15,10 +16,17 @@ namespace ktx {
 // On a terminal smaller than 80 x 25 the top left part of the screen that fits is drawn above the
 // terminal's last row, which reads "ktxlst needs an 80 x 25 terminal"; the dialogue goes on, and
 // the whole screen is drawn again as soon as the terminal is large enough.
+// How the screen is drawn on a terminal: the character set it shows, and whether in colour (off:
+// the layout in the terminal's own colours, reverse video to highlight).
+struct TerminalLook {
+  TerminalCharset charset = TerminalCharset::kAscii;
+  bool colour = true;
+};
+
 class TerminalHost : public ConsoleHost {
  public:
   // Draws and waits through `waiter`, which lives as long as the host.
-  TerminalHost(Waiter& waiter, int in_fd, int out_fd);
+  TerminalHost(Waiter& waiter, int in_fd, int out_fd, TerminalLook look);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -41,9 +49,9 @@ class TerminalHost : public ConsoleHost {
 };
 
 // The host on standard input and standard output.
-std::unique_ptr<TerminalHost> start_terminal_host(Waiter& waiter);
+std::unique_ptr<TerminalHost> start_terminal_host(Waiter& waiter, TerminalLook look);
 // The host on standard output alone, for a run whose keys are given in advance: standard input is
 // not read and its modes stay as they are (Ctrl+C stays an interrupt); polls find no key.
-std::unique_ptr<TerminalHost> start_display_host(Waiter& waiter);
+std::unique_ptr<TerminalHost> start_display_host(Waiter& waiter, TerminalLook look);
 
 }  // namespace ktx

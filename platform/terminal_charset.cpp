@@ -7,7 +7,6 @@
 #include <array>
 
 #include "platform/cp437.h"
-#include "platform/env.h"
 
 namespace ktx {
 
@@ -71,19 +70,23 @@ TerminalCharset charset_for_locale_name(std::string_view name) {
   return charset_for_codeset(codeset);
 }
 
-TerminalCharset locale_terminal_charset() {
+TerminalCharset locale_terminal_charset(const LocaleVariables& vars) {
+  // The first that is set and not empty chooses, as for the C library's own "" locale.
+  std::string name = "C";
+  for (const std::string* v : {&vars.lc_all, &vars.lc_ctype, &vars.lang}) {
+    if (!v->empty()) {
+      name = *v;
+      break;
+    }
+  }
   // A locale object of our own: the program's global locale (and with it number formatting)
   // stays "C".
-  if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+  if (locale_t loc = newlocale(LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(nullptr))) {
     const TerminalCharset charset = charset_for_codeset(nl_langinfo_l(CODESET, loc));
     freelocale(loc);
     return charset;
   }
-  for (VariableName var : {VariableName("LC_ALL"), VariableName("LC_CTYPE"), VariableName("LANG")}) {
-    const std::string value = env_value(var);
-    if (!value.empty()) return charset_for_locale_name(value);
-  }
-  return TerminalCharset::kAscii;
+  return charset_for_locale_name(name);
 }
 
 char ascii_look_alike(std::uint8_t code) { return kLookAlikes[code]; }

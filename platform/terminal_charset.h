@@ -17,9 +17,14 @@ TerminalCharset charset_for_codeset(std::string_view codeset);
 // that names none counts as ASCII.
 TerminalCharset charset_for_locale_name(std::string_view name);
 
-// The character set of the locale the environment chooses (LC_ALL, LC_CTYPE, LANG). A locale the
-// system does not have is judged by its name.
-TerminalCharset locale_terminal_charset();
+// The locale variables, as the environment gives them (empty when unset).
+struct LocaleVariables {
+  std::string lc_all, lc_ctype, lang;
+};
+
+// The character set of the locale the variables choose. A locale the system does not have is
+// judged by its name.
+TerminalCharset locale_terminal_charset(const LocaleVariables& vars);
 
 // The printable ASCII character that looks most like the glyph of a code ('#' for the full
 // block, '+' for box corners, 'e' for e acute).

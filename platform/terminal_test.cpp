@@ -16,11 +16,13 @@
 #include <functional>
 #include <thread>
 
-#include "platform/run_error.h"
+#include "platform/program_end.h"
 #include "platform/screen_render.h"
 
 namespace ktx {
 namespace {
+
+constexpr TerminalLook kLook{TerminalCharset::kUtf8, true};
 
 ScreenCells blue_screen_with(std::string_view text) {
   ScreenCells cells;
@@ -63,7 +65,7 @@ struct Pipe {
 TEST(TerminalHostOnPipes, KeysAreRawBytesUntilTheEndOfInput) {
   Pipe in, out;
   Waiter waiter;
-  TerminalHost host(waiter, in.r, out.w);
+  TerminalHost host(waiter, in.r, out.w, {});
   const ScreenCells cells = blue_screen_with("Hello");
   EXPECT_FALSE(host.stdin_is_console());
   EXPECT_FALSE(host.stdout_is_console());
@@ -91,7 +93,7 @@ TEST(TerminalHostOnPipes, KeysAreRawBytesUntilTheEndOfInput) {
 TEST(TerminalHostOnPipes, TerminatingSignalEndsTheNextPoll) {
   Pipe in, out;
   Waiter waiter;
-  TerminalHost host(waiter, in.r, out.w);
+  TerminalHost host(waiter, in.r, out.w, {});
   const ScreenCells cells{};
   ::raise(SIGTERM);
   for (int i = 0; i < 2; ++i) {  // and every poll after it
@@ -107,7 +109,7 @@ TEST(TerminalHostOnPipes, TerminatingSignalEndsTheNextPoll) {
 TEST(TerminalHostOnPipes, WaitingForAKeyWakesOnASignal) {
   Pipe in, out;
   Waiter waiter;
-  TerminalHost host(waiter, in.r, out.w);
+  TerminalHost host(waiter, in.r, out.w, {});
   const ScreenCells cells{};
   std::thread later([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -210,7 +212,7 @@ TEST(TerminalHostOnPty, DrawsDecodesKeysAndGivesTheTerminalBack) {
     termios before{}, during{}, after{};
     ::tcgetattr(0, &before);
     Waiter waiter;
-    auto host = start_terminal_host(waiter);
+    auto host = start_terminal_host(waiter, kLook);
     const ScreenCells cells = blue_screen_with("Kartolux");
     host->screen_changed(cells);
     std::string keys;
@@ -246,7 +248,7 @@ TEST(TerminalHostOnPty, DrawsDecodesKeysAndGivesTheTerminalBack) {
 TEST(TerminalHostOnPty, LateRestOfACutSequenceIsDropped) {
   PtyChild child(25, 80, [] {
     Waiter waiter;
-    auto host = start_terminal_host(waiter);
+    auto host = start_terminal_host(waiter, kLook);
     const ScreenCells cells = blue_screen_with("Ready");
     host->screen_changed(cells);
     std::string keys;
@@ -274,7 +276,7 @@ TEST(TerminalHostOnPty, LateRestOfACutSequenceIsDropped) {
 TEST(TerminalHostOnPty, SignalEndsTheWaitAndTheTerminalIsGivenBack) {
   PtyChild child(25, 80, [] {
     Waiter waiter;
-    auto host = start_terminal_host(waiter);
+    auto host = start_terminal_host(waiter, kLook);
     const ScreenCells cells = blue_screen_with("waiting");
     try {
       host->wait_key(cells);
@@ -295,7 +297,7 @@ TEST(TerminalHostOnPty, SignalEndsTheWaitAndTheTerminalIsGivenBack) {
 TEST(TerminalHostOnPty, CrashGivesTheTerminalBackAndStillDies) {
   PtyChild child(25, 80, [] {
     Waiter waiter;
-    auto host = start_terminal_host(waiter);
+    auto host = start_terminal_host(waiter, kLook);
     host->wait_key(blue_screen_with("about to crash"));
     ::abort();
     return 1;
@@ -314,7 +316,7 @@ TEST(TerminalHostOnPty, CrashGivesTheTerminalBackAndStillDies) {
 // A dialogue waiting for "q" on a blue screen.
 int wait_for_q() {
   Waiter waiter;
-  auto host = start_terminal_host(waiter);
+  auto host = start_terminal_host(waiter, kLook);
   const ScreenCells cells = blue_screen_with("Kartolux");
   const std::string key = host->wait_key(cells);
   host->finish(cells, "");
@@ -389,7 +391,7 @@ TEST(TerminalHostOnPty, StopThatNoShellCouldContinueIsDroppedAndTheTerminalTaken
 TEST(TerminalHostOnPty, SmallTerminalShowsTheNoticeAndRedrawsWhenItGrows) {
   PtyChild child(20, 60, [] {
     Waiter waiter;
-    auto host = start_terminal_host(waiter);
+    auto host = start_terminal_host(waiter, kLook);
     const ScreenCells cells = blue_screen_with("Map Number");
     const std::string key = host->wait_key(cells);
     host->finish(cells, "");

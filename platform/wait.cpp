@@ -7,7 +7,8 @@
 
 #include <cerrno>
 
-#include "platform/run_error.h"
+#include "platform/os_error.h"
+#include "platform/program_end.h"
 #include "platform/terminal_signals.h"
 
 namespace ktx {
@@ -77,8 +78,7 @@ int Waiter::wait(WaitFd* fds, std::size_t n, const Deadline& deadline, int cap_m
   const std::size_t first_watched = all_.size();
   for (const Watched& w : watched_) all_.push_back({w.fd, kReadable, 0});
   const int ready = poller_->poll(all_.data(), all_.size(), deadline.remaining_ms(cap_ms));
-  if (ready < 0 && errno != EINTR && errno != EAGAIN)
-    throw RunError(kDeviceIoError, Op::kNone, errno);
+  if (ready < 0 && errno != EINTR && errno != EAGAIN) throw OsError(OsAction::kWait, errno);
   int count = 0;
   for (std::size_t i = 0; i < n; ++i) {
     fds[i].revents = ready > 0 ? all_[i].revents : 0;

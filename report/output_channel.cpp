@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-#include "platform/run_error.h"
+#include "dos/dos_path.h"
+#include "dos/host_errors.h"
+#include "dos/run_error.h"
 
 namespace ktx {
 
@@ -44,18 +46,20 @@ int OutputChannel::column() const { return is_printer(destination_) ? device_col
 void OutputChannel::write(std::string_view bytes) {
   if (!open_) throw RunError(kBadFileNameOrNumber, Op::kPrint);
   if (is_printer(destination_)) {
-    // The printer device follows every carriage return with a line feed of its own.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] != '\r') continue;
-      printer_.write(bytes.substr(start, i + 1 - start));
-      printer_.write("\n");
-      start = i + 1;
-    }
-    printer_.write(bytes.substr(start));
+    as_run_error(DosFile::kPrinter, [&] {
+      // The printer device follows every carriage return with a line feed of its own.
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') continue;
+        printer_.write(bytes.substr(start, i + 1 - start));
+        printer_.write("\n");
+        start = i + 1;
+      }
+      printer_.write(bytes.substr(start));
+    });
     device_column_ = advance_column(device_column_, bytes, true);
   } else {
-    file_.write(bytes);
+    as_run_error(DosFile::kDiskFile, [&] { file_.write(bytes); });
     file_column_ = advance_column(file_column_, bytes, false);
   }
 }
@@ -63,19 +67,23 @@ void OutputChannel::write(std::string_view bytes) {
 void OutputChannel::line_end() {
   if (!open_) throw RunError(kBadFileNameOrNumber, Op::kPrint);
   if (is_printer(destination_)) {
-    printer_.write("\r\n");  // exactly one carriage return and one line feed
+    // exactly one carriage return and one line feed
+    as_run_error(DosFile::kPrinter, [&] { printer_.write("\r\n"); });
     device_column_ = 0;
   } else {
-    file_.write("\r\n");
+    as_run_error(DosFile::kDiskFile, [&] { file_.write("\r\n"); });
     file_column_ = 0;
   }
 }
 
 void OutputChannel::open(int destination, const std::string& install_dir) {
   if (is_printer(destination)) {
-    printer_.open();
+    as_run_error(DosFile::kPrinter, [&] { printer_.open(); });
   } else {
-    file_ = HostFile::create(waiter_, install_dir + "KTXLST.TXT", Op::kOpenDiskFile);
+    // An existing file whose name differs only in case is the one emptied.
+    const std::string path =
+        host_path_to_open(install_dir + "KTXLST.TXT", drives_, Op::kOpenDiskFile);
+    file_ = as_run_error(DosFile::kDiskFile, [&] { return HostFile::create(waiter_, path); });
     file_column_ = 0;
   }
   destination_ = destination;
@@ -89,9 +97,9 @@ void OutputChannel::close() {
   if (!open_) return;
   open_ = false;
   if (is_printer(destination_)) {
-    printer_.close();
+    as_run_error(DosFile::kPrinter, [&] { printer_.close(); });
   } else {
-    file_.close();
+    as_run_error(DosFile::kDiskFile, [&] { file_.close(); });
   }
 }
 
@@ -141,7 +149,7 @@ std::string time_text(const LocalTime& t) {
   return buf;
 }
 
-std::string date_text_now() { return date_text(local_time_now()); }
-std::string time_text_now() { return time_text(local_time_now()); }
+std::string date_text_now(const WallClock& clock) { return date_text(clock.now()); }
+std::string time_text_now(const WallClock& clock) { return time_text(clock.now()); }
 
 }  // namespace ktx

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_path.h"
 #include "format/print.h"
 #include "platform/clock.h"
 #include "platform/host_file.h"
@@ -25,12 +26,22 @@ DeviceSequences device_sequences(int destination);
 // column in the run state; for the disk file it starts at 0 when the file is opened.
 class OutputChannel : public PrintTarget {
  public:
-  // Every wait for the file or the printer is `waiter`'s; the printer is the host's "LPT1:", or
-  // `printer` when one is given (a fake in a test).
-  OutputChannel(int& device_column, Waiter& waiter)
-      : device_column_(device_column), waiter_(waiter), device_(waiter), printer_(device_) {}
-  OutputChannel(int& device_column, Waiter& waiter, PrinterPort& printer)
-      : device_column_(device_column), waiter_(waiter), device_(waiter), printer_(printer) {}
+  // Every wait for the file or the printer is `waiter`'s; the printer is the host's "LPT1:" as
+  // `printer` says, or `port` when one is given (a fake in a test). The disk file's DOS path
+  // is resolved over `drives`.
+  OutputChannel(int& device_column, Waiter& waiter, const PrinterSettings& printer,
+                const DosDrives& drives)
+      : device_column_(device_column),
+        waiter_(waiter),
+        drives_(drives),
+        device_(waiter, printer),
+        printer_(device_) {}
+  OutputChannel(int& device_column, Waiter& waiter, PrinterPort& port, const DosDrives& drives = {})
+      : device_column_(device_column),
+        waiter_(waiter),
+        drives_(drives),
+        device_(waiter, {}),
+        printer_(port) {}
 
   bool is_open() const { return open_; }
   int destination() const { return destination_; }
@@ -50,6 +61,7 @@ class OutputChannel : public PrintTarget {
  private:
   int& device_column_;
   Waiter& waiter_;
+  DosDrives drives_;
   int file_column_ = 0;
   int width_ = kUnlimitedWidth;
   int destination_ = 0;
@@ -72,7 +84,7 @@ void write_device_finish(OutputChannel& ch);
 // second); the *_now forms read the clock at the moment they are asked for.
 std::string date_text(const LocalTime& t);
 std::string time_text(const LocalTime& t);
-std::string date_text_now();
-std::string time_text_now();
+std::string date_text_now(const WallClock& clock);
+std::string time_text_now(const WallClock& clock);
 
 }  // namespace ktx

@@ -17,7 +17,11 @@ namespace {
 
 class OutputChannelTest : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv("KTX_LPT1"); }
+  void name_printer(const std::string& target) {
+    printer_.target = target;
+    printer_.named = true;
+  }
+  PrinterSettings printer_;
   ScratchDir scratch_;
   const std::string dir_ = scratch_.path();
   const std::string install_ = dir_ + "\\";
@@ -44,7 +48,7 @@ TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
 TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
   std::ofstream(dir_ + "/ktxlst.txt") << "an earlier report, longer than the new one\r\n";
   int device_column = 7;
-  OutputChannel ch(device_column, waiter_);
+  OutputChannel ch(device_column, waiter_, printer_, {});
   open_output_channel(ch, kDiskFile, install_);
   EXPECT_EQ(ch.column(), 0);
   EXPECT_EQ(ch.line_width(), 255);
@@ -62,10 +66,10 @@ TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
 
 TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
   const std::string lpt = dir_ + "/lpt1.prn";
-  setenv("KTX_LPT1", lpt.c_str(), 1);
+  name_printer(lpt);
   int device_column = 0;
   {
-    OutputChannel ch(device_column, waiter_);
+    OutputChannel ch(device_column, waiter_, printer_, {});
     open_output_channel(ch, kLaserPrinter, install_);
     write_device_setup(ch);
     EXPECT_EQ(ch.column(), 32);
@@ -76,7 +80,7 @@ TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
     close_output_channel(ch);
   }
   EXPECT_EQ(device_column, 1 + 4 + 1);
-  OutputChannel again(device_column, waiter_);
+  OutputChannel again(device_column, waiter_, printer_, {});
   open_output_channel(again, kEpsonPrinter, install_);
   EXPECT_EQ(again.column(), 6);
   again.write("z");
@@ -87,9 +91,9 @@ TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
 
 TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
   const std::string out = dir_ + "/piped.prn";
-  setenv("KTX_LPT1", ("|cat > '" + out + "'").c_str(), 1);
+  name_printer(("|cat > '" + out + "'"));
   int device_column = 0;
-  OutputChannel ch(device_column, waiter_);
+  OutputChannel ch(device_column, waiter_, printer_, {});
   open_output_channel(ch, kEpsonPrinter, install_);
   write_device_setup(ch);
   ch.write("line");
@@ -102,8 +106,8 @@ TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
 TEST_F(OutputChannelTest, PrinterFailures) {
   int device_column = 0;
   {
-    setenv("KTX_LPT1", "|exit 3", 1);
-    OutputChannel ch(device_column, waiter_);
+    name_printer("|exit 3");
+    OutputChannel ch(device_column, waiter_, printer_, {});
     open_output_channel(ch, kLaserPrinter, install_);
     try {
       close_output_channel(ch);
@@ -113,8 +117,8 @@ TEST_F(OutputChannelTest, PrinterFailures) {
     }
   }
   {
-    setenv("KTX_LPT1", (dir_ + "/no/such/dir").c_str(), 1);
-    OutputChannel ch(device_column, waiter_);
+    name_printer((dir_ + "/no/such/dir"));
+    OutputChannel ch(device_column, waiter_, printer_, {});
     try {
       open_output_channel(ch, kLaserPrinter, install_);
       FAIL();
@@ -125,8 +129,8 @@ TEST_F(OutputChannelTest, PrinterFailures) {
   }
   struct stat st;
   if (stat("/dev/lp0", &st) != 0) {
-    unsetenv("KTX_LPT1");
-    OutputChannel ch(device_column, waiter_);
+    printer_ = {};
+    OutputChannel ch(device_column, waiter_, printer_, {});
     try {
       open_output_channel(ch, kEpsonPrinter, install_);
       FAIL();
@@ -165,24 +169,40 @@ TEST(OutputChannelOnAFakePrinter, EveryCarriageReturnGetsItsLineFeed) {
   }
 }
 
-TEST(OutputChannelOnAFakePrinter, FaultsReachTheReport) {
+TEST(OutputChannelOnAFakePrinter, FaultsReachTheReportAtTheirAddresses) {
   using Call = FakePrinterPort::Call;
-  for (const Call call : {Call::kOpen, Call::kWrite, Call::kClose}) {
+  struct Case {
+    Call call;
+    OsAction action;
+    int error;
+    int code;
+    Op op;
+  };
+  const Case cases[] = {
+      {Call::kOpen, OsAction::kOpenDevice, ENXIO, kDeviceUnavailable, Op::kOpenPrinter},
+      {Call::kWrite, OsAction::kWritePrinterPort, ENOSPC, kOutOfPaper, Op::kWritePrinter},
+      {Call::kClose, OsAction::kFinishCommand, EPIPE, kDeviceFault, Op::kClosePrinter},
+  };
+  for (const Case& c : cases) {
     Waiter waiter;
     FakePrinterPort port;
-    port.fail_on = call;
-    port.fail_code = kOutOfPaper;
+    port.fail_on = c.call;
+    port.fail_action = c.action;
+    port.fail_error = c.error;
     int device_column = 0;
     OutputChannel ch(device_column, waiter, port);
     int code = 0;
+    Op op = Op::kNone;
     try {
       open_output_channel(ch, kEpsonPrinter, "");
       write_device_setup(ch);
       close_output_channel(ch);
     } catch (const RunError& e) {
       code = e.code;
+      op = e.op;
     }
-    EXPECT_EQ(code, kOutOfPaper) << static_cast<int>(call);
+    EXPECT_EQ(code, c.code) << static_cast<int>(c.call);
+    EXPECT_EQ(op, c.op) << static_cast<int>(c.call);
     EXPECT_FALSE(port.is_open());
   }
 }

@@ -4,6 +4,7 @@
 #include "console/keyboard.h"
 #include "console/screen_print.h"
 #include "mapindex/map_index.h"
+#include "platform/program_end.h"
 #include "report/catalogue.h"
 #include "report/menu_text.h"
 #include "report/progress.h"
@@ -55,8 +56,8 @@ void print_count_class_and_clock(PrintStatement& st, const RunState& rs) {
   print_map_count(st, rs.map_count);
   print_text(st, " Maps", Sep::kComma);
   print_text(st, rs.display_class, Sep::kComma);
-  print_text(st, date_text_now(), Sep::kComma);  // read anew for every footer
-  print_text(st, time_text_now(), Sep::kComma);
+  print_text(st, date_text_now(*rs.clock), Sep::kComma);  // read anew for every footer
+  print_text(st, time_text_now(*rs.clock), Sep::kComma);
 }
 
 void write_page_footer(PrintTarget& ch, const RunState& rs, int page) {
@@ -107,7 +108,7 @@ namespace {
 
 void list_maps(Console& con, RunState& rs, OutputChannel& ch) {
   rs.maps_listed = 0;
-  MapIndex index = open_index(rs.install_dir, rs.index_name);
+  MapIndex index = open_index(rs.install_dir, rs.index_name, rs.drives);
   // The only sign of a damaged index; the reports still list the header's count.
   if (index.count_mismatch) beep(con);
   rs.display_class = index.display_class;

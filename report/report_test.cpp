@@ -2,15 +2,14 @@
 #include "report/report.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "mapindex/map_index.h"
-#include "tests/testing/fake_printer_port.h"
 #include "tests/testing/fake_host.h"
+#include "tests/testing/fake_printer_port.h"
 #include "tests/testing/memory_channel.h"
 #include "tests/testing/scratch.h"
 #include "tests/testing/screen_text.h"
@@ -47,15 +46,12 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KTX_LPT1", (dir_ + "/lpt1.prn").c_str(), 1);
-    setenv("KTX_CLOCK", "1999-12-31 08:00:00.00", 1);
+    rs_.printer.target = dir_ + "/lpt1.prn";
+    rs_.printer.named = true;
+    rs_.clock = &clock_;
     con_.host = &host_;
     rs_.install_dir = dir_ + "\\";
     rs_.index_name = "KTXMAPDB.BIN";
-  }
-  void TearDown() override {
-    unsetenv("KTX_LPT1");
-    unsetenv("KTX_CLOCK");
   }
 
   // Runs one report and returns what reached its destination.
@@ -64,7 +60,7 @@ class ReportTest : public ::testing::Test {
         << index_bytes(maps, header_count < 0 ? maps : header_count);
     rs_.sort_option = sort;
     rs_.destination = destination;
-    OutputChannel ch(rs_.printer_column, waiter_);
+    OutputChannel ch(rs_.printer_column, waiter_, rs_.printer, rs_.drives);
     run_report(con_, rs_, ch);
     close_output_channel(ch);
     const std::string out =
@@ -78,6 +74,7 @@ class ReportTest : public ::testing::Test {
   const std::string dir_ = scratch_.path();
   FakeHost host_;
   Console con_;
+  const FrozenWallClock clock_{{1999, 12, 31, 8, 0, 0, 0}};
   RunState rs_;
 };
 

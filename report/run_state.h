@@ -1,15 +1,23 @@
-// The run state: what start-up found, the choices of the current pass, what the last opened index
-// said, and the printer's device column, which lives for the whole run.
+// The run state: the settings the program was started with, what start-up found, the choices of
+// the current pass, what the last opened index said, and the printer's device column, which
+// lives for the whole run.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "dos/dos_path.h"
+#include "platform/clock.h"
+#include "platform/printer_device.h"
 
 namespace ktx {
 
 enum Destination : int { kLaserPrinter = 2, kEpsonPrinter = 3, kDiskFile = 4 };
 
 struct RunState {
+  DosDrives drives;                               // where the DOS drives are on the host
+  PrinterSettings printer;                        // where "LPT1:" is
+  const WallClock* clock = &system_wall_clock();  // the footers' date and time
   std::string install_dir;  // ends with a backslash
   std::string index_name;   // "KTXMAPDB.BIN" or "KTXWMPDB.BIN"
   int sort_option = 0;      // 1-4

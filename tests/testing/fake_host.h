@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/console_host.h"
-#include "platform/run_error.h"
+#include "platform/program_end.h"
 
 namespace ktx {
 

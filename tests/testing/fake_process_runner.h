@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "platform/os_error.h"
 #include "platform/process_runner.h"
-#include "platform/run_error.h"
 
 namespace ktx {
 
@@ -25,7 +25,7 @@ class FakeProcessRunner final : public ProcessRunner {
     command = text;
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
-      throw RunError(kDeviceUnavailable, Op::kOpenPrinter);
+      throw OsError(OsAction::kStartCommand, 0);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     fcntl(in[0], F_SETFL, O_NONBLOCK);
     fcntl(out[0], F_SETFL, O_NONBLOCK);

@@ -1,0 +1,30 @@
+// ktxidx's environment, each variable read once by its exact name.
+#include "ktxidx/settings.h"
+
+#include <cstdlib>
+
+#include "platform/terminal_charset.h"
+
+namespace ktx {
+
+namespace {
+
+std::string value(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  return v ? std::string(v) : std::string();
+}
+
+}  // namespace
+
+IdxSettings read_idx_settings() {
+  IdxSettings s;
+  s.windir = value("windir");
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    s.drives.directory[static_cast<std::size_t>(letter - 'A')] =
+        value(std::string("KTX_DRIVE_") + letter);
+  s.utf8 = locale_terminal_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) ==
+           TerminalCharset::kUtf8;
+  return s;
+}
+
+}  // namespace ktx

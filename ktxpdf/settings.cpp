@@ -1,0 +1,32 @@
+// ktxpdf's environment, each variable read once by its exact name.
+#include "ktxpdf/settings.h"
+
+#include <cstdlib>
+
+#include "platform/spool_file.h"
+
+namespace ktx::pdf {
+
+namespace {
+
+std::optional<std::string> value(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+}  // namespace
+
+Settings read_settings() {
+  Settings s;
+  s.papersize = value("PAPERSIZE");
+  s.paperconf = value("PAPERCONF");
+  s.spool_dir = value("TMPDIR").value_or(kDefaultSpoolDirectory);
+  s.source_date_epoch = value("SOURCE_DATE_EPOCH");
+  s.font = value("KTXPDF_FONT");
+  const LocaleVariables locale{value("LC_ALL").value_or(""), value("LC_CTYPE").value_or(""),
+                               value("LANG").value_or("")};
+  s.utf8 = locale_terminal_charset(locale) == TerminalCharset::kUtf8;
+  return s;
+}
+
+}  // namespace ktx::pdf

@@ -1,0 +1,23 @@
+// What ktxpdf takes from its environment, read once at the start and passed down.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/terminal_charset.h"
+
+namespace ktx::pdf {
+
+// Each is none when unset or empty.
+struct Settings {
+  std::optional<std::string> papersize;  // PAPERSIZE: the paper, as libpaper names it
+  std::optional<std::string> paperconf;  // PAPERCONF: the file that names the paper
+  std::string spool_dir;                 // TMPDIR, else /tmp: where a PDF waits to be copied
+  std::optional<std::string> source_date_epoch;  // SOURCE_DATE_EPOCH: the PDF's dates
+  std::optional<std::string> font;               // KTXPDF_FONT: the font file to use
+  bool utf8 = false;                             // LC_ALL, LC_CTYPE, LANG: messages in UTF-8
+};
+
+Settings read_settings();
+
+}  // namespace ktx::pdf
