@@ -40,8 +40,7 @@ void write_end_messages(Waiter& waiter, bool quiet) {
   }
   kept_lines().clear();
   // Standard error may be a pipe that is gone: what cannot be written is dropped.
-  Deadline endless = waiter.deadline(-1);
-  write_all(waiter, 2, text, endless, {.on_signal = OnSignal::kGoOn});
+  write_all_untimed(waiter, 2, text, OnSignal::kGoOn);
 }
 
 }  // namespace ktx

@@ -35,9 +35,7 @@ SpoolFile::SpoolFile(Op op) : op_(op) {
 }
 
 void SpoolFile::write(Waiter& waiter, std::string_view bytes) {
-  Deadline endless = waiter.deadline(-1);
-  const IoResult r = write_all(waiter, fd_.get(), bytes, endless);
-  if (r.error != 0 || r.done < bytes.size()) fail(op_, r.error != 0 ? r.error : ENOSPC);
+  if (const int error = write_all_untimed(waiter, fd_.get(), bytes); error != 0) fail(op_, error);
 }
 
 IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {
