@@ -11,8 +11,6 @@ namespace ktx {
 
 namespace {
 
-constexpr int kColourYellow = 14, kColourBlinkYellow = 30, kColourBlue = 1;
-constexpr int kColourLightGrey = 7, kColourBlack = 0;
 constexpr unsigned char kEndOfFileMark = 26;
 constexpr std::size_t kConfigurationReadLimit = 1024 * 1024;
 
@@ -27,7 +25,7 @@ constexpr std::size_t kConfigurationReadLimit = 1024 * 1024;
   } catch (const ProgramEnd&) {
     throw ProgramEnd{kFileNotFound};
   }
-  set_colours(con, kColourLightGrey, kColourBlack);
+  set_colours(con, kLightGrey, kBlack);
   clear_screen(con);
   throw ProgramEnd{kFileNotFound};
 }
@@ -86,7 +84,7 @@ void read_configuration(const std::string& install_dir) {
 }
 
 void start_up(Console& con, RunState& rs) {
-  set_colours(con, kColourYellow, kColourBlue);
+  set_colours(con, kYellow, kBlue);
   clear_screen(con);
   const std::string path = env_value("PATH");
   CandidateList list = build_candidates(env_value("KARTOLUX"), path);
@@ -105,9 +103,9 @@ void start_up(Console& con, RunState& rs) {
   rs.install_dir = *found;
 
   print_at(con, 14, 30, "Please Wait", Sep::kSemicolon);
-  set_colours(con, kColourBlinkYellow, kColourBlue);
+  set_colours(con, kBlinkingYellow, kBlue);
   print_at(con, cursor_row(con), cursor_column(con), "....");
-  set_colours(con, kColourYellow, kColourBlue);
+  set_colours(con, kYellow, kBlue);
 
   read_configuration(rs.install_dir);
 }
