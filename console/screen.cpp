@@ -55,12 +55,6 @@ void move_left(Console& con) {
 
 }  // namespace
 
-std::uint8_t colour_attribute(int fg, int bg) {
-  int attr = (bg % 8) * 16 + (fg % 16);
-  if (fg >= 16) attr += 128;
-  return static_cast<std::uint8_t>(attr);
-}
-
 Cell& cell_at(Console& con, int row, int col) {
   return con.cells[static_cast<std::size_t>((row - 1) * kScreenColumns + (col - 1))];
 }

@@ -13,12 +13,10 @@ struct Console {
   ScreenCells cells{};  // blank light grey on black until the first clear
   int row = 1;          // 1-25
   int col = 1;          // 1-81; 81 means the row is full and the move down is pending
-  int fg = 7;           // 0-31 (16-31 blink)
-  int bg = 0;           // 0-15
+  int fg = kLightGrey;  // 0-31 (16-31 blink)
+  int bg = kBlack;      // 0-15
   ConsoleHost* host = nullptr;  // may be null in tests: nothing is drawn then
 };
-
-std::uint8_t colour_attribute(int fg, int bg);
 
 void set_colours(Console& con, int fg, int bg);       // 5 when out of range
 void position_cursor(Console& con, int row, int col);  // 5 when out of range

@@ -8,12 +8,12 @@
 
 #include "dos/run_error.h"
 #include "tests/testing/memory_channel.h"
+#include "tests/testing/printer_sequences.h"
 
 namespace ktx {
 namespace {
 
-const std::string kLaserSetUp =
-    "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";  // 36 bytes, 32 of them printable
+const PrinterSequences& kPrinter = golden_sequences();
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -33,17 +33,11 @@ TEST(AdvanceColumn, CountsPrintableBytesOnly) {
     bool printer;
     int to;
   } cases[] = {
-      {0, kLaserSetUp, true, 32},
-      {0,
-       "\x1b\x0f\x1b"
-       "0",
-       true, 1},                 // Epson set-up
-      {0, "\x1b&l0H", true, 4},  // laser page eject
-      {5,
-       "\x1b"
-       "E",
-       true, 6},                                // laser finish
-      {0, "\x0c\x1b@", true, 1},                // Epson finish
+      {0, kPrinter.laser_setup, true, 32},  // 36 bytes, 32 of them printable
+      {0, kPrinter.epson_setup, true, 1},
+      {0, kPrinter.laser_page_eject, true, 4},
+      {5, kPrinter.laser_finish, true, 6},
+      {0, kPrinter.epson_finish, true, 1},
       {3, "ab\rc", false, 1},                   // a carriage return starts again
       {3, "\n\t\x1a", false, 3},                // other control bytes leave it
       {2, "\b\b\b", true, 0},                   // backspace on the printer, never below 0
@@ -62,11 +56,8 @@ TEST(PlainStatement, CommasMoveToTheNextZoneFromTheChannelColumn) {
     int zone_blanks;
   } cases[] = {
       {"disk file at column 0", false, "", 56},
-      {"printer after the laser set-up", true, kLaserSetUp, 52},
-      {"printer at device column 1", true,
-       "\x1b\x0f\x1b"
-       "0",
-       55},
+      {"printer after the laser set-up", true, kPrinter.laser_setup, 52},
+      {"printer at device column 1", true, kPrinter.epson_setup, 55},
   };
   for (const auto& c : cases) {
     MemoryChannel ch;

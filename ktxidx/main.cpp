@@ -1,10 +1,12 @@
 // ktxidx: dumps a map index as CSV, builds a map index from a CSV of maps, and exports the maps'
 // extents as GeoJSON, KML and a coverage picture.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
@@ -33,51 +35,90 @@ constexpr int kExitUsage = 2;
 // (and /dev/zero never ends).
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 
-// Every line fits an 80-column terminal.
-constexpr const char* kHelp = R"(Usage: ktxidx dump FILE
-       ktxidx build CSV FILE
-       ktxidx geojson FILE [--sort size|number|title] [-o OUT]
-       ktxidx kml FILE [--sort size|number|title] [-o OUT]
-       ktxidx picture FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]
-                      [--region WEST,SOUTH,EAST,NORTH]
-       ktxidx html FILE [--sort size|number|title] [-o OUT]
-       ktxidx --help | --version
+// A verb's function takes the words from the verb on (argv[0] is the verb).
+int run_dump(Waiter& waiter, int argc, char** argv);
+int run_build(Waiter& waiter, int argc, char** argv);
+template <ExportVerb kVerb>
+int run_export(Waiter& waiter, int argc, char** argv);
 
-dump   prints the index FILE as CSV in UTF-8 on standard output: its header
+// Marks a verb that reads its own options and operands (the exports).
+constexpr int kOwnOptions = -1;
+
+// A verb of the command line, and what --help and a usage message say of it. Every line of them
+// fits an 80-column terminal.
+struct Verb {
+  std::string_view name;
+  // Its lines in --help after "ktxidx NAME "; a line after a line end is lined up under the first.
+  std::string_view usage;
+  std::string_view brief;  // its form in a usage message, after the name
+  int operands;            // the operands after the name, or kOwnOptions
+  std::string_view help;   // its paragraph in --help, after the name
+  int (*run)(Waiter& waiter, int argc, char** argv);
+};
+
+constexpr Verb kVerbs[] = {
+    {"dump", "FILE", "FILE", 1,
+     R"(prints the index FILE as CSV in UTF-8 on standard output: its header
        as '#' lines, then the column header and one row per record in stored
        order, each as the report reads it (extents and centre longitude above
        180 already folded), with both order columns. A damaged file is dumped
        as far as it goes; bytes past its end read as zero. FILE - is standard
        input.
-
-build  writes the index FILE from the CSV of maps. Nothing is written unless
+)",
+     &run_dump},
+    {"build", "CSV FILE", "CSV FILE", 2,
+     R"(writes the index FILE from the CSV of maps. Nothing is written unless
        the whole CSV is sound: a fault is reported with its line number (and
        column) and FILE is left as it was. CSV - is standard input, FILE -
        standard output; a device or FIFO as FILE is written directly
        (/dev/null checks a CSV).
-
-geojson  writes the maps as a GeoJSON FeatureCollection (RFC 7946, with the
+)",
+     &run_build},
+    {"geojson", "FILE [--sort size|number|title] [-o OUT]", "FILE", kOwnOptions,
+     R"(writes the maps as a GeoJSON FeatureCollection (RFC 7946, with the
        OpenIndexMaps property names), one Feature per map, in stored order
        or by --sort through the order columns; a box across the antimeridian
        is two polygons.
-kml    writes the maps as a KML 2.2 document, one Placemark per map, styled
+)",
+     &run_export<ExportVerb::kGeojson>},
+    {"kml", "FILE [--sort size|number|title] [-o OUT]", "FILE", kOwnOptions,
+     R"(writes the maps as a KML 2.2 document, one Placemark per map, styled
        by resolution letter.
-picture  draws where the maps lie on a world map: PNG, SVG or PDF by the
+)",
+     &run_export<ExportVerb::kKml>},
+    {"picture",
+     "FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]\n[--region WEST,SOUTH,EAST,NORTH]",
+     "FILE -o OUT", kOwnOptions,
+     R"(draws where the maps lie on a world map: PNG, SVG or PDF by the
        extension of OUT, 1600 pixels wide unless --width says (200-8000);
        --region zooms to a box of the world, e.g. -15,35,35,72 for Europe.
-html   writes one self-contained web page (nothing fetched, opens offline):
+)",
+     &run_export<ExportVerb::kPicture>},
+    {"html", "FILE [--sort size|number|title] [-o OUT]", "FILE", kOwnOptions,
+     R"(writes one self-contained web page (nothing fetched, opens offline):
        the table of maps in the list report's columns, rows first in stored
        order or by --sort, beside the coverage map. Headers sort, a search
        box filters by title or map number, a row and its box point at each
        other; without JavaScript the page still shows the table and the map.
-  FILE is an index file or an installation directory (its KTXMAPDB.BIN, or
+)",
+     &run_export<ExportVerb::kHtml>},
+};
+
+constexpr std::string_view kGeneralUsage = "--help | --version";
+
+// After the verbs that read their own options: what their FILE and output are.
+constexpr std::string_view kExportFiles =
+    R"(  FILE is an index file or an installation directory (its KTXMAPDB.BIN, or
   KTXWMPDB.BIN when windir holds anything but blanks). The maps are the
   header's count of them, as the reports list them without their 700-map
   stop; those without a usable extent (a latitude beyond 90, north below
   south, a longitude beyond 180, no width or height) are left out and
   counted on standard error. FILE - is standard input. Output goes to
   standard output, or to OUT, which is written whole or not at all.
+)";
 
+// The rest of --help, after the verbs.
+constexpr std::string_view kHelpTopics = R"(
 CSV of maps
   UTF-8 text; a byte order mark at the start is skipped. Lines starting with
   '#' are comments, except one optional '#display_class,CODE' before the
@@ -114,9 +155,58 @@ Stored order and the order columns
 Exit status: 0 done, 1 a failure (nothing written), 2 a usage error.
 )";
 
-constexpr std::string_view kUsage =
-    "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |\n"
-    "       picture FILE -o OUT | html FILE | --help | --version\n";
+constexpr std::size_t kColumns = 80;
+// Where the lines after a usage message's first start.
+constexpr std::string_view kUsageIndent = "       ";
+// A verb's paragraph starts after this many columns, or two blanks after a longer name.
+constexpr std::size_t kHelpIndent = 7;
+
+bool reads_own_options(const Verb& verb) { return verb.operands == kOwnOptions; }
+
+std::string help_text() {
+  std::string text;
+  for (const Verb& verb : kVerbs) {
+    text += text.empty() ? "Usage: " : kUsageIndent;
+    const std::string lead = "ktxidx " + std::string(verb.name) + " ";
+    text += lead;
+    for (const char c : verb.usage) {
+      text += c;
+      if (c == '\n') text += std::string(kUsageIndent.size() + lead.size(), ' ');
+    }
+    text += '\n';
+  }
+  text += std::string(kUsageIndent) + "ktxidx " + std::string(kGeneralUsage) + "\n";
+  for (std::size_t i = 0; i < std::size(kVerbs); ++i) {
+    const Verb& verb = kVerbs[i];
+    // The verbs that read their own options stand together, before what is said of them all.
+    if (i == 0 || !reads_own_options(verb) || !reads_own_options(kVerbs[i - 1])) text += '\n';
+    text += verb.name;
+    text += std::string(std::max(kHelpIndent, verb.name.size() + 2) - verb.name.size(), ' ');
+    text += verb.help;
+  }
+  text += kExportFiles;
+  text += kHelpTopics;
+  return text;
+}
+
+// Every verb's brief form, on as few lines as fit.
+std::string usage_text() {
+  std::vector<std::string> items;
+  for (const Verb& verb : kVerbs)
+    items.push_back(std::string(verb.name) + " " + std::string(verb.brief) + " |");
+  items.emplace_back(kGeneralUsage);
+  std::string text = "Usage: ktxidx";
+  std::size_t line_start = 0;
+  for (const std::string& item : items) {
+    if (text.size() - line_start + 1 + item.size() > kColumns) {
+      text += '\n';
+      line_start = text.size();
+      text += kUsageIndent.substr(1);
+    }
+    text += ' ' + item;
+  }
+  return text + '\n';
+}
 
 // A failure the tool reports in one line: "ktxidx: WHAT".
 struct Failure {
@@ -149,10 +239,8 @@ std::string read_input(Waiter& waiter, const std::string& path) {
 }
 
 void write_stdout(Waiter& waiter, std::string_view bytes) {
-  Deadline endless = waiter.deadline(-1);
-  const IoResult r = write_all(waiter, 1, bytes, endless);
-  if (r.done < bytes.size())
-    throw Failure{"cannot write standard output: " + error_text(r.error != 0 ? r.error : ENOSPC)};
+  if (const int error = write_all_untimed(waiter, 1, bytes); error != 0)
+    throw Failure{"cannot write standard output: " + error_text(error)};
 }
 
 int build(Waiter& waiter, const std::string& csv_path, const std::string& index_path) {
@@ -319,24 +407,28 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
   return 0;
 }
 
+int run_dump(Waiter& waiter, int, char** argv) { return dump(waiter, argv[1]); }
+int run_build(Waiter& waiter, int, char** argv) { return build(waiter, argv[1], argv[2]); }
+template <ExportVerb kVerb>
+int run_export(Waiter& waiter, int argc, char** argv) {
+  return export_maps(waiter, kVerb, argc, argv);
+}
+
 constexpr KnownOption kOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
 int usage_error(Waiter& waiter, const std::string& what) {
   std::string text = what.empty() ? std::string() : "ktxidx: " + what + "\n";
-  text += std::string(kUsage) + try_help_line("ktxidx") + "\n";
-  Deadline endless = waiter.deadline(-1);
-  write_all(waiter, 2, text, endless);
+  text += usage_text() + try_help_line("ktxidx") + "\n";
+  write_all_untimed(waiter, 2, text);
   return kExitUsage;
 }
 
 int run(Waiter& waiter, int argc, char** argv) {
-  // The export verbs have options of their own.
-  const std::string_view verb = argc > 1 ? argv[1] : "";
-  if (verb == "geojson") return export_maps(waiter, ExportVerb::kGeojson, argc - 1, argv + 1);
-  if (verb == "kml") return export_maps(waiter, ExportVerb::kKml, argc - 1, argv + 1);
-  if (verb == "picture") return export_maps(waiter, ExportVerb::kPicture, argc - 1, argv + 1);
-  if (verb == "html") return export_maps(waiter, ExportVerb::kHtml, argc - 1, argv + 1);
-  const CommandArgs args = read_command_args(argc, argv, kOptions);
+  // The verbs that read their own options are known by the first word alone.
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  for (const Verb& verb : kVerbs)
+    if (reads_own_options(verb) && verb.name == first) return verb.run(waiter, argc - 1, argv + 1);
+  CommandArgs args = read_command_args(argc, argv, kOptions);
   if (args.fault != CommandArgs::Fault::kNone) {
     const std::string arg = "'" + shown(args.faulty) + "'";
     switch (args.fault) {
@@ -347,12 +439,16 @@ int run(Waiter& waiter, int argc, char** argv) {
   }
   if (!args.options.empty()) {
     const bool version = kOptions[args.options.front().which].short_name == 'V';
-    write_stdout(waiter, version ? std::string("ktxidx " KTX_VERSION "\n") : std::string(kHelp));
+    write_stdout(waiter, version ? std::string("ktxidx " KTX_VERSION "\n") : help_text());
     return 0;
   }
-  const auto& ops = args.operands;
-  if (ops.size() == 2 && ops[0] == "dump") return dump(waiter, ops[1]);
-  if (ops.size() == 3 && ops[0] == "build") return build(waiter, ops[1], ops[2]);
+  std::vector<char*> words;
+  for (std::string& operand : args.operands) words.push_back(operand.data());
+  for (const Verb& verb : kVerbs) {
+    if (!reads_own_options(verb) && !words.empty() && verb.name == words[0] &&
+        words.size() == static_cast<std::size_t>(verb.operands) + 1)
+      return verb.run(waiter, static_cast<int>(words.size()), words.data());
+  }
   return usage_error(waiter, "");
 }
 
@@ -377,8 +473,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {  // cairo's failures
     message = e.what();
   }
-  const std::string line = "ktxidx: " + message + "\n";
-  ktx::Deadline endless = waiter.deadline(-1);
-  ktx::write_all(waiter, 2, line, endless);
+  ktx::write_all_untimed(waiter, 2, "ktxidx: " + message + "\n");
   return ktx::kExitFailure;
 }

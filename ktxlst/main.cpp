@@ -24,13 +24,10 @@ namespace {
 
 // A text that did not reach its descriptor (a full disk, a closed pipe) is a failure.
 bool write_text(ktx::Waiter& waiter, int fd, std::string_view text) {
-  ktx::Deadline endless = waiter.deadline(-1);
-  const ktx::IoResult r = ktx::write_all(waiter, fd, text, endless);
-  if (r.done == text.size()) return true;
-  if (fd == 1) {
-    const int err = r.error != 0 ? r.error : ENOSPC;
-    write_text(waiter, 2, "ktxlst: cannot write standard output: " + ktx::error_text(err) + "\n");
-  }
+  const int error = ktx::write_all_untimed(waiter, fd, text);
+  if (error == 0) return true;
+  if (fd == 1)
+    write_text(waiter, 2, "ktxlst: cannot write standard output: " + ktx::error_text(error) + "\n");
   return false;
 }
 

@@ -14,8 +14,6 @@ namespace ktx {
 
 namespace {
 
-constexpr int kYellow = 14, kBlinkingYellow = 30, kBlue = 1;
-
 int choose_sort_option(Console& con) {
   clear_screen(con);
   print_at(con, 8, 25, "Select Sort Option:");
@@ -61,7 +59,7 @@ bool another_report(Console& con) {
 }  // namespace
 
 void exit_sequence(Console& con) {
-  set_colours(con, 7, 0);
+  set_colours(con, kLightGrey, kBlack);
   clear_screen(con);
   throw ProgramEnd{0};
 }

@@ -13,8 +13,6 @@ namespace ktx {
 
 namespace {
 
-constexpr int kColourYellow = 14, kColourBlinkYellow = 30, kColourBlue = 1;
-constexpr int kColourLightGrey = 7, kColourBlack = 0;
 constexpr unsigned char kEndOfFileMark = 26;
 constexpr std::size_t kConfigurationReadLimit = 1024 * 1024;
 
@@ -29,7 +27,7 @@ constexpr std::size_t kConfigurationReadLimit = 1024 * 1024;
   } catch (const ProgramEnd&) {
     throw ProgramEnd{kFileNotFound};
   }
-  set_colours(con, kColourLightGrey, kColourBlack);
+  set_colours(con, kLightGrey, kBlack);
   clear_screen(con);
   throw ProgramEnd{kFileNotFound};
 }
@@ -60,7 +58,7 @@ void read_configuration(const std::string& install_dir, const DosDrives& drives)
 }
 
 void start_up(Console& con, RunState& rs, const InstallationPlaces& places) {
-  set_colours(con, kColourYellow, kColourBlue);
+  set_colours(con, kYellow, kBlue);
   clear_screen(con);
   rs.index_name = index_file_name(places.windir);
   std::optional<std::string> found =
@@ -69,9 +67,9 @@ void start_up(Console& con, RunState& rs, const InstallationPlaces& places) {
   rs.install_dir = *found;
 
   print_at(con, 14, 30, "Please Wait", Sep::kSemicolon);
-  set_colours(con, kColourBlinkYellow, kColourBlue);
+  set_colours(con, kBlinkingYellow, kBlue);
   print_at(con, cursor_row(con), cursor_column(con), "....");
-  set_colours(con, kColourYellow, kColourBlue);
+  set_colours(con, kYellow, kBlue);
 
   read_configuration(rs.install_dir, rs.drives);
 }

@@ -87,11 +87,7 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
                       bool stdout_is_terminal) {
   Options o;
   o.paper = default_paper;
-  std::vector<std::string> words{"ktxpdf"};
-  for (std::string_view arg : args) words.emplace_back(arg);
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
-  const CommandArgs given = read_command_args(static_cast<int>(argv.size()), argv.data(), kOptions);
+  const CommandArgs given = read_command_args("ktxpdf", args, kOptions);
   // In the order given: --help or --version before a fault still answers.
   for (const GivenOption& option : given.options) {
     const std::string_view value = option.value;

@@ -139,10 +139,8 @@ void read_input(Waiter& waiter, const std::string& name,
 
 void write_stdout(std::string_view bytes) {
   Waiter waiter;
-  Deadline endless = waiter.deadline(-1);
-  const IoResult r = write_all(waiter, 1, bytes, endless);
-  if (r.error != 0 || r.done < bytes.size())
-    fail("cannot write standard output", r.error != 0 ? r.error : ENOSPC);
+  if (const int error = write_all_untimed(waiter, 1, bytes); error != 0)
+    fail("cannot write standard output", error);
 }
 
 std::string page_file_name(int number) {
@@ -249,9 +247,7 @@ void StagedPages::write(Waiter& waiter, int number, std::string_view png) {
   const std::string what = "cannot write " + dir_ + "/" + name;
   UniqueFd fd(::open((temp_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd) fail(what, errno);
-  Deadline endless = waiter.deadline(-1);
-  const IoResult r = write_all(waiter, fd.get(), png, endless);
-  if (r.error != 0 || r.done < png.size()) fail(what, r.error != 0 ? r.error : ENOSPC);
+  if (const int error = write_all_untimed(waiter, fd.get(), png); error != 0) fail(what, error);
   // On the disk before it is put in place, as every staged file is.
   if (::fsync(fd.get()) != 0) fail(what, errno);
   if (const int error = fd.close(); error != 0) fail(what, error);

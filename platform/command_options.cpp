@@ -10,12 +10,9 @@ namespace {
 // Long options report this plus their index, short ones their letter.
 constexpr int kLongBase = 256;
 
-}  // namespace
-
-CommandArgs read_command_args(int argc, const char* const* argv,
-                              std::span<const KnownOption> known) {
+CommandArgs read_words(std::vector<std::string> storage, std::span<const KnownOption> known) {
   CommandArgs args;
-  std::vector<std::string> storage(argv, argv + argc);
+  const int argc = static_cast<int>(storage.size());
   std::vector<char*> words;
   for (std::string& s : storage) words.push_back(s.data());
   words.push_back(nullptr);
@@ -70,6 +67,20 @@ CommandArgs read_command_args(int argc, const char* const* argv,
   }
   for (int i = optind; i < argc; ++i) args.operands.emplace_back(words[static_cast<std::size_t>(i)]);
   return args;
+}
+
+}  // namespace
+
+CommandArgs read_command_args(int argc, const char* const* argv,
+                              std::span<const KnownOption> known) {
+  return read_words(std::vector<std::string>(argv, argv + argc), known);
+}
+
+CommandArgs read_command_args(std::string_view program, std::span<const std::string_view> args,
+                              std::span<const KnownOption> known) {
+  std::vector<std::string> words{std::string(program)};
+  words.insert(words.end(), args.begin(), args.end());
+  return read_words(std::move(words), known);
 }
 
 std::string try_help_line(std::string_view program) {

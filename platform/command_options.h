@@ -30,6 +30,9 @@ struct CommandArgs {
 
 // Reads argv[1..argc) by `known`; stops at the first fault.
 CommandArgs read_command_args(int argc, const char* const* argv, std::span<const KnownOption> known);
+// The same for the words after the program's name.
+CommandArgs read_command_args(std::string_view program, std::span<const std::string_view> args,
+                              std::span<const KnownOption> known);
 
 // The line a usage message ends with: "Try 'PROG --help'."
 std::string try_help_line(std::string_view program);

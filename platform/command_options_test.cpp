@@ -46,6 +46,18 @@ TEST(CommandArgs, ReadsOptionsAndOperands) {
   }
 }
 
+TEST(CommandArgs, WordsAfterTheProgramNameReadAsItsArgv) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"a", "--out", "x", "b"}, {"-", "--", "--sort"}, {"--sort"}, {"-x"}, {}};
+  for (const auto& words : cases) {
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    const CommandArgs a = read(words), b = read_command_args("prog", views, kKnown);
+    EXPECT_EQ(shown(b), shown(a));
+    EXPECT_EQ(b.fault, a.fault);
+    EXPECT_EQ(b.faulty, a.faulty);
+  }
+}
+
 TEST(CommandArgs, FaultsNameTheArgument) {
   using F = CommandArgs::Fault;
   struct Case {

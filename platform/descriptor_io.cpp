@@ -94,6 +94,13 @@ IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& dea
   return r;
 }
 
+int write_all_untimed(Waiter& waiter, int fd, std::string_view bytes, OnSignal on_signal) {
+  Deadline endless = waiter.deadline(-1);
+  const IoResult r = write_all(waiter, fd, bytes, endless, {.on_signal = on_signal});
+  if (r.done == bytes.size()) return 0;
+  return r.error != 0 ? r.error : ENOSPC;
+}
+
 UniqueFd open_for_reading(const std::string& path) {
   return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
@@ -149,10 +156,8 @@ int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
 UniqueFd memory_file(Waiter& waiter, std::string_view bytes) {
   UniqueFd fd(::memfd_create("ktx", MFD_CLOEXEC));
   if (!fd) return fd;
-  Deadline endless = waiter.deadline(-1);
-  const IoResult r = write_all(waiter, fd.get(), bytes, endless);
-  if (r.done < bytes.size()) {
-    errno = r.error != 0 ? r.error : ENOSPC;
+  if (const int error = write_all_untimed(waiter, fd.get(), bytes); error != 0) {
+    errno = error;
     return UniqueFd();
   }
   return fd;

@@ -31,6 +31,11 @@ struct WriteOptions {
 IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& deadline,
                    WriteOptions options = {});
 
+// Writes all of `bytes` however long the descriptor takes: 0, or the errno that stopped it
+// (ENOSPC when the descriptor took nothing more).
+int write_all_untimed(Waiter& waiter, int fd, std::string_view bytes,
+                      OnSignal on_signal = OnSignal::kEnd);
+
 // Opens a file for reading without waiting for a FIFO's writer (the reads wait for it); errno
 // tells a failure.
 UniqueFd open_for_reading(const std::string& path);

@@ -93,6 +93,34 @@ TEST(WriteAll, GoneReaderIsAnError) {
   EXPECT_EQ(write_all(waiter, p.write.get(), "abc", deadline).error, EPIPE);
 }
 
+TEST(WriteAllUntimed, AllTheBytesHoweverLongOrTheErrnoThatStoppedThem) {
+  signal(SIGPIPE, SIG_IGN);
+  {
+    // A reader that takes a page a minute is waited for.
+    FakeClock clock;
+    FakePoller poller(clock);
+    Waiter waiter(clock, poller);
+    Pipe p;
+    std::size_t taken = 0;
+    poller.before_poll = [&](std::int64_t) {
+      clock.advance(60000);
+      char buf[4096];
+      const ssize_t n = ::read(p.read.get(), buf, sizeof buf);
+      if (n > 0) taken += static_cast<std::size_t>(n);
+    };
+    const std::string bytes(40000, 'x');
+    EXPECT_EQ(write_all_untimed(waiter, p.write.get(), bytes), 0);
+    EXPECT_EQ(taken + p.drain(), bytes.size());
+  }
+  Waiter waiter;
+  Pipe gone;
+  gone.read.reset();
+  EXPECT_EQ(write_all_untimed(waiter, gone.write.get(), "abc"), EPIPE);
+  const UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(write_all_untimed(waiter, full.get(), "abc"), ENOSPC);
+}
+
 TEST(WriteAll, BlockingPipeWaitsInThePollNotInWrite) {
   FakeClock clock;
   FakePoller poller(clock);

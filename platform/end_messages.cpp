@@ -38,8 +38,7 @@ void write_end_messages(Waiter& waiter, bool quiet, bool utf8) {
   }
   kept_lines().clear();
   // Standard error may be a pipe that is gone: what cannot be written is dropped.
-  Deadline endless = waiter.deadline(-1);
-  write_all(waiter, 2, text, endless, {.on_signal = OnSignal::kGoOn});
+  write_all_untimed(waiter, 2, text, OnSignal::kGoOn);
 }
 
 }  // namespace ktx

@@ -168,11 +168,9 @@ void HostFile::flush() {
 
 void HostFile::write_out(const char* data, std::size_t n) {
   if (!waiter_) fail(OsAction::kWrite, EBADF, path_);  // not opened for writing
-  Deadline endless = waiter_->deadline(-1);
-  const IoResult r = write_all(*waiter_, fd_, std::string_view(data, n), endless);
-  if (r.done == n) return;
+  const int err = write_all_untimed(*waiter_, fd_, std::string_view(data, n));
+  if (err == 0) return;
   // The disk took fewer bytes than were written: close at once, keeping what it took.
-  const int err = r.error != 0 ? r.error : ENOSPC;
   ::close(fd_);
   fd_ = -1;
   used_ = 0;

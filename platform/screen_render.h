@@ -16,7 +16,7 @@ constexpr std::string_view kTerminalEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kTerminalRestore = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 constexpr std::string_view kTooSmallNotice = "ktxlst needs an 80 x 25 terminal";
-constexpr std::uint8_t kTooSmallNoticeAttr = 0x70;  // black on light grey
+constexpr std::uint8_t kTooSmallNoticeAttr = colour_attribute(kBlack, kLightGrey);
 
 struct TermSize {
   int rows = kScreenRows;

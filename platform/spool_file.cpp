@@ -32,10 +32,8 @@ SpoolFile::SpoolFile(const std::string& dir) {
 }
 
 void SpoolFile::write(Waiter& waiter, std::string_view bytes) {
-  Deadline endless = waiter.deadline(-1);
-  const IoResult r = write_all(waiter, fd_.get(), bytes, endless);
-  if (r.error != 0 || r.done < bytes.size())
-    fail(OsAction::kWrite, r.error != 0 ? r.error : ENOSPC);
+  if (const int error = write_all_untimed(waiter, fd_.get(), bytes); error != 0)
+    fail(OsAction::kWrite, error);
 }
 
 IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {

@@ -3,34 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/testing/page_marks_testing.h"
+#include "tests/testing/printer_sequences.h"
+#include "tests/testing/scratch.h"
 
 namespace ktx::printout {
 namespace {
 
 using namespace std::string_literals;
 
-const std::string kLaserSetUp = "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";
-const std::string kEpsonSetUp =
-    "\x1b\x0f\x1b"
-    "0";
+const std::string kLaserSetUp = golden_sequences().laser_setup;
+const std::string kEpsonSetUp = golden_sequences().epson_setup;
+// How a laser list ends: its last page ejected, then the finish.
 const std::string kLaserFinish =
-    "\x1b&l0H\x1b"
-    "E";
-const std::string kEpsonFinish = "\f\x1b@";
-
-std::string fixture(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                    "tests/fixtures/expected" / name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+    golden_sequences().laser_page_eject + golden_sequences().laser_finish;
+const std::string kEpsonFinish = golden_sequences().epson_finish;
 
 std::string kinds(const std::vector<Job>& jobs) {
   std::string s;
@@ -109,13 +98,13 @@ TEST(Title, FromTheReports) {
       {"epson_empty.prn", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(read_printout(fixture(c.fixture), {}).title, c.title) << c.fixture;
+    EXPECT_EQ(read_printout(golden_file(c.fixture), {}).title, c.title) << c.fixture;
   EXPECT_EQ(read_printout("\r\n\r\n   0 Maps   Sorted by: Catalog of Maps\r\n\x1b"
                           "E"s,
                           {})
                 .title,
             "Catalog of Maps");
-  EXPECT_EQ(read_printout(kEpsonFinish + fixture("laser_number.prn"), {}).title,
+  EXPECT_EQ(read_printout(kEpsonFinish + golden_file("laser_number.prn"), {}).title,
             "Map list by Map Number");
 }
 
@@ -140,7 +129,7 @@ TEST(Title, OfSeveralReports) {
   for (const Case& c : cases) EXPECT_EQ(printout_title(c.titles), c.title) << c.title;
   // Reports appended to one file, each with its own.
   std::string appended;
-  for (int i = 0; i < 5; ++i) appended += fixture("laser_number.prn");
+  for (int i = 0; i < 5; ++i) appended += golden_file("laser_number.prn");
   EXPECT_EQ(read_printout(appended, {}).title, "Map Number list and 4 more reports");
 }
 
@@ -148,8 +137,9 @@ TEST(Title, OfSeveralReports) {
 // cut anywhere between two pieces.
 TEST(Pieces, AnyCutGivesThePagesOfTheWhole) {
   const std::string streams[] = {
-      fixture("laser_list_then_catalogue.prn"),
-      fixture("epson_catalogue.prn") + fixture("laser_empty.prn") + fixture("epson_empty.prn"),
+      golden_file("laser_list_then_catalogue.prn"),
+      golden_file("epson_catalogue.prn") + golden_file("laser_empty.prn") +
+          golden_file("epson_empty.prn"),
       "\x1b*b5W\x1b"
       "EEEEA\x1b(s12H\x1b&l8dB\x1b"
       "C\x00\x02"
@@ -199,7 +189,7 @@ TEST(RealStreams, LinesWhereThePrinterPutsThem) {
       {"epson_catalogue.prn", Paper::kA4, 1, 43, 18, 4.2},
   };
   for (const Case& c : cases) {
-    const Printout out = read_printout(fixture(c.fixture), {c.paper, std::nullopt});
+    const Printout out = read_printout(golden_file(c.fixture), {c.paper, std::nullopt});
     ASSERT_EQ(out.pages.size(), c.pages) << c.fixture;
     const std::vector<TextLine> lines = page_text(out.pages[0], c.paper);
     ASSERT_FALSE(lines.empty()) << c.fixture;
@@ -209,7 +199,7 @@ TEST(RealStreams, LinesWhereThePrinterPutsThem) {
     EXPECT_NEAR(first.left_pt, c.column0 + c.pitch * (lines[0].text.find_first_not_of(' ')), 1e-9)
         << c.fixture;
   }
-  const Printout list = read_printout(fixture("laser_number.prn"), {});
+  const Printout list = read_printout(golden_file("laser_number.prn"), {});
   const std::vector<TextLine> lines = page_text(list.pages.at(0), Paper::kLetter);
   EXPECT_EQ(lines.front().text.substr(0, 22), "             Cnt MapNo");
   EXPECT_EQ(list.pages[0].chars.front().left_pt, 18 + 4.32 * 13);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/testing/page_marks_testing.h"
+#include "tests/testing/printer_sequences.h"
 #include "printout/page_model.h"
 
 namespace ktx::printout {
@@ -14,7 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kSetUp = "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";
+const std::string kSetUp = golden_sequences().laser_setup;
 
 std::string laser(const std::string& stream, Paper paper = Paper::kLetter) {
   return marks_as(PrinterKind::kLaser, stream, paper);

@@ -1,4 +1,4 @@
-// Scratch directories and whole-file reads for the tests.
+// Scratch directories and whole-file reads for the tests, of the golden files too.
 #pragma once
 
 #include <string>
@@ -20,5 +20,8 @@ class ScratchDir {
 
 // The whole file's bytes ("" when it cannot be read).
 std::string read_file(const std::string& path);
+
+// The bytes of the golden file NAME in tests/fixtures/expected; throws when it cannot be read.
+std::string golden_file(const std::string& name);
 
 }  // namespace ktx
