@@ -13,8 +13,7 @@
 #include "ktxidx/export_args.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_dump.h"
-#include "ktxidx/index_image.h"
-#include "mapindex/map_index.h"
+#include "mapindex/index_file.h"
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
 #include "platform/env.h"
@@ -163,7 +162,7 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
                   std::to_string(e.line) + (e.column > 0 ? ":" + std::to_string(e.column) : "") +
                   ": " + e.what()};
   }
-  const std::string image = index_image(csv);
+  const std::string image = index_image(csv.display_class, csv.maps);
   if (index_path == "-") {
     write_stdout(waiter, image);
     return 0;
@@ -178,20 +177,22 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
   return 0;
 }
 
-int dump(Waiter& waiter, const std::string& index_path) {
-  // Standard input is taken whole into a file in memory: the reader reads by position.
-  UniqueFd held;
-  std::string path = index_path;
-  if (index_path == "-") {
-    held = memory_file(waiter, read_input(waiter, "-"));
-    if (!held) throw Failure{"cannot read standard input: " + error_text(errno)};
-    path = descriptor_path(held.get());
+// The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
+// as it has data at once); standard input is read to its end.
+std::string index_bytes(Waiter& waiter, const std::string& path) {
+  if (path == "-") return read_input(waiter, "-");
+  try {
+    return read_index_file(path);
+  } catch (const RunError& e) {
+    throw Failure{shown(path) + ": " + error_message(e.code)};
   }
+}
+
+int dump(Waiter& waiter, const std::string& index_path) {
+  const std::string bytes = index_bytes(waiter, index_path);
   std::string text;
   try {
-    MapIndex index = open_index("", path);
-    text = dump_index(index);
-    close_index(index);
+    text = dump_index(IndexBytes(bytes));
   } catch (const RunError& e) {
     // The reader's run errors name no file; the tool's messages do.
     throw Failure{(index_path == "-" ? "standard input" : shown(index_path)) + ": " +
@@ -256,21 +257,6 @@ std::string index_path_for(const std::string& file) {
   return file + "/" + index_file_name(env_value("windir"));
 }
 
-// The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
-// as it has data at once); standard input is read to its end.
-std::string index_bytes(Waiter& waiter, const std::string& path) {
-  if (path == "-") return read_input(waiter, "-");
-  try {
-    MapIndex index = open_index("", path);
-    std::string bytes(index.file.size(Op::kIndexLength), '\0');
-    bytes.resize(index.file.read_at(0, bytes.data(), bytes.size(), Op::kReadIndex));
-    close_index(index);
-    return bytes;
-  } catch (const RunError& e) {
-    throw Failure{shown(path) + ": " + error_message(e.code)};
-  }
-}
-
 int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
   auto args = read_export_args(verb, argc, argv);
   if (const std::string* fault = std::get_if<std::string>(&args)) {
@@ -302,9 +288,8 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
       break;
     }
     case ExportVerb::kHtml: {
-      const IndexListing by_title =
-          req.order == MapOrder::kTitle ? listing : list_maps(bytes, MapOrder::kTitle);
-      write_web_page(listing, by_title, {name, req.order}, out.sink());
+      write_web_page(listing, listed_records(bytes, MapOrder::kTitle), {name, req.order},
+                     out.sink());
       break;
     }
   }

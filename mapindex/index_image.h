@@ -6,9 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "ktxidx/index_csv.h"
+#include "mapindex/map_index.h"
 
 namespace ktx {
+
+// One map as stored: values that the reader decodes back exactly to what was given.
+struct MapRecord {
+  std::uint16_t map_number = 0;
+  float extent[4] = {0, 0, 0, 0};  // stored values: above 180 they read back 360 lower
+  std::uint16_t north_south_km = 0;
+  std::uint8_t projection_code = 0;
+  char resolution = ' ';
+  std::string title = std::string(kTitleLength, ' ');  // exactly 21 bytes
+  std::int16_t centre_lat = 0;                         // hundredths of a degree
+  std::int16_t centre_lon = 0;                         // fiftieths of a degree
+};
 
 using RecordBytes = std::array<unsigned char, kRecordSize>;
 
@@ -21,7 +33,8 @@ RecordBytes encode_record(const MapRecord& map);
 std::vector<std::uint16_t> number_order(const std::vector<MapRecord>& maps);
 std::vector<std::uint16_t> title_order(const std::vector<MapRecord>& maps);
 
-// The whole index file: header with the map count, then every record with both order columns.
-std::string index_image(const MapCsv& csv);
+// The whole index file: header with the display class and the map count, then every record with
+// both order columns.
+std::string index_image(std::uint8_t display_code, const std::vector<MapRecord>& maps);
 
 }  // namespace ktx

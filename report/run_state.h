@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
-namespace ktx {
+#include "report/choices.h"
 
-enum Destination : int { kLaserPrinter = 2, kEpsonPrinter = 3, kDiskFile = 4 };
+namespace ktx {
 
 struct RunState {
   std::string install_dir;  // ends with a backslash
   std::string index_name;   // "KTXMAPDB.BIN" or "KTXWMPDB.BIN"
-  int sort_option = 0;      // 1-4
-  int destination = 0;      // 2-4
+  SortOption sort_option = SortOption::kSize;
+  Destination destination = Destination::kDisk;
   std::string display_class;
   std::int16_t map_count = 0;
   int maps_listed = 0;      // how many maps the last report wrote
