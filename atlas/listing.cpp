@@ -1,49 +1,40 @@
-// Listing an index read whole: positions to records through the order columns, as the reader
-// finds them, without a read per record.
+// Listing an index read whole: positions to records through the order columns, then each record
+// decoded, all through the index reader over the file's bytes.
 #include "atlas/listing.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ktx {
 
 namespace {
 
-// The bytes at offset as the reader sees them: zero past the end of the file.
-void copy_zero_filled(std::string_view bytes, std::uint64_t offset, unsigned char* out,
-                      std::size_t n) {
-  std::memset(out, 0, n);
-  if (offset >= bytes.size()) return;
-  std::memcpy(out, bytes.data() + offset, std::min<std::uint64_t>(n, bytes.size() - offset));
-}
+int listed_count(const IndexHeader& header) { return std::max<int>(header.map_count, 0); }
 
-std::uint64_t record_offset(std::uint32_t r) {
-  return kHeaderSize + static_cast<std::uint64_t>(kRecordSize) * r;
+std::vector<std::uint32_t> records_in_order(const IndexSource& source, int count, MapOrder order) {
+  std::vector<std::uint32_t> records(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) records[k] = record_at(source, k, order) + 1;
+  return records;
 }
 
 }  // namespace
 
 IndexListing list_maps(std::string_view bytes, MapOrder order) {
-  unsigned char header[kHeaderSize];
-  copy_zero_filled(bytes, 0, header, sizeof header);
+  const IndexBytes source(bytes);
+  const IndexHeader header = read_header(source);
   IndexListing listing;
-  listing.display_class = display_class_name(header[0]);
-  const auto count = static_cast<std::int16_t>(header[1] | (header[2] << 8));
-  listing.map_count = std::max<int>(count, 0);
+  listing.display_class = header.display_class;
+  listing.map_count = listed_count(header);
   listing.maps.reserve(static_cast<std::size_t>(listing.map_count));
-  unsigned char rec[kRecordSize];
-  for (int k = 0; k < listing.map_count; ++k) {
-    std::uint32_t r = static_cast<std::uint32_t>(k);
-    if (order != MapOrder::kStored) {
-      copy_zero_filled(bytes, record_offset(r), rec, kRecordSize);
-      r = record_index_for(
-          order_column(rec, order == MapOrder::kNumber ? kNumberOrderOffset : kTitleOrderOffset));
-    }
-    copy_zero_filled(bytes, record_offset(r), rec, kRecordSize);
-    listing.maps.push_back(map_feature(decode_map_record(rec), r + 1));
+  for (std::uint32_t record : records_in_order(source, listing.map_count, order)) {
+    listing.maps.push_back(map_feature(read_map(source, record - 1), record));
     if (!usable(listing.maps.back())) ++listing.unusable_count;
   }
   return listing;
+}
+
+std::vector<std::uint32_t> listed_records(std::string_view bytes, MapOrder order) {
+  const IndexBytes source(bytes);
+  return records_in_order(source, listed_count(read_header(source)), order);
 }
 
 std::string unusable_note(const IndexListing& listing) {

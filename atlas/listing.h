@@ -10,8 +10,6 @@
 
 namespace ktx {
 
-enum class MapOrder { kStored, kNumber, kTitle };
-
 struct IndexListing {
   std::string display_class;     // "EGA", "VGA", "SVGA", "Unknown"
   int map_count = 0;             // the header's count, 0 when it is negative
@@ -23,6 +21,10 @@ struct IndexListing {
 // past the end of the file read as zero, as the reader reads them, so a short file lists
 // all-zero maps, which have no usable extent.
 IndexListing list_maps(std::string_view file_bytes, MapOrder order);
+
+// The records (counted from 1) that the header's count of positions list in the order given:
+// the order columns alone, without decoding a record.
+std::vector<std::uint32_t> listed_records(std::string_view file_bytes, MapOrder order);
 
 // "3 of 170 maps have no usable extent (records 5, 9, 12)": at most ten records, then "...".
 // Empty when every map is usable.

@@ -277,10 +277,10 @@ void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSi
 
 // Each record's place in the index's own title order: the first position whose title order
 // column names it. A record that no position names (a damaged column) comes after all of them.
-std::map<std::uint32_t, std::uint32_t> title_ranks(const IndexListing& by_title) {
+std::map<std::uint32_t, std::uint32_t> title_ranks(const std::vector<std::uint32_t>& by_title) {
   std::map<std::uint32_t, std::uint32_t> rank;
-  for (std::size_t k = 0; k < by_title.maps.size(); ++k)
-    rank.emplace(by_title.maps[k].record, static_cast<std::uint32_t>(k));
+  for (std::size_t k = 0; k < by_title.size(); ++k)
+    rank.emplace(by_title[k], static_cast<std::uint32_t>(k));
   return rank;
 }
 
@@ -303,8 +303,8 @@ void append_row(std::string& out, const MapFeature& f, std::uint32_t rank) {
   out += "</tr>\n";  // closed, or the line end would be part of the last cell
 }
 
-void write_table(std::string& out, const IndexListing& listing, const IndexListing& by_title,
-                 MapOrder order, const TextSink& sink) {
+void write_table(std::string& out, const IndexListing& listing,
+                 const std::vector<std::uint32_t>& by_title, MapOrder order, const TextSink& sink) {
   const int sorted = order == MapOrder::kNumber  ? kNumberColumn
                      : order == MapOrder::kTitle ? kTitleColumn
                                                  : -1;
@@ -317,7 +317,7 @@ void write_table(std::string& out, const IndexListing& listing, const IndexListi
   }
   out += "</tr></thead>\n<tbody>\n";
   const auto rank = title_ranks(by_title);
-  const auto unranked = static_cast<std::uint32_t>(by_title.maps.size());
+  const auto unranked = static_cast<std::uint32_t>(by_title.size());
   for (const MapFeature& f : listing.maps) {
     const auto it = rank.find(f.record);
     append_row(out, f, it != rank.end() ? it->second : unranked + f.record);
@@ -351,7 +351,7 @@ std::string content_security_policy(std::string_view script) {
          "form-action 'none'";
 }
 
-void write_web_page(const IndexListing& listing, const IndexListing& by_title,
+void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t>& by_title,
                     const WebPageOptions& options, const TextSink& sink) {
   PictureOptions picture;
   picture.index_name = options.index_name;
@@ -390,7 +390,7 @@ void write_web_page(const IndexListing& listing, const IndexListing& by_title,
   sink(out);
 }
 
-std::string web_page(const IndexListing& listing, const IndexListing& by_title,
+std::string web_page(const IndexListing& listing, const std::vector<std::uint32_t>& by_title,
                      const WebPageOptions& options) {
   std::string page;
   write_web_page(listing, by_title, options, [&page](std::string_view piece) { page += piece; });

@@ -55,7 +55,8 @@ std::string index_of(const std::vector<Map>& maps) {
 }
 
 std::string page_of(const std::string& bytes, MapOrder order = MapOrder::kStored) {
-  return web_page(list_maps(bytes, order), list_maps(bytes, MapOrder::kTitle), {"MAPS.BIN", order});
+  return web_page(list_maps(bytes, order), listed_records(bytes, MapOrder::kTitle),
+                  {"MAPS.BIN", order});
 }
 
 // Every value that follows `before`, up to the next quote: values(page, "data-r=\"").

@@ -80,19 +80,20 @@ class NullChannel {
     dir_ = mkdtemp(dir_template) ? dir_template : "";
     if (dir_.empty()) std::abort();
     std::filesystem::create_symlink("/dev/null", dir_ + "/KTXLST.TXT");
-    open_output_channel(ch_, kDiskFile, dir_ + "/");
+    out_ = &open_output_channel(ch_, Destination::kDisk, dir_ + "/");
   }
   ~NullChannel() {
     close_output_channel(ch_);
     std::filesystem::remove_all(dir_);
   }
-  OutputChannel& channel() { return ch_; }
+  ReportOutput& channel() { return *out_; }
 
  private:
   int device_column_ = 0;
   std::string dir_;
   Waiter waiter_;
   OutputChannel ch_;
+  ReportOutput* out_ = nullptr;
 };
 
 void BM_CatalogueEntry(benchmark::State& state) {
@@ -116,7 +117,7 @@ void BM_PageFooter(benchmark::State& state) {
   RunState rs;
   rs.clock = &clock;
   rs.index_name = "KTXMAPDB.BIN";
-  rs.sort_option = 2;
+  rs.sort_option = SortOption::kNumber;
   rs.display_class = "VGA";
   rs.map_count = 700;
   int page = 1;

@@ -167,7 +167,7 @@ void check_xml_text(std::string_view text) {
 // The web page: text XML can hold, one row per map, and whole.
 void check_page(std::string_view bytes, const IndexListing& listing) {
   const std::string page =
-      web_page(listing, list_maps(bytes, MapOrder::kTitle), {"fuzz.bin", MapOrder::kStored});
+      web_page(listing, listed_records(bytes, MapOrder::kTitle), {"fuzz.bin", MapOrder::kStored});
   check_xml_text(page);
   std::size_t rows = 0;
   for (std::size_t at = page.find("<tr data-r="); at != std::string::npos;

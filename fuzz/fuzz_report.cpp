@@ -28,9 +28,9 @@ const std::string& scratch_dir() {
   return dir.path();
 }
 
-void fail(const char* what, int sort, int destination) {
-  std::fprintf(stderr, "fuzz_report: %s (sort option %d, destination %d)\n", what, sort,
-               destination);
+void fail(const char* what, SortOption sort, Destination destination) {
+  std::fprintf(stderr, "fuzz_report: %s (sort option %d, destination %d)\n", what, menu_key(sort),
+               menu_key(destination));
   std::abort();
 }
 
@@ -60,13 +60,14 @@ std::int16_t header_count(const std::uint8_t* data, std::size_t size) {
 // Checks what every report of this index must show, whatever its records hold.
 void check_output(const RunState& rs, const std::string& out, const std::uint8_t* data,
                   std::size_t size) {
-  const int sort = rs.sort_option, dest = rs.destination;
+  const SortOption sort = rs.sort_option;
+  const Destination dest = rs.destination;
   const int listed = std::min<int>(std::max<int>(rs.map_count, 0), kReportLimit);
   const DeviceSequences seq = device_sequences(dest);
   if (!ends_with(out, seq.finish)) fail("output does not end with the finish sequence", sort, dest);
   if (listed > 0 && !starts_with(out, seq.setup))
     fail("output does not start with the set-up sequence", sort, dest);
-  if (dest != kDiskFile || sort == 4) return;
+  if (dest != Destination::kDisk || sort == SortOption::kCatalogue) return;
 
   // Only titles and resolution letters can hold line ends of their own.
   bool stray_line_ends = false;
@@ -80,7 +81,7 @@ void check_output(const RunState& rs, const std::string& out, const std::uint8_t
   }
 }
 
-void run_one(const std::uint8_t* data, std::size_t size, int sort, int destination,
+void run_one(const std::uint8_t* data, std::size_t size, SortOption sort, Destination destination,
              int& printer_column) {
   FakeHost host;
   Console con;
@@ -96,7 +97,7 @@ void run_one(const std::uint8_t* data, std::size_t size, int sort, int destinati
   rs.destination = destination;
   rs.printer_column = printer_column;
   const std::string out_path =
-      scratch_dir() + (destination == kDiskFile ? "/KTXLST.TXT" : "/lpt1.prn");
+      scratch_dir() + (destination == Destination::kDisk ? "/KTXLST.TXT" : "/lpt1.prn");
   std::ofstream(out_path, std::ios::trunc).close();  // the printer file is appended to
 
   try {
@@ -131,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxInput) return -1;  // not worth adding to the corpus
   write_file(scratch_dir() + "/KTXMAPDB.BIN", data, size);
   int printer_column = 0;  // the device column lives for the run: carried across the reports
-  for (int sort = 1; sort <= 4; ++sort)
-    for (int destination : {kLaserPrinter, kEpsonPrinter, kDiskFile})
+  for (SortOption sort :
+       {SortOption::kSize, SortOption::kNumber, SortOption::kTitle, SortOption::kCatalogue})
+    for (Destination destination : {Destination::kLaser, Destination::kEpson, Destination::kDisk})
       run_one(data, size, sort, destination, printer_column);
   return 0;
 }

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include "ktxidx/index_image.h"
 #include "platform/cp437.h"
 #include "platform/hex_escape.h"
 #include "platform/utf8.h"

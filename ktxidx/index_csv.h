@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mapindex/map_index.h"
+#include "mapindex/index_image.h"
 
 namespace ktx {
 
@@ -20,18 +20,6 @@ constexpr std::string_view kOrderColumns = ",number_order,title_order";
 constexpr std::string_view kDisplayClassDirective = "#display_class,";
 constexpr std::uint8_t kDefaultDisplayClass = 64;  // VGA
 constexpr int kMaxMaps = 32767;                    // the reader's record count is 16-bit signed
-
-// One map as stored: values that the reader decodes back exactly to what the CSV gave.
-struct MapRecord {
-  std::uint16_t map_number = 0;
-  float extent[4] = {0, 0, 0, 0};  // stored values: above 180 they read back 360 lower
-  std::uint16_t north_south_km = 0;
-  std::uint8_t projection_code = 0;
-  char resolution = ' ';
-  std::string title = std::string(kTitleLength, ' ');  // exactly 21 bytes
-  std::int16_t centre_lat = 0;                         // hundredths of a degree
-  std::int16_t centre_lon = 0;                         // fiftieths of a degree
-};
 
 struct MapCsv {
   std::uint8_t display_class = kDefaultDisplayClass;

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include "ktxidx/index_image.h"
+#include "mapindex/index_image.h"
 
 namespace ktx {
 namespace {

@@ -8,8 +8,8 @@
 
 namespace ktx {
 
-// Reads the whole file one record at a time; a damaged file dumps as far as its bytes go, with
-// what is wrong told in comment lines.
-std::string dump_index(const MapIndex& index);
+// Reads the whole index one record at a time; a damaged one dumps as far as its bytes go, with
+// what is wrong told in comment lines. A record count past 32767 is "Overflow".
+std::string dump_index(const IndexSource& source);
 
 }  // namespace ktx

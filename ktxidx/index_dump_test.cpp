@@ -3,28 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-
-#include "ktxidx/index_image.h"
+#include "ktxidx/index_csv.h"
 
 namespace ktx {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string dump_bytes(const std::string& bytes) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("ktx_dump_" + std::to_string(std::random_device{}()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "KTXMAPDB.BIN", std::ios::binary) << bytes;
-  MapIndex index = open_index(dir.string() + "\\", "KTXMAPDB.BIN", {});
-  const std::string text = dump_index(index);
-  close_index(index);
-  fs::remove_all(dir);
-  return text;
-}
+std::string dump_bytes(const std::string& bytes) { return dump_index(IndexBytes(bytes)); }
 
 std::string two_maps() {
   MapCsv csv;
@@ -52,7 +36,7 @@ std::string two_maps() {
   pyrenees.title = "Pyrenees             ";
   pyrenees.centre_lat = 4275;
   pyrenees.centre_lon = 25;
-  return index_image(csv);
+  return index_image(csv.display_class, csv.maps);
 }
 
 const std::string kColumns = std::string(kMapColumns) + std::string(kOrderColumns) + "\n";
@@ -96,7 +80,8 @@ TEST(IndexDump, WholeAndDamagedFilesDumpInFull) {
 
 TEST(IndexDump, DumpBuildsBackToTheSameBytes) {
   const std::string image = two_maps();
-  EXPECT_EQ(index_image(parse_map_csv(dump_bytes(image))), image);
+  const MapCsv csv = parse_map_csv(dump_bytes(image));
+  EXPECT_EQ(index_image(csv.display_class, csv.maps), image);
 }
 
 }  // namespace

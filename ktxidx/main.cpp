@@ -16,9 +16,9 @@
 #include "ktxidx/export_args.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_dump.h"
-#include "ktxidx/index_image.h"
 #include "ktxidx/settings.h"
-#include "mapindex/map_index.h"
+#include "mapindex/index_file.h"
+#include "mapindex/index_image.h"
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
 #include "platform/hex_escape.h"
@@ -221,9 +221,14 @@ std::string shown(std::string_view name) {
   return escaped(name, EscapePolicy::kMessage, g_settings.utf8);
 }
 
+// An input as the messages name it: "-" is standard input.
+std::string input_name(const std::string& path) {
+  return path == "-" ? "standard input" : shown(path);
+}
+
 std::string read_input(Waiter& waiter, const std::string& path) {
   const bool stdin_input = path == "-";
-  const std::string what = stdin_input ? "standard input" : shown(path);
+  const std::string what = input_name(path);
   UniqueFd own;
   if (!stdin_input) {
     own = open_for_reading(path);
@@ -249,11 +254,11 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
   try {
     csv = parse_map_csv(text);
   } catch (const CsvError& e) {
-    throw Failure{(csv_path == "-" ? "standard input" : shown(csv_path)) + ":" +
+    throw Failure{input_name(csv_path) + ":" +
                   std::to_string(e.line) + (e.column > 0 ? ":" + std::to_string(e.column) : "") +
                   ": " + e.what()};
   }
-  const std::string image = index_image(csv);
+  const std::string image = index_image(csv.display_class, csv.maps);
   if (index_path == "-") {
     write_stdout(waiter, image);
     return 0;
@@ -268,63 +273,55 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
   return 0;
 }
 
-int dump(Waiter& waiter, const std::string& index_path) {
-  // Standard input is taken whole into a file in memory: the reader reads by position.
-  UniqueFd held;
-  std::string path = index_path;
-  if (index_path == "-") {
-    held = memory_file(waiter, read_input(waiter, "-"));
-    if (!held) throw Failure{"cannot read standard input: " + error_text(errno)};
-    path = descriptor_path(held.get());
+// The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
+// as it has data at once); standard input is read to its end.
+std::string index_bytes(Waiter& waiter, const std::string& path) {
+  if (path == "-") return read_input(waiter, "-");
+  try {
+    return read_index_file(path, g_settings.drives);
+  } catch (const RunError& e) {
+    throw Failure{shown(path) + ": " + error_message(e.code)};
   }
+}
+
+int dump(Waiter& waiter, const std::string& index_path) {
+  const std::string bytes = index_bytes(waiter, index_path);
   std::string text;
   try {
-    MapIndex index = open_index("", path, g_settings.drives);
-    text = dump_index(index);
-    close_index(index);
+    text = dump_index(IndexBytes(bytes));
   } catch (const RunError& e) {
     // The reader's run errors name no file; the tool's messages do.
-    throw Failure{(index_path == "-" ? "standard input" : shown(index_path)) + ": " +
-                  error_message(e.code)};
+    throw Failure{input_name(index_path) + ": " + error_message(e.code)};
   }
   write_stdout(waiter, text);
   return 0;
 }
 
-// A failure of the host names the file and the system's reason: "OUT: Permission denied".
-Failure file_failure(const std::string& path, const OsError& e) {
-  return Failure{shown(path) + ": " + error_text(e.error)};
+// Runs f; a failure of the host names the file and the system's reason: "OUT: Permission denied".
+template <typename F>
+void naming_file(const std::string& path, F&& f) {
+  try {
+    f();
+  } catch (const OsError& e) {
+    throw Failure{shown(path) + ": " + error_text(e.error)};
+  }
 }
 
 // Where an export goes: standard output, or a file written whole or not at all.
 class Output {
  public:
   Output(Waiter& waiter, const std::optional<std::string>& path) : waiter_(waiter), path_(path) {
-    if (!path_) return;
-    try {
-      staged_.emplace(waiter_, *path_);
-    } catch (const OsError& e) {
-      throw file_failure(*path_, e);
-    }
+    if (path_) naming_file(*path_, [&] { staged_.emplace(waiter_, *path_); });
   }
 
   void write(std::string_view bytes) {
     if (!staged_) return write_stdout(waiter_, bytes);
-    try {
-      staged_->write(bytes);
-    } catch (const OsError& e) {
-      throw file_failure(*path_, e);
-    }
+    naming_file(*path_, [&] { staged_->write(bytes); });
   }
 
   // Until this, a file named by -o is left as it was.
   void commit() {
-    if (!staged_) return;
-    try {
-      staged_->commit();
-    } catch (const OsError& e) {
-      throw file_failure(*path_, e);
-    }
+    if (staged_) naming_file(*path_, [&] { staged_->commit(); });
   }
 
   TextSink sink() {
@@ -343,22 +340,6 @@ std::string index_path_for(const std::string& file) {
   std::error_code ec;
   if (file == "-" || !std::filesystem::is_directory(file, ec)) return file;
   return file + "/" + index_file_name(g_settings.windir);
-}
-
-// The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
-// as it has data at once); standard input is read to its end.
-std::string index_bytes(Waiter& waiter, const std::string& path) {
-  if (path == "-") return read_input(waiter, "-");
-  try {
-    MapIndex index = open_index("", path, g_settings.drives);
-    std::string bytes(as_run_error(DosFile::kIndex, [&] { return index.file.size(); }), '\0');
-    bytes.resize(as_run_error(DosFile::kIndex,
-                              [&] { return index.file.read_at(0, bytes.data(), bytes.size()); }));
-    close_index(index);
-    return bytes;
-  } catch (const RunError& e) {
-    throw Failure{shown(path) + ": " + error_message(e.code)};
-  }
 }
 
 int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
@@ -392,9 +373,8 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
       break;
     }
     case ExportVerb::kHtml: {
-      const IndexListing by_title =
-          req.order == MapOrder::kTitle ? listing : list_maps(bytes, MapOrder::kTitle);
-      write_web_page(listing, by_title, {name, req.order}, out.sink());
+      write_web_page(listing, listed_records(bytes, MapOrder::kTitle), {name, req.order},
+                     out.sink());
       break;
     }
   }

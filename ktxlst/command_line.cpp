@@ -4,27 +4,30 @@
 #include <optional>
 
 #include "platform/command_options.h"
-#include "report/run_state.h"
 
 namespace ktx {
 
 namespace {
 
+template <typename Choice>
 struct Word {
   std::string_view word;
-  int key;
+  Choice choice;
 };
 
 // "catalog" as the menu spells it ("Catalog of Maps").
-constexpr Word kSortWords[] = {
-    {"size", 1}, {"number", 2}, {"title", 3}, {"catalogue", 4}, {"catalog", 4}};
-constexpr Word kDestinationWords[] = {
-    {"laser", kLaserPrinter}, {"epson", kEpsonPrinter}, {"disk", kDiskFile}};
+constexpr Word<SortOption> kSortWords[] = {{"size", SortOption::kSize},
+                                           {"number", SortOption::kNumber},
+                                           {"title", SortOption::kTitle},
+                                           {"catalogue", SortOption::kCatalogue},
+                                           {"catalog", SortOption::kCatalogue}};
+constexpr Word<Destination> kDestinationWords[] = {
+    {"laser", Destination::kLaser}, {"epson", Destination::kEpson}, {"disk", Destination::kDisk}};
 
-template <std::size_t N>
-std::optional<int> key_of(const Word (&words)[N], std::string_view word) {
-  for (const Word& w : words)
-    if (w.word == word) return w.key;
+template <typename Choice, std::size_t N>
+std::optional<Choice> choice_of(const Word<Choice> (&words)[N], std::string_view word) {
+  for (const Word<Choice>& w : words)
+    if (w.word == word) return w.choice;
   return std::nullopt;
 }
 
@@ -40,8 +43,9 @@ enum OptionId { kSort, kTo, kQuiet };
 constexpr KnownOption kOptions[] = {{"sort", 0, true}, {"to", 0, true}, {"quiet", 'q', false}};
 
 // One half of a pair that waits for the other.
+template <typename Choice>
 struct Half {
-  int key = 0;
+  std::optional<Choice> choice;
   std::string given;  // "--sort number", for the message when its other half is missing
 };
 
@@ -66,7 +70,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       return usage_error("unknown argument '" + given.faulty + "'");
   }
   CommandLine cl;
-  Half sort, to;
+  Half<SortOption> sort;
+  Half<Destination> to;
   for (const GivenOption& option : given.options) {
     if (option.which == kQuiet) {
       cl.quiet = true;
@@ -74,25 +79,28 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     }
     const std::string_view name = kOptions[option.which].name;
     const std::string_view value = option.value;
-    const bool is_sort = name == "sort";
-    Half& half = is_sort ? sort : to;
-    const Half& other = is_sort ? to : sort;
-    if (half.key != 0) return usage_error(half.given + " has no " + (is_sort ? "--to" : "--sort"));
-    const std::optional<int> key =
-        is_sort ? key_of(kSortWords, value) : key_of(kDestinationWords, value);
-    if (!key) {
-      return usage_error(
-          is_sort ? "unknown sort '" + std::string(value) + "' (size, number, title or catalogue)"
-                  : "unknown destination '" + std::string(value) + "' (laser, epson or disk)");
+    const std::string given_as = "--" + std::string(name) + " " + std::string(value);
+    if (option.which == kSort) {
+      if (sort.choice) return usage_error(sort.given + " has no --to");
+      sort = {choice_of(kSortWords, value), given_as};
+      if (!sort.choice)
+        return usage_error("unknown sort '" + std::string(value) +
+                           "' (size, number, title or catalogue)");
+    } else {
+      if (to.choice) return usage_error(to.given + " has no --sort");
+      to = {choice_of(kDestinationWords, value), given_as};
+      if (!to.choice)
+        return usage_error("unknown destination '" + std::string(value) +
+                           "' (laser, epson or disk)");
     }
-    half = {*key, "--" + std::string(name) + " " + std::string(value)};
-    if (other.key != 0) {
-      cl.reports.push_back({sort.key, to.key});
-      sort = to = Half{};
+    if (sort.choice && to.choice) {
+      cl.reports.push_back({*sort.choice, *to.choice});
+      sort = {};
+      to = {};
     }
   }
-  if (sort.key != 0) return usage_error(sort.given + " has no --to");
-  if (to.key != 0) return usage_error(to.given + " has no --sort");
+  if (sort.choice) return usage_error(sort.given + " has no --to");
+  if (to.choice) return usage_error(to.given + " has no --sort");
   if (!given.operands.empty()) return usage_error("unknown argument '" + given.operands[0] + "'");
   return cl;
 }
@@ -106,8 +114,8 @@ CommandLine read_command_line(int argc, const char* const* argv) {
 std::vector<std::string> dialogue_answers(const std::vector<ScriptedReport>& reports) {
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    keys.push_back(std::to_string(reports[i].sort_option));
-    keys.push_back(std::to_string(reports[i].destination));
+    keys.push_back(std::to_string(menu_key(reports[i].sort_option)));
+    keys.push_back(std::to_string(menu_key(reports[i].destination)));
     keys.push_back(i + 1 < reports.size() ? "Y" : "N");
   }
   return keys;

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "report/choices.h"
+
 namespace ktx {
 
-// One report of a scripted run: the sort menu's key (1-4) and the output menu's (2-4).
+// One report of a scripted run.
 struct ScriptedReport {
-  int sort_option = 0;
-  int destination = 0;
+  SortOption sort_option = SortOption::kSize;
+  Destination destination = Destination::kDisk;
   bool operator==(const ScriptedReport&) const = default;
 };
 

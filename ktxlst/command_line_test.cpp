@@ -8,6 +8,8 @@ namespace ktx {
 namespace {
 
 using Action = CommandLine::Action;
+using S = SortOption;
+using D = Destination;
 
 TEST(CommandLine, HelpAndVersionAnywhereAndTheFirstWins) {
   const struct {
@@ -43,16 +45,19 @@ TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
     std::vector<std::string_view> args;
     std::vector<ScriptedReport> want;
   } cases[] = {
-      {{"--sort", "size", "--to", "laser"}, {{1, 2}}},
-      {{"--sort", "number", "--to", "epson"}, {{2, 3}}},
-      {{"--sort", "title", "--to", "disk"}, {{3, 4}}},
-      {{"--sort", "catalogue", "--to", "disk"}, {{4, 4}}},
-      {{"--sort", "catalog", "--to", "disk"}, {{4, 4}}},  // as the menu spells it
-      {{"--sort=number", "--to=disk"}, {{2, 4}}},
-      {{"--to", "laser", "--sort", "catalogue"}, {{4, 2}}},  // a pair in either order
+      {{"--sort", "size", "--to", "laser"}, {{S::kSize, D::kLaser}}},
+      {{"--sort", "number", "--to", "epson"}, {{S::kNumber, D::kEpson}}},
+      {{"--sort", "title", "--to", "disk"}, {{S::kTitle, D::kDisk}}},
+      {{"--sort", "catalogue", "--to", "disk"}, {{S::kCatalogue, D::kDisk}}},
+      // As the menu spells it.
+      {{"--sort", "catalog", "--to", "disk"}, {{S::kCatalogue, D::kDisk}}},
+      {{"--sort=number", "--to=disk"}, {{S::kNumber, D::kDisk}}},
+      // A pair in either order.
+      {{"--to", "laser", "--sort", "catalogue"}, {{S::kCatalogue, D::kLaser}}},
       {{"--sort", "number", "--to", "disk", "--sort", "catalogue", "--to", "laser"},
-       {{2, 4}, {4, 2}}},
-      {{"--sort", "title", "--to=laser", "--to", "laser", "--sort=title"}, {{3, 2}, {3, 2}}},
+       {{S::kNumber, D::kDisk}, {S::kCatalogue, D::kLaser}}},
+      {{"--sort", "title", "--to=laser", "--to", "laser", "--sort=title"},
+       {{S::kTitle, D::kLaser}, {S::kTitle, D::kLaser}}},
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
@@ -69,9 +74,9 @@ TEST(CommandLine, QuietGoesWithTheDialogueOrAnyPairWithoutBreakingOne) {
   } cases[] = {
       {{}, false, {}},
       {{"-q"}, true, {}},
-      {{"--quiet", "--sort", "number", "--to", "disk"}, true, {{2, 4}}},
-      {{"--sort", "number", "-q", "--to", "disk"}, true, {{2, 4}}},
-      {{"--sort=title", "--to=laser", "--quiet"}, true, {{3, 2}}},
+      {{"--quiet", "--sort", "number", "--to", "disk"}, true, {{S::kNumber, D::kDisk}}},
+      {{"--sort", "number", "-q", "--to", "disk"}, true, {{S::kNumber, D::kDisk}}},
+      {{"--sort=title", "--to=laser", "--quiet"}, true, {{S::kTitle, D::kLaser}}},
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
@@ -123,14 +128,15 @@ TEST(CommandLine, ProgramNameIsNotAnArgument) {
   const char* argv[] = {"--help", "--sort=title", "--to=epson"};
   const CommandLine cl = read_command_line(3, argv);
   EXPECT_EQ(cl.action, Action::kRun);
-  EXPECT_EQ(cl.reports, (std::vector<ScriptedReport>{{3, 3}}));
+  EXPECT_EQ(cl.reports, (std::vector<ScriptedReport>{{S::kTitle, D::kEpson}}));
 }
 
 TEST(DialogueAnswers, SortKeyOutputKeyThenYesBetweenReportsAndNoAfterTheLast) {
   EXPECT_EQ(dialogue_answers({}), std::vector<std::string>{});
-  EXPECT_EQ(dialogue_answers({{2, 4}}), (std::vector<std::string>{"2", "4", "N"}));
-  EXPECT_EQ(dialogue_answers({{4, 2}, {2, 4}, {1, 3}}),
-            (std::vector<std::string>{"4", "2", "Y", "2", "4", "Y", "1", "3", "N"}));
+  EXPECT_EQ(dialogue_answers({{S::kNumber, D::kDisk}}), (std::vector<std::string>{"2", "4", "N"}));
+  EXPECT_EQ(
+      dialogue_answers({{S::kCatalogue, D::kLaser}, {S::kNumber, D::kDisk}, {S::kSize, D::kEpson}}),
+      (std::vector<std::string>{"4", "2", "Y", "2", "4", "Y", "1", "3", "N"}));
 }
 
 }  // namespace

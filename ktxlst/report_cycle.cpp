@@ -5,6 +5,7 @@
 #include "console/keyboard.h"
 #include "console/screen_print.h"
 #include "dos/run_error.h"
+#include "ktxlst/startup.h"
 #include "platform/program_end.h"
 #include "report/menu_text.h"
 #include "report/output_channel.h"
@@ -14,21 +15,20 @@ namespace ktx {
 
 namespace {
 
-int choose_sort_option(Console& con) {
+SortOption choose_sort_option(Console& con) {
   clear_screen(con);
   print_at(con, 8, 25, "Select Sort Option:");
-  for (int i = 1; i <= 4; ++i) print_at(con, 8 + 2 * i, 25, sort_entry(i));
+  for (int i = 1; i <= 4; ++i) print_at(con, 8 + 2 * i, 25, kSortEntries[i - 1]);
   for (;;) {
     // Keys other than 1-4 are taken and ignored, with no sound.
-    const int v = numeric_value(wait_keyboard(con));
-    if (v >= 1 && v <= 4) return v;
+    if (const auto sort = sort_option_for_key(numeric_value(wait_keyboard(con)))) return *sort;
   }
 }
 
 int choose_output_key(Console& con) {
   clear_screen(con);
   print_at(con, 8, 25, "Select Output Destination:");
-  for (int d = 2; d <= 4; ++d) print_at(con, 8 + 2 * d, 25, output_entry(d));
+  for (int d = 2; d <= 4; ++d) print_at(con, 8 + 2 * d, 25, kOutputEntries[d - 2]);
   return numeric_value(wait_keyboard(con));
 }
 
@@ -38,10 +38,7 @@ void show_confirmation(Console& con, const RunState& rs) {
   print_at(con, 12, 25, "Sort Maps by:   " + std::string(entry_from(sort_entry(rs.sort_option), 3)));
   print_at(con, 14, 25,
           "Output Maps to: " + std::string(entry_from(output_entry(rs.destination), 3)));
-  print_at(con, 18, 30, "Please Wait", Sep::kSemicolon);
-  set_colours(con, kBlinkingYellow, kBlue);
-  print_at(con, cursor_row(con), cursor_column(con), "....");
-  set_colours(con, kYellow, kBlue);
+  show_please_wait(con, 18);
 }
 
 bool another_report(Console& con) {
@@ -71,10 +68,11 @@ void run_report_cycle(Console& con, RunState& rs, Waiter& waiter,
     rs.sort_option = choose_sort_option(con);
     const int key = choose_output_key(con);
     bool reported = false;
-    if (key == 1 && rs.sort_option == 4) {
+    const std::optional<Destination> destination = destination_for_key(key);
+    if (key == 1 && rs.sort_option == SortOption::kCatalogue) {
       // The catalogue with key 1 skips the report: nothing is opened.
-    } else if (key >= kLaserPrinter && key <= kDiskFile) {
-      rs.destination = key;
+    } else if (destination) {
+      rs.destination = *destination;
       show_confirmation(con, rs);
       try {
         run_report(con, rs, channel);

@@ -11,10 +11,10 @@ namespace ktx {
 
 namespace {
 
-std::string report_name(int sort_option) {
+std::string report_name(SortOption sort_option) {
   // The menu entry without its key: "Map Number list", but the catalogue is "Catalog of Maps".
   const std::string name(entry_from(sort_entry(sort_option), 5));
-  return sort_option == 4 ? name : name + " list";
+  return sort_option == SortOption::kCatalogue ? name : name + " list";
 }
 
 }  // namespace
@@ -29,10 +29,10 @@ std::string report_summary(const ReportOutcome& o) {
   std::string line = "ktxlst: " + report_name(o.sort_option) + ", " + std::to_string(o.listed) +
                      " of " + std::to_string(o.map_count) + (o.map_count == 1 ? " map" : " maps");
   switch (o.destination) {
-    case kLaserPrinter:
+    case Destination::kLaser:
       line += ", to the laser printer (" + o.where + ")";
       break;
-    case kEpsonPrinter:
+    case Destination::kEpson:
       line += ", to the Epson printer (" + o.where + ")";
       break;
     default:
@@ -46,7 +46,7 @@ std::string report_summary(const ReportOutcome& o) {
 
 ReportOutcome report_outcome(const RunState& rs) {
   ReportOutcome o{rs.sort_option, rs.destination, rs.maps_listed, rs.map_count, {}};
-  if (rs.destination == kDiskFile) {
+  if (rs.destination == Destination::kDisk) {
     const std::string dos_path = rs.install_dir + "KTXLST.TXT";
     try {
       o.where = absolute_path(resolve_dos_path(dos_path, rs.drives, Op::kOpenDiskFile));

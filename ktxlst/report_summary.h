@@ -8,8 +8,8 @@
 namespace ktx {
 
 struct ReportOutcome {
-  int sort_option = 0;  // 1-4
-  int destination = 0;  // 2-4
+  SortOption sort_option = SortOption::kSize;
+  Destination destination = Destination::kDisk;
   int listed = 0;       // maps written
   int map_count = 0;    // maps in the index
   std::string where;    // the host path of the disk file, or what stands for the printer

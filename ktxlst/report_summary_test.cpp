@@ -11,18 +11,18 @@ TEST(ReportSummary, NamesTheReportItsCountsAndWhereItWent) {
     ReportOutcome outcome;
     std::string_view want;
   } cases[] = {
-      {{2, kDiskFile, 700, 900, "/srv/maps/KTXLST.TXT"},
+      {{SortOption::kNumber, Destination::kDisk, 700, 900, "/srv/maps/KTXLST.TXT"},
        "ktxlst: Map Number list, 700 of 900 maps, to /srv/maps/KTXLST.TXT (a report stops "
        "after 700 maps)"},
-      {{4, kLaserPrinter, 170, 170, "/tmp/lpt1.prn"},
+      {{SortOption::kCatalogue, Destination::kLaser, 170, 170, "/tmp/lpt1.prn"},
        "ktxlst: Catalog of Maps, 170 of 170 maps, to the laser printer (/tmp/lpt1.prn)"},
-      {{1, kEpsonPrinter, 6, 6, "|lp -s"},
+      {{SortOption::kSize, Destination::kEpson, 6, 6, "|lp -s"},
        "ktxlst: Map Size list, 6 of 6 maps, to the Epson printer (|lp -s)"},
-      {{3, kDiskFile, 700, 700, "/m/KTXLST.TXT"},
+      {{SortOption::kTitle, Destination::kDisk, 700, 700, "/m/KTXLST.TXT"},
        "ktxlst: Map Title list, 700 of 700 maps, to /m/KTXLST.TXT"},  // all of them: no note
-      {{3, kDiskFile, 1, 1, "/m/KTXLST.TXT"},
+      {{SortOption::kTitle, Destination::kDisk, 1, 1, "/m/KTXLST.TXT"},
        "ktxlst: Map Title list, 1 of 1 map, to /m/KTXLST.TXT"},
-      {{4, kDiskFile, 0, 0, "/m/KTXLST.TXT"},
+      {{SortOption::kCatalogue, Destination::kDisk, 0, 0, "/m/KTXLST.TXT"},
        "ktxlst: Catalog of Maps, 0 of 0 maps, to /m/KTXLST.TXT"},
   };
   for (const auto& c : cases) EXPECT_EQ(report_summary(c.outcome), c.want);

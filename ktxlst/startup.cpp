@@ -57,6 +57,13 @@ void read_configuration(const std::string& install_dir, const DosDrives& drives)
   }
 }
 
+void show_please_wait(Console& con, int row) {
+  print_at(con, row, 30, "Please Wait", Sep::kSemicolon);
+  set_colours(con, kBlinkingYellow, kBlue);
+  print_at(con, cursor_row(con), cursor_column(con), "....");
+  set_colours(con, kYellow, kBlue);
+}
+
 void start_up(Console& con, RunState& rs, const InstallationPlaces& places) {
   set_colours(con, kYellow, kBlue);
   clear_screen(con);
@@ -66,11 +73,7 @@ void start_up(Console& con, RunState& rs, const InstallationPlaces& places) {
   if (!found) not_found_screen(con, rs.index_name);
   rs.install_dir = *found;
 
-  print_at(con, 14, 30, "Please Wait", Sep::kSemicolon);
-  set_colours(con, kBlinkingYellow, kBlue);
-  print_at(con, cursor_row(con), cursor_column(con), "....");
-  set_colours(con, kYellow, kBlue);
-
+  show_please_wait(con, 14);
   read_configuration(rs.install_dir, rs.drives);
 }
 

@@ -20,6 +20,9 @@ struct InstallationPlaces {
 // "Input past end of file" when it holds nothing before its end or the mark.
 void read_configuration(const std::string& install_dir, const DosDrives& drives);
 
+// "Please Wait" at column 30 of the row, followed by four blinking dots.
+void show_please_wait(Console& con, int row);
+
 // The whole start-up; fills install_dir and index_name, looking over the DOS drives of the run
 // state. Ends the program from the not-found screen (ProgramEnd with status 53).
 void start_up(Console& con, RunState& rs, const InstallationPlaces& places);

@@ -1,12 +1,13 @@
-// Map index reading: the header check on open, record lookup through the order columns, and the
-// decoding of one record into a MapEntry.
+// Map index reading: the header and the record count, record lookup through the order columns,
+// and the decoding of one record into a MapEntry.
 #include "mapindex/map_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "dos/host_errors.h"
+#include "dos/run_error.h"
 
 namespace ktx {
 
@@ -43,18 +44,17 @@ float fold(float degrees) {
   return degrees;
 }
 
-// Reads n bytes at offset in one positioned read; what lies past the end stays zero.
-void read_zero_filled(const MapIndex& index, std::uint64_t offset, unsigned char* buf,
-                      std::size_t n) {
-  std::memset(buf, 0, n);
-  as_run_error(DosFile::kIndex, [&] { return index.file.read_at(offset, buf, n); });
-}
-
 std::uint64_t record_offset(std::uint32_t r) {
   return kHeaderSize + static_cast<std::uint64_t>(kRecordSize) * r;
 }
 
 }  // namespace
+
+void IndexBytes::read(std::uint64_t offset, unsigned char* out, std::size_t n) const {
+  std::memset(out, 0, n);
+  if (offset >= bytes_.size()) return;
+  std::memcpy(out, bytes_.data() + offset, std::min<std::uint64_t>(n, bytes_.size() - offset));
+}
 
 std::string index_file_name(const std::string& windir) {
   const bool windows = windir.find_first_not_of(' ') != std::string::npos;
@@ -90,56 +90,62 @@ std::int16_t record_count_for_length(std::uint64_t length) {
 
 MapEntry decode_map_record(const unsigned char* rec) {
   MapEntry e;
-  e.map_number = u16_at(rec + 0);
-  for (int i = 0; i < 4; ++i) e.extent[i] = fold(single_at(rec + 2 + 4 * i));
-  e.north_south_km = u16_at(rec + 26);
-  e.projection_code = rec[28];
+  e.map_number = u16_at(rec + kMapNumberOffset);
+  for (int i = 0; i < 4; ++i) e.extent[i] = fold(single_at(rec + kExtentOffset + 4 * i));
+  e.north_south_km = u16_at(rec + kNorthSouthKmOffset);
+  e.projection_code = rec[kProjectionOffset];
   e.projection_name = projection_name(e.projection_code);
-  e.resolution = static_cast<char>(rec[29]);
-  e.title.assign(reinterpret_cast<const char*>(rec + 31), kTitleLength);
+  e.resolution = static_cast<char>(rec[kResolutionOffset]);
+  e.title.assign(reinterpret_cast<const char*>(rec + kTitleOffset), kTitleLength);
   // Single-precision division rounds the exact quotient once.
-  e.centre_lat = static_cast<float>(s16_at(rec + 52)) / 100.0f;
-  e.centre_lon = fold(static_cast<float>(s16_at(rec + 54)) / 50.0f);
+  e.centre_lat = static_cast<float>(s16_at(rec + kCentreLatOffset)) / 100.0f;
+  e.centre_lon = fold(static_cast<float>(s16_at(rec + kCentreLonOffset)) / 50.0f);
   return e;
 }
 
 std::uint16_t order_column(const unsigned char* rec, int offset) { return u16_at(rec + offset); }
 
-MapIndex open_index(const std::string& dir, const std::string& name, const DosDrives& drives) {
-  MapIndex index;
-  const std::string path = host_path_to_open(dir + name, drives, Op::kOpenIndex);
-  index.file = as_run_error(DosFile::kIndex, [&] { return HostFile::open_read(path); });
-  index.record_count =
-      record_count_for_length(as_run_error(DosFile::kIndex, [&] { return index.file.size(); }));
+IndexHeader read_header(const IndexSource& source) {
   unsigned char header[kHeaderSize];
-  read_zero_filled(index, 0, header, sizeof header);
-  index.display_class = display_class_name(header[0]);
-  index.map_count = s16_at(header + 1);
-  index.count_mismatch = index.map_count != index.record_count;
+  source.read(0, header, sizeof header);
+  IndexHeader h;
+  h.display_code = header[kDisplayClassOffset];
+  h.display_class = display_class_name(h.display_code);
+  h.map_count = s16_at(header + kMapCountOffset);
+  return h;
+}
+
+MapIndex read_index(const IndexSource& source) {
+  MapIndex index;
+  index.record_count = record_count_for_length(source.length());
+  index.header = read_header(source);
+  index.count_mismatch = index.header.map_count != index.record_count;
   return index;
 }
 
-void read_record(const MapIndex& index, std::uint32_t r, unsigned char* rec) {
-  read_zero_filled(index, record_offset(r), rec, kRecordSize);
+void read_record(const IndexSource& source, std::uint32_t r, unsigned char* rec) {
+  source.read(record_offset(r), rec, kRecordSize);
 }
 
-MapEntry map_entry_at(const MapIndex& index, int k, int sort_option) {
+std::uint32_t record_at(const IndexSource& source, int k, MapOrder order) {
   if (k < 0) throw RunError(kIllegalFunctionCall, Op::kReadIndex);
-  std::uint32_t r = static_cast<std::uint32_t>(k);
-  if (sort_option >= 2 && sort_option <= 4) {
-    // The column sits in the record at position k but names another record.
-    const int column = sort_option == 3 ? kTitleOrderOffset : kNumberOrderOffset;
-    unsigned char v[2];
-    read_zero_filled(index, record_offset(r) + column, v, sizeof v);
-    r = record_index_for(u16_at(v));
-  }
+  const auto r = static_cast<std::uint32_t>(k);
+  if (order == MapOrder::kStored) return r;
+  // The column sits in the record at position k but names another record.
+  const int column = order == MapOrder::kTitle ? kTitleOrderOffset : kNumberOrderOffset;
+  unsigned char v[2];
+  source.read(record_offset(r) + column, v, sizeof v);
+  return record_index_for(u16_at(v));
+}
+
+MapEntry read_map(const IndexSource& source, std::uint32_t r) {
   unsigned char rec[kRecordSize];
-  read_record(index, r, rec);
+  read_record(source, r, rec);
   return decode_map_record(rec);
 }
 
-void close_index(MapIndex& index) {
-  as_run_error(DosFile::kIndex, [&] { index.file.close(); });
+MapEntry map_entry_at(const IndexSource& source, int k, MapOrder order) {
+  return read_map(source, record_at(source, k, order));
 }
 
 }  // namespace ktx

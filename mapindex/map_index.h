@@ -1,21 +1,50 @@
-// The binary map index: a three-byte header and one 62-byte record per map, read by position in
-// the order of a sort option.
+// The binary map index: its layout, and the reader that lists a map at a position in one of its
+// orders, over the index's bytes wherever they are held.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "dos/dos_path.h"
-#include "platform/host_file.h"
+#include <string_view>
 
 namespace ktx {
 
+// The file is structured as a 3-byte header, then one 62-byte record per map, little-endian
+// throughout:
+//   header  0  display class code (0 EGA, 64 VGA, 65 SVGA)
+//           1  map count, 16-bit signed
+//   record  0  map number, 16-bit
+//           2  Max-Lat, Min-Lat, Min-Lon, Max-Lon: four singles; above 180 they read 360 lower
+//          26  north-south extent in km, 16-bit
+//          28  projection code
+//          29  resolution letter
+//          31  title, 21 bytes of code page 437
+//          52  centre latitude in hundredths of a degree, 16-bit signed
+//          54  centre longitude in fiftieths of a degree, 16-bit signed; folded as the extents
+//          58  number order column: the 1-based record number of the map that comes K-th by map
+//              number sits in record K
+//          60  title order column: the same by title
+// Bytes 18-25, 30 and 56-57 are never read; the writer leaves them zero. Stored order is the
+// map size listing. Bytes past the end of the file read as zero.
 constexpr int kHeaderSize = 3;
+constexpr int kDisplayClassOffset = 0;
+constexpr int kMapCountOffset = 1;
+
 constexpr int kRecordSize = 62;
-// Offsets of the two order columns within a record.
+constexpr int kMapNumberOffset = 0;
+constexpr int kExtentOffset = 2;
+constexpr int kNorthSouthKmOffset = 26;
+constexpr int kProjectionOffset = 28;
+constexpr int kResolutionOffset = 29;
+constexpr int kTitleOffset = 31;
+constexpr int kCentreLatOffset = 52;
+constexpr int kCentreLonOffset = 54;
 constexpr int kNumberOrderOffset = 58;
 constexpr int kTitleOrderOffset = 60;
 constexpr int kTitleLength = 21;
+
+// The order a listing follows: stored, or through one of the two order columns.
+enum class MapOrder { kStored, kNumber, kTitle };
 
 struct MapEntry {
   std::uint16_t map_number = 0;
@@ -29,12 +58,39 @@ struct MapEntry {
   float centre_lon = 0;
 };
 
-struct MapIndex {
-  HostFile file;
-  std::int16_t record_count = 0;
-  std::int16_t map_count = 0;
+// Where the reader takes an index's bytes from. Every read is one read of the source; what lies
+// past the end reads as zero.
+class IndexSource {
+ public:
+  virtual std::uint64_t length() const = 0;
+  virtual void read(std::uint64_t offset, unsigned char* out, std::size_t n) const = 0;
+
+ protected:
+  ~IndexSource() = default;
+};
+
+// An index read whole into memory.
+class IndexBytes final : public IndexSource {
+ public:
+  explicit IndexBytes(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t length() const override { return bytes_.size(); }
+  void read(std::uint64_t offset, unsigned char* out, std::size_t n) const override;
+
+ private:
+  std::string_view bytes_;
+};
+
+struct IndexHeader {
+  std::uint8_t display_code = 0;
   std::string display_class;  // "EGA", "VGA", "SVGA", "Unknown"
-  bool count_mismatch = false;
+  std::int16_t map_count = 0;
+};
+
+// The header and what the file's length says of it, as the reports check an index on opening.
+struct MapIndex {
+  IndexHeader header;
+  std::int16_t record_count = 0;
+  bool count_mismatch = false;  // the header's count and the file's length disagree
 };
 
 // The index file of an installation: "KTXWMPDB.BIN" when windir holds anything but blanks, else
@@ -58,14 +114,18 @@ constexpr std::uint32_t record_index_for(std::uint16_t record_number) {
 }
 std::uint16_t order_column(const unsigned char* rec, int offset);
 
-// Opens the index at the DOS path dir + name (dir ends with a backslash), resolved over `drives`;
-// count_mismatch tells when the header count and the file length disagree.
-MapIndex open_index(const std::string& dir, const std::string& name, const DosDrives& drives);
-// One positioned read of the record with index r; bytes past the end of the file read as zero.
-void read_record(const MapIndex& index, std::uint32_t r, unsigned char* rec);
-// The MapEntry listed at position k under sort option 1-4: one positioned read of the record,
-// plus one of the order column for options 2 to 4.
-MapEntry map_entry_at(const MapIndex& index, int k, int sort_option);
-void close_index(MapIndex& index);
+// One read of the header.
+IndexHeader read_header(const IndexSource& source);
+// The record count from the length (which may overflow), then the header.
+MapIndex read_index(const IndexSource& source);
+// One read of the record with index r.
+void read_record(const IndexSource& source, std::uint32_t r, unsigned char* rec);
+// One read of the record with index r, decoded.
+MapEntry read_map(const IndexSource& source, std::uint32_t r);
+// The 0-based index of the record listed at position k: k itself in stored order, else one read
+// of the order column in the record at k, which names another record.
+std::uint32_t record_at(const IndexSource& source, int k, MapOrder order);
+// The MapEntry listed at position k: one read of the record, after the order column's.
+MapEntry map_entry_at(const IndexSource& source, int k, MapOrder order);
 
 }  // namespace ktx

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "mapindex/index_file.h"
 
 namespace ktx {
 namespace {
@@ -66,7 +67,7 @@ std::vector<unsigned char> index_bytes(std::uint8_t display, std::int16_t count,
   return b;
 }
 
-class IndexFile : public ::testing::Test {
+class IndexFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
@@ -82,10 +83,16 @@ class IndexFile : public ::testing::Test {
                static_cast<std::streamsize>(bytes.size()));
   }
   std::string dos_dir() const { return dir_.string() + "\\"; }
-  MapIndex open() { return open_index(dos_dir(), "KTXMAPDB.BIN", {}); }
+  MapIndex open() {
+    file_ = IndexFile::open(dos_dir() + "KTXMAPDB.BIN", {});
+    return read_index(file_);
+  }
 
   fs::path dir_;
+  IndexFile file_;
 };
+
+constexpr MapOrder kOrders[] = {MapOrder::kStored, MapOrder::kNumber, MapOrder::kTitle};
 
 void expect_all_zero(const MapEntry& e) {
   EXPECT_EQ(e.map_number, 0);
@@ -203,18 +210,18 @@ TEST(Decode, PassesTitleBytesOnUnchanged) {
   EXPECT_EQ(e.projection_name, "Undefined   ");
 }
 
-TEST_F(IndexFile, EmptyFileOpensAsEgaWithNoMapsAndNoBeep) {
+TEST_F(IndexFileTest, EmptyFileOpensAsEgaWithNoMapsAndNoBeep) {
   write({});
   MapIndex index = open();
   EXPECT_EQ(index.record_count, 0);
-  EXPECT_EQ(index.map_count, 0);
-  EXPECT_EQ(index.display_class, "EGA");
+  EXPECT_EQ(index.header.map_count, 0);
+  EXPECT_EQ(index.header.display_class, "EGA");
   EXPECT_FALSE(index.count_mismatch);
-  close_index(index);
-  EXPECT_FALSE(index.file.is_open());
+  file_.close();
+  EXPECT_FALSE(file_.is_open());
 }
 
-TEST_F(IndexFile, HeaderCountAgainstLength) {
+TEST_F(IndexFileTest, HeaderCountAgainstLength) {
   struct Case {
     std::int16_t header;
     bool mismatch;
@@ -224,31 +231,33 @@ TEST_F(IndexFile, HeaderCountAgainstLength) {
     write(index_bytes(65, c.header, four));
     MapIndex index = open();
     EXPECT_EQ(index.record_count, 4);
-    EXPECT_EQ(index.map_count, c.header);
-    EXPECT_EQ(index.display_class, "SVGA");
+    EXPECT_EQ(index.header.map_count, c.header);
+    EXPECT_EQ(index.header.display_class, "SVGA");
     EXPECT_EQ(index.count_mismatch, c.mismatch) << c.header;
   }
 }
 
-TEST_F(IndexFile, OrderColumnsChooseTheRecordAndNothingIsCompared) {
+TEST_F(IndexFileTest, OrderColumnsChooseTheRecordAndNothingIsCompared) {
   // Stored by size: 300, 100, 200 with titles B, C, A; number order 2, 3, 1; title order 3, 1, 2.
   write(index_bytes(
       64, 3,
       {Rec{300, {}, 0, 0, 'L', "B", 0, 0, 2, 3}, Rec{100, {}, 0, 0, 'M', "C", 0, 0, 3, 1},
        Rec{200, {}, 0, 0, 'H', "A", 0, 0, 1, 2}}));
-  MapIndex index = open();
+  open();
   struct Case {
-    int option;
+    MapOrder order;
     std::uint16_t numbers[3];
-  } cases[] = {
-      {1, {300, 100, 200}}, {2, {100, 200, 300}}, {3, {200, 300, 100}}, {4, {100, 200, 300}}};
+  } cases[] = {{MapOrder::kStored, {300, 100, 200}},
+               {MapOrder::kNumber, {100, 200, 300}},
+               {MapOrder::kTitle, {200, 300, 100}}};
   for (const Case& c : cases)
     for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(map_entry_at(index, k, c.option).map_number, c.numbers[k]) << c.option << k;
-  EXPECT_EQ(map_entry_at(index, 0, 3).title, "A                    ");
+      EXPECT_EQ(map_entry_at(file_, k, c.order).map_number, c.numbers[k])
+          << static_cast<int>(c.order) << k;
+  EXPECT_EQ(map_entry_at(file_, 0, MapOrder::kTitle).title, "A                    ");
 }
 
-TEST_F(IndexFile, PositionsAndColumnsPastTheEndReadAsZero) {
+TEST_F(IndexFileTest, PositionsAndColumnsPastTheEndReadAsZero) {
   // Header says 6 maps, the file holds 4; record 1's columns hold 0 (record 65535) and 50.
   std::vector<Rec> recs(4, Rec{9, {1, 2, 3, 4}, 5, 1, 'X', "T", 100, 50, 1, 1});
   recs[1].number_order = 0;
@@ -256,22 +265,22 @@ TEST_F(IndexFile, PositionsAndColumnsPastTheEndReadAsZero) {
   write(index_bytes(0, 6, recs));
   MapIndex index = open();
   EXPECT_TRUE(index.count_mismatch);
-  for (int option : {1, 2, 3, 4}) {
-    for (int k : {4, 5}) expect_all_zero(map_entry_at(index, k, option));
+  for (MapOrder order : kOrders) {
+    for (int k : {4, 5}) expect_all_zero(map_entry_at(file_, k, order));
   }
-  expect_all_zero(map_entry_at(index, 1, 2));
-  expect_all_zero(map_entry_at(index, 1, 3));
-  EXPECT_EQ(map_entry_at(index, 0, 2).map_number, 9);
+  expect_all_zero(map_entry_at(file_, 1, MapOrder::kNumber));
+  expect_all_zero(map_entry_at(file_, 1, MapOrder::kTitle));
+  EXPECT_EQ(map_entry_at(file_, 0, MapOrder::kNumber).map_number, 9);
 }
 
-TEST_F(IndexFile, TruncatedRecordKeepsItsBytesAndZerosTheRest) {
+TEST_F(IndexFileTest, TruncatedRecordKeepsItsBytesAndZerosTheRest) {
   auto b = index_bytes(0, 2, {Rec{11}, Rec{22, {10, 20, 30, 40}, 77, 3, 'F', "Cut title here"}});
   b.resize(3 + 62 + 40);  // record 1 ends in the middle of its title
   write(b);
   MapIndex index = open();
   EXPECT_EQ(index.record_count, 2);  // 1.645 rounds to 2
   EXPECT_FALSE(index.count_mismatch);
-  const MapEntry e = map_entry_at(index, 1, 1);
+  const MapEntry e = map_entry_at(file_, 1, MapOrder::kStored);
   EXPECT_EQ(e.map_number, 22);
   EXPECT_EQ(e.north_south_km, 77);
   EXPECT_EQ(e.projection_name, "Perspective ");
@@ -279,7 +288,7 @@ TEST_F(IndexFile, TruncatedRecordKeepsItsBytesAndZerosTheRest) {
   EXPECT_EQ(e.centre_lat, 0.0f);
 }
 
-TEST_F(IndexFile, EachPositionCostsOneReadPlusOneForTheColumn) {
+TEST_F(IndexFileTest, EachPositionCostsOneReadPlusOneForTheColumn) {
   std::vector<Rec> recs;
   for (std::uint16_t i = 0; i < 5; ++i)
     recs.push_back(Rec{static_cast<std::uint16_t>(500 - i),
@@ -295,17 +304,18 @@ TEST_F(IndexFile, EachPositionCostsOneReadPlusOneForTheColumn) {
   auto b = index_bytes(0, 7, recs);
   b.resize(b.size() - 20);  // the last record is cut short
   write(b);
-  MapIndex index = open();
-  for (int option : {1, 2, 3, 4}) {
+  open();
+  for (MapOrder order : kOrders) {
     for (int k = 0; k < 7; ++k) {  // whole, cut short and missing records alike
-      const std::uint64_t before = index.file.pread_count();
-      map_entry_at(index, k, option);
-      EXPECT_EQ(index.file.pread_count() - before, option == 1 ? 1u : 2u) << option << k;
+      const std::uint64_t before = file_.pread_count();
+      map_entry_at(file_, k, order);
+      EXPECT_EQ(file_.pread_count() - before, order == MapOrder::kStored ? 1u : 2u)
+          << static_cast<int>(order) << k;
     }
   }
 }
 
-TEST_F(IndexFile, FailuresStopWithTheirOperation) {
+TEST_F(IndexFileTest, FailuresStopWithTheirOperation) {
   try {
     open();
     ADD_FAILURE();

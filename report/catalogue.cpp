@@ -82,7 +82,7 @@ void write_summary_line(PrintTarget& ch, const RunState& rs) {
   print_count_class_and_clock(st, rs);
   print_text(st, "  Index File: " + rs.index_name, Sep::kComma);
   print_text(st, "Sorted by:", Sep::kSemicolon);
-  print_text(st, entry_from(sort_entry(4), 4), Sep::kEnd);
+  print_text(st, entry_from(sort_entry(SortOption::kCatalogue), 4), Sep::kEnd);
 }
 
 }  // namespace ktx

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "report/choices.h"
+
 namespace ktx {
 
 constexpr std::string_view kSortEntries[] = {"1 - Map Size", "2 - Map Number", "3 - Map Title",
@@ -16,9 +18,9 @@ constexpr std::string_view entry_from(std::string_view entry, std::size_t first)
   return entry.substr(first - 1, 25);
 }
 
-constexpr std::string_view sort_entry(int sort_option) { return kSortEntries[sort_option - 1]; }
-constexpr std::string_view output_entry(int destination) {
-  return kOutputEntries[destination - 2];
+constexpr std::string_view sort_entry(SortOption sort) { return kSortEntries[menu_key(sort) - 1]; }
+constexpr std::string_view output_entry(Destination destination) {
+  return kOutputEntries[menu_key(destination) - 2];
 }
 
 }  // namespace ktx

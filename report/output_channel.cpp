@@ -1,5 +1,5 @@
-// The output channel: opening by destination, byte-exact writing with the channel's column
-// rules, the printer control sequences, and the date and time texts.
+// The disk file and the printer: opening, byte-exact writing with each one's column rules, the
+// printer control sequences, and the date and time texts.
 #include "report/output_channel.h"
 
 #include <cstdio>
@@ -24,112 +24,142 @@ constexpr std::string_view kEpsonFinish = "\x0c\x1b@";
 
 static_assert(kLaserSetup.size() == 36 && kEpsonSetup.size() == 4 && kEpsonFinish.size() == 3);
 
-bool is_printer(int destination) {
-  return destination == kLaserPrinter || destination == kEpsonPrinter;
-}
-
 }  // namespace
 
-DeviceSequences device_sequences(int destination) {
+DeviceSequences device_sequences(Destination destination) {
   switch (destination) {
-    case kLaserPrinter:
+    case Destination::kLaser:
       return {kLaserSetup, kLaserPageEject, kLaserFinish};
-    case kEpsonPrinter:
+    case Destination::kEpson:
       return {kEpsonSetup, kEpsonPageEject, kEpsonFinish};
     default:
       return {};
   }
 }
 
-int OutputChannel::column() const { return is_printer(destination_) ? device_column_ : file_column_; }
+void ReportOutput::set_line_width(int width) { width_ = checked_line_width(width); }
 
-void OutputChannel::write(std::string_view bytes) {
-  if (!open_) throw RunError(kBadFileNameOrNumber, Op::kPrint);
-  if (is_printer(destination_)) {
-    as_run_error(DosFile::kPrinter, [&] {
-      // The printer device follows every carriage return with a line feed of its own.
-      std::size_t start = 0;
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r') continue;
-        printer_.write(bytes.substr(start, i + 1 - start));
-        printer_.write("\n");
-        start = i + 1;
-      }
-      printer_.write(bytes.substr(start));
-    });
-    device_column_ = advance_column(device_column_, bytes, true);
-  } else {
-    as_run_error(DosFile::kDiskFile, [&] { file_.write(bytes); });
-    file_column_ = advance_column(file_column_, bytes, false);
-  }
-}
-
-void OutputChannel::line_end() {
-  if (!open_) throw RunError(kBadFileNameOrNumber, Op::kPrint);
-  if (is_printer(destination_)) {
-    // exactly one carriage return and one line feed
-    as_run_error(DosFile::kPrinter, [&] { printer_.write("\r\n"); });
-    device_column_ = 0;
-  } else {
-    as_run_error(DosFile::kDiskFile, [&] { file_.write("\r\n"); });
-    file_column_ = 0;
-  }
-}
-
-void OutputChannel::open(int destination, const std::string& install_dir) {
-  if (is_printer(destination)) {
-    as_run_error(DosFile::kPrinter, [&] { printer_.open(); });
-  } else {
-    // An existing file whose name differs only in case is the one emptied.
-    const std::string path =
-        host_path_to_open(install_dir + "KTXLST.TXT", drives_, Op::kOpenDiskFile);
-    file_ = as_run_error(DosFile::kDiskFile, [&] { return HostFile::create(waiter_, path); });
-    file_column_ = 0;
-  }
-  destination_ = destination;
+void ReportOutput::start(DeviceSequences sequences) {
+  sequences_ = sequences;
   width_ = kUnlimitedWidth;
   open_ = true;
 }
 
-void OutputChannel::set_line_width(int width) { width_ = checked_line_width(width); }
+void ReportOutput::check_open() const {
+  if (!open_) throw RunError(kBadFileNameOrNumber, Op::kPrint);
+}
 
-void OutputChannel::close() {
+void DiskFileOutput::open(const std::string& install_dir) {
+  // An existing file whose name differs only in case is the one emptied.
+  const std::string path =
+      host_path_to_open(install_dir + "KTXLST.TXT", drives_, Op::kOpenDiskFile);
+  file_ = as_run_error(DosFile::kDiskFile, [&] { return HostFile::create(waiter_, path); });
+  column_ = 0;
+  start({});
+}
+
+void DiskFileOutput::write(std::string_view bytes) {
+  check_open();
+  as_run_error(DosFile::kDiskFile, [&] { file_.write(bytes); });
+  column_ = advance_column(column_, bytes, false);
+}
+
+void DiskFileOutput::line_end() {
+  check_open();
+  as_run_error(DosFile::kDiskFile, [&] { file_.write("\r\n"); });
+  column_ = 0;
+}
+
+void DiskFileOutput::close() {
   if (!open_) return;
   open_ = false;
-  if (is_printer(destination_)) {
-    as_run_error(DosFile::kPrinter, [&] { printer_.close(); });
+  as_run_error(DosFile::kDiskFile, [&] { file_.close(); });
+}
+
+void DiskFileOutput::abandon() {
+  if (!open_) return;
+  open_ = false;
+  file_ = HostFile();
+}
+
+void PrinterOutput::open(Destination printer) {
+  as_run_error(DosFile::kPrinter, [&] { port_.open(); });
+  start(device_sequences(printer));
+}
+
+void PrinterOutput::write(std::string_view bytes) {
+  check_open();
+  as_run_error(DosFile::kPrinter, [&] {
+    // The printer device follows every carriage return with a line feed of its own.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] != '\r') continue;
+      port_.write(bytes.substr(start, i + 1 - start));
+      port_.write("\n");
+      start = i + 1;
+    }
+    port_.write(bytes.substr(start));
+  });
+  device_column_ = advance_column(device_column_, bytes, true);
+}
+
+void PrinterOutput::line_end() {
+  check_open();
+  // exactly one carriage return and one line feed
+  as_run_error(DosFile::kPrinter, [&] { port_.write("\r\n"); });
+  device_column_ = 0;
+}
+
+void PrinterOutput::close() {
+  if (!open_) return;
+  open_ = false;
+  as_run_error(DosFile::kPrinter, [&] { port_.close(); });
+}
+
+void PrinterOutput::abandon() {
+  if (!open_) return;
+  open_ = false;
+  port_.abandon();
+}
+
+ReportOutput& OutputChannel::open(Destination destination, const std::string& install_dir) {
+  if (is_printer(destination)) {
+    printer_.open(destination);
+    open_ = &printer_;
   } else {
-    as_run_error(DosFile::kDiskFile, [&] { file_.close(); });
+    file_.open(install_dir);
+    open_ = &file_;
   }
+  return *open_;
+}
+
+void OutputChannel::close() {
+  if (open_) open_->close();
 }
 
 void OutputChannel::abandon() {
-  if (!open_) return;
-  open_ = false;
-  if (is_printer(destination_)) {
-    printer_.abandon();
-  } else {
-    file_ = HostFile();
-  }
+  if (open_) open_->abandon();
 }
 
-void open_output_channel(OutputChannel& ch, int destination, const std::string& install_dir) {
-  ch.open(destination, install_dir);
-  ch.set_line_width(kUnlimitedWidth);
+ReportOutput& open_output_channel(OutputChannel& ch, Destination destination,
+                                  const std::string& install_dir) {
+  ReportOutput& out = ch.open(destination, install_dir);
+  out.set_line_width(kUnlimitedWidth);
+  return out;
 }
 
 void close_output_channel(OutputChannel& ch) { ch.close(); }
 
-void write_device_setup(OutputChannel& ch) {
-  if (auto s = device_sequences(ch.destination()).setup; !s.empty()) ch.write(s);
+void write_device_setup(ReportOutput& out) {
+  if (auto s = out.sequences().setup; !s.empty()) out.write(s);
 }
 
-void write_page_eject(OutputChannel& ch) {
-  if (auto s = device_sequences(ch.destination()).page_eject; !s.empty()) ch.write(s);
+void write_page_eject(ReportOutput& out) {
+  if (auto s = out.sequences().page_eject; !s.empty()) out.write(s);
 }
 
-void write_device_finish(OutputChannel& ch) {
-  if (auto s = device_sequences(ch.destination()).finish; !s.empty()) ch.write(s);
+void write_device_finish(ReportOutput& out) {
+  if (auto s = out.sequences().finish; !s.empty()) out.write(s);
 }
 
 std::string date_text(const LocalTime& t) {

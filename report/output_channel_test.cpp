@@ -29,15 +29,15 @@ class OutputChannelTest : public ::testing::Test {
 };
 
 TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
-  const DeviceSequences laser = device_sequences(kLaserPrinter);
+  const DeviceSequences laser = device_sequences(Destination::kLaser);
   EXPECT_EQ(laser.setup, "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D");
   EXPECT_EQ(laser.page_eject, "\x1b&l0H");
   EXPECT_EQ(laser.finish, "\x1b" "E");
-  const DeviceSequences epson = device_sequences(kEpsonPrinter);
+  const DeviceSequences epson = device_sequences(Destination::kEpson);
   EXPECT_EQ(epson.setup, "\x1b\x0f\x1b" "0");
   EXPECT_EQ(epson.page_eject, "\x0c");
   EXPECT_EQ(epson.finish, "\x0c\x1b@");
-  EXPECT_TRUE(device_sequences(kDiskFile).setup.empty());
+  EXPECT_TRUE(device_sequences(Destination::kDisk).setup.empty());
   EXPECT_EQ(advance_column(0, laser.setup, true), 32);
   EXPECT_EQ(advance_column(0, epson.setup, true), 1);
   EXPECT_EQ(advance_column(0, laser.page_eject, true), 4);
@@ -49,15 +49,15 @@ TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
   std::ofstream(dir_ + "/ktxlst.txt") << "an earlier report, longer than the new one\r\n";
   int device_column = 7;
   OutputChannel ch(device_column, waiter_, printer_, {});
-  open_output_channel(ch, kDiskFile, install_);
-  EXPECT_EQ(ch.column(), 0);
-  EXPECT_EQ(ch.line_width(), 255);
-  write_device_setup(ch);  // nothing for the disk file
-  ch.write("abc");
-  EXPECT_EQ(ch.column(), 3);
-  ch.line_end();
-  ch.write("\x1b");
-  EXPECT_EQ(ch.column(), 0);
+  ReportOutput& out = open_output_channel(ch, Destination::kDisk, install_);
+  EXPECT_EQ(out.column(), 0);
+  EXPECT_EQ(out.line_width(), 255);
+  write_device_setup(out);  // nothing for the disk file
+  out.write("abc");
+  EXPECT_EQ(out.column(), 3);
+  out.line_end();
+  out.write("\x1b");
+  EXPECT_EQ(out.column(), 0);
   close_output_channel(ch);
   close_output_channel(ch);  // closing a closed channel does nothing
   EXPECT_EQ(read_file(dir_ + "/ktxlst.txt"), "abc\r\n\x1b");
@@ -70,23 +70,24 @@ TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
   int device_column = 0;
   {
     OutputChannel ch(device_column, waiter_, printer_, {});
-    open_output_channel(ch, kLaserPrinter, install_);
-    write_device_setup(ch);
-    EXPECT_EQ(ch.column(), 32);
-    ch.line_end();
-    ch.write("x\ry");  // a carriage return in the text gets the printer's own line feed
-    write_page_eject(ch);
-    write_device_finish(ch);
+    ReportOutput& out = open_output_channel(ch, Destination::kLaser, install_);
+    write_device_setup(out);
+    EXPECT_EQ(out.column(), 32);
+    out.line_end();
+    out.write("x\ry");  // a carriage return in the text gets the printer's own line feed
+    write_page_eject(out);
+    write_device_finish(out);
     close_output_channel(ch);
   }
   EXPECT_EQ(device_column, 1 + 4 + 1);
   OutputChannel again(device_column, waiter_, printer_, {});
-  open_output_channel(again, kEpsonPrinter, install_);
-  EXPECT_EQ(again.column(), 6);
-  again.write("z");
+  ReportOutput& out_again = open_output_channel(again, Destination::kEpson, install_);
+  EXPECT_EQ(out_again.column(), 6);
+  out_again.write("z");
   close_output_channel(again);
-  EXPECT_EQ(read_file(lpt), std::string(device_sequences(kLaserPrinter).setup) +
-                            "\r\nx\r\ny\x1b&l0H\x1b" "Ez");
+  EXPECT_EQ(read_file(lpt), std::string(device_sequences(Destination::kLaser).setup) +
+                                "\r\nx\r\ny\x1b&l0H\x1b"
+                                "Ez");
 }
 
 TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
@@ -94,11 +95,11 @@ TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
   name_printer(("|cat > '" + out + "'"));
   int device_column = 0;
   OutputChannel ch(device_column, waiter_, printer_, {});
-  open_output_channel(ch, kEpsonPrinter, install_);
-  write_device_setup(ch);
-  ch.write("line");
-  ch.line_end();
-  write_device_finish(ch);
+  ReportOutput& printer = open_output_channel(ch, Destination::kEpson, install_);
+  write_device_setup(printer);
+  printer.write("line");
+  printer.line_end();
+  write_device_finish(printer);
   close_output_channel(ch);
   EXPECT_EQ(read_file(out), "\x1b\x0f\x1b" "0line\r\n\x0c\x1b@");
 }
@@ -108,7 +109,7 @@ TEST_F(OutputChannelTest, PrinterFailures) {
   {
     name_printer("|exit 3");
     OutputChannel ch(device_column, waiter_, printer_, {});
-    open_output_channel(ch, kLaserPrinter, install_);
+    open_output_channel(ch, Destination::kLaser, install_);
     try {
       close_output_channel(ch);
       FAIL();
@@ -120,7 +121,7 @@ TEST_F(OutputChannelTest, PrinterFailures) {
     name_printer((dir_ + "/no/such/dir"));
     OutputChannel ch(device_column, waiter_, printer_, {});
     try {
-      open_output_channel(ch, kLaserPrinter, install_);
+      open_output_channel(ch, Destination::kLaser, install_);
       FAIL();
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, kDeviceUnavailable);
@@ -132,7 +133,7 @@ TEST_F(OutputChannelTest, PrinterFailures) {
     printer_ = {};
     OutputChannel ch(device_column, waiter_, printer_, {});
     try {
-      open_output_channel(ch, kEpsonPrinter, install_);
+      open_output_channel(ch, Destination::kEpson, install_);
       FAIL();
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, kDeviceUnavailable);
@@ -159,10 +160,10 @@ TEST(OutputChannelOnAFakePrinter, EveryCarriageReturnGetsItsLineFeed) {
     FakePrinterPort port;
     int device_column = 0;
     OutputChannel ch(device_column, waiter, port);
-    open_output_channel(ch, kLaserPrinter, "");
-    ch.write(c.written);
+    ReportOutput& out = open_output_channel(ch, Destination::kLaser, "");
+    out.write(c.written);
     EXPECT_EQ(device_column, c.column) << testing::PrintToString(c.written);
-    ch.line_end();
+    out.line_end();
     close_output_channel(ch);
     EXPECT_EQ(port.bytes, std::string(c.sent) + "\r\n") << testing::PrintToString(c.written);
     EXPECT_EQ(port.closes, 1);
@@ -194,8 +195,8 @@ TEST(OutputChannelOnAFakePrinter, FaultsReachTheReportAtTheirAddresses) {
     int code = 0;
     Op op = Op::kNone;
     try {
-      open_output_channel(ch, kEpsonPrinter, "");
-      write_device_setup(ch);
+      ReportOutput& out = open_output_channel(ch, Destination::kEpson, "");
+      write_device_setup(out);
       close_output_channel(ch);
     } catch (const RunError& e) {
       code = e.code;

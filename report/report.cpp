@@ -3,7 +3,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen_print.h"
-#include "mapindex/map_index.h"
+#include "mapindex/index_file.h"
 #include "platform/program_end.h"
 #include "report/catalogue.h"
 #include "report/menu_text.h"
@@ -14,10 +14,6 @@ namespace ktx {
 namespace {
 
 constexpr char kEsc = 27;
-
-bool is_printer(int destination) {
-  return destination == kLaserPrinter || destination == kEpsonPrinter;
-}
 
 }  // namespace
 
@@ -108,66 +104,68 @@ namespace {
 
 void list_maps(Console& con, RunState& rs, OutputChannel& ch) {
   rs.maps_listed = 0;
-  MapIndex index = open_index(rs.install_dir, rs.index_name, rs.drives);
+  IndexFile file = IndexFile::open(rs.install_dir + rs.index_name, rs.drives);
+  const MapIndex index = read_index(file);
   // The only sign of a damaged index; the reports still list the header's count.
   if (index.count_mismatch) beep(con);
-  rs.display_class = index.display_class;
-  rs.map_count = index.map_count;
-  open_output_channel(ch, rs.destination, rs.install_dir);
+  rs.display_class = index.header.display_class;
+  rs.map_count = index.header.map_count;
+  ReportOutput& out = open_output_channel(ch, rs.destination, rs.install_dir);
 
-  const bool catalogue = rs.sort_option == 4;
+  const bool catalogue = rs.sort_option == SortOption::kCatalogue;
   const bool paged = !catalogue && is_printer(rs.destination);
-  const std::size_t cut = rs.destination == kDiskFile ? kDiskFileCut : 0;
+  const MapOrder order = index_order(rs.sort_option);
+  const std::size_t cut = rs.destination == Destination::kDisk ? kDiskFileCut : 0;
   const std::string_view header = kListHeader.substr(cut);
   const std::string_view line_template = kListLineTemplate.substr(cut);
   CatalogueState cat = start_catalogue();
 
   ProgressDisplay progress;
   int listed = 0;
-  for (int k = 0; k < index.map_count; ++k) {
-    update_progress(con, progress, k, index.map_count);
-    const MapEntry entry = map_entry_at(index, k, rs.sort_option);
+  for (int k = 0; k < index.header.map_count; ++k) {
+    update_progress(con, progress, k, index.header.map_count);
+    const MapEntry entry = map_entry_at(file, k, order);
     if (k == 0) {
-      write_device_setup(ch);
+      write_device_setup(out);
       print_at(con, 20, 25, "Printing Sorted Map List...");
       if (catalogue) {
-        write_catalogue_title(ch);
+        write_catalogue_title(out);
       } else {
-        print_line(ch, header);
-        print_line(ch, "");
+        print_line(out, header);
+        print_line(out, "");
       }
     }
     if (catalogue) {
-      write_catalogue_entry(ch, cat, entry);
+      write_catalogue_entry(out, cat, entry);
     } else {
-      write_list_line(ch, line_template, k, entry);
+      write_list_line(out, line_template, k, entry);
     }
     listed = k + 1;
     rs.maps_listed = listed;  // as far as it went, should the output stop it
     if (paged && listed % kMapsPerPage == 0) {
-      print_line(ch, "");
-      write_page_footer(ch, rs, listed / kMapsPerPage);
-      write_page_eject(ch);
-      print_line(ch, header);
-      print_line(ch, "");
+      print_line(out, "");
+      write_page_footer(out, rs, listed / kMapsPerPage);
+      write_page_eject(out);
+      print_line(out, header);
+      print_line(out, "");
     }
     // One pending key is taken on every pass, whatever it is.
     const std::string key = poll_keyboard(con);
     if (key == std::string(1, kEsc) || listed == kReportLimit) break;
   }
-  close_index(index);
+  file.close();
   rs.maps_listed = listed;
 
-  if (paged && rs.destination == kLaserPrinter) {
+  if (paged && rs.destination == Destination::kLaser) {
     // Fill lines bring the footer to the line it has on a full page.
     int fill = 1;
     while ((listed - 1 + fill) % kMapsPerPage != 0) ++fill;
-    for (int i = 0; i < fill; ++i) print_line(ch, "");
-    write_page_footer(ch, rs, listed / kMapsPerPage + 1);
-    write_page_eject(ch);
+    for (int i = 0; i < fill; ++i) print_line(out, "");
+    write_page_footer(out, rs, listed / kMapsPerPage + 1);
+    write_page_eject(out);
   }
-  if (catalogue) write_summary_line(ch, rs);
-  write_device_finish(ch);
+  if (catalogue) write_summary_line(out, rs);
+  write_device_finish(out);
 }
 
 }  // namespace

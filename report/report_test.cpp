@@ -55,7 +55,7 @@ class ReportTest : public ::testing::Test {
   }
 
   // Runs one report and returns what reached its destination.
-  std::string report(int maps, int sort, int destination, int header_count = -1) {
+  std::string report(int maps, SortOption sort, Destination destination, int header_count = -1) {
     std::ofstream(dir_ + "/KTXMAPDB.BIN", std::ios::binary)
         << index_bytes(maps, header_count < 0 ? maps : header_count);
     rs_.sort_option = sort;
@@ -64,7 +64,7 @@ class ReportTest : public ::testing::Test {
     run_report(con_, rs_, ch);
     close_output_channel(ch);
     const std::string out =
-        read_file(dir_ + (destination == kDiskFile ? "/KTXLST.TXT" : "/lpt1.prn"));
+        read_file(dir_ + (destination == Destination::kDisk ? "/KTXLST.TXT" : "/lpt1.prn"));
     std::remove((dir_ + "/lpt1.prn").c_str());
     return out;
   }
@@ -95,7 +95,7 @@ TEST_F(ReportTest, LaserPagesOf75WithFillLinesToTheFooterLine) {
   };
   for (const Case c : {Case{1, 75}, Case{74, 2}, Case{75, 1}}) {
     SCOPED_TRACE(c.maps);
-    const auto lines = lines_of(report(c.maps, 1, kLaserPrinter));
+    const auto lines = lines_of(report(c.maps, SortOption::kSize, Destination::kLaser));
     std::size_t at = 2 + static_cast<std::size_t>(c.maps);
     if (c.maps == 75) {
       EXPECT_EQ(lines[at], "");
@@ -112,7 +112,7 @@ TEST_F(ReportTest, LaserPagesOf75WithFillLinesToTheFooterLine) {
 }
 
 TEST_F(ReportTest, EpsonLastSheetHoldsOnlyTheHeader) {
-  const auto lines = lines_of(report(150, 2, kEpsonPrinter));
+  const auto lines = lines_of(report(150, SortOption::kNumber, Destination::kEpson));
   ASSERT_EQ(lines.size(), 2 + 75 + 4 + 75 + 4 + 1u);
   EXPECT_EQ(lines[0], "\x1b\x0f\x1b" "0" + std::string(kListHeader));
   EXPECT_EQ(lines[78], footer(150, 1, " Map Number"));
@@ -123,7 +123,7 @@ TEST_F(ReportTest, EpsonLastSheetHoldsOnlyTheHeader) {
 }
 
 TEST_F(ReportTest, ReportLimitOf700ListsTheFirst700AndCountsThemAll) {
-  const auto lines = lines_of(report(900, 2, kLaserPrinter));
+  const auto lines = lines_of(report(900, SortOption::kNumber, Destination::kLaser));
   // Nine full pages of 79 lines plus their headers, then 25 list lines, 51 fill lines, page 10.
   const std::size_t last_page = 9 * 79;
   ASSERT_EQ(lines.size(), last_page + 2 + 25 + 51 + 2);
@@ -137,7 +137,7 @@ TEST_F(ReportTest, ReportLimitOf700ListsTheFirst700AndCountsThemAll) {
 
 TEST_F(ReportTest, EscEndsTheListingAndOtherKeysAreTakenWithoutEffect) {
   host_.queue_keys("abcdefghi\x1bzz");
-  const auto lines = lines_of(report(500, 1, kLaserPrinter));
+  const auto lines = lines_of(report(500, SortOption::kSize, Destination::kLaser));
   ASSERT_EQ(lines.size(), 2 + 10 + 66 + 2u);
   EXPECT_EQ(lines[2 + 10 + 66], footer(500, 1, " Map Size"));
   EXPECT_EQ(host_.keys.size(), 2u);  // the keys after Esc wait for the next poll
@@ -145,8 +145,8 @@ TEST_F(ReportTest, EscEndsTheListingAndOtherKeysAreTakenWithoutEffect) {
 
 TEST_F(ReportTest, EscInAnOutputWaitStopsTheReportAndAbandonsTheChannel) {
   std::ofstream(dir_ + "/KTXMAPDB.BIN", std::ios::binary) << index_bytes(300, 300);
-  rs_.sort_option = 2;
-  rs_.destination = kLaserPrinter;
+  rs_.sort_option = SortOption::kNumber;
+  rs_.destination = Destination::kLaser;
   FakePrinterPort port;
   port.stop_after = 2000;  // the printer takes about 20 list lines, then nothing
   OutputChannel ch(rs_.printer_column, waiter_, port);
@@ -163,7 +163,7 @@ TEST_F(ReportTest, EscInAnOutputWaitStopsTheReportAndAbandonsTheChannel) {
 TEST_F(ReportTest, ScreenShowsNoticeAndProgressBelowTheConfirmation) {
   set_colours(con_, 14, 1);
   clear_screen(con_);
-  report(2, 3, kDiskFile);
+  report(2, SortOption::kTitle, Destination::kDisk);
   EXPECT_EQ(screen_row(con_.cells, 20, true).substr(24, 28), "Printing Sorted Map List... ");
   EXPECT_EQ(screen_row(con_.cells, 22, true).substr(29, 10), " 2  of  2 ");
   EXPECT_EQ(screen_row(con_.cells, 23, true).substr(13, 26), std::string(25, '\xdb') + " ");
@@ -172,14 +172,14 @@ TEST_F(ReportTest, ScreenShowsNoticeAndProgressBelowTheConfirmation) {
 }
 
 TEST_F(ReportTest, EmptyIndexWritesNoSetupSequenceAndNoScreenNotice) {
-  EXPECT_EQ(report(0, 1, kDiskFile), "");
-  EXPECT_EQ(report(0, 1, kEpsonPrinter), "\x0c\x1b@");
+  EXPECT_EQ(report(0, SortOption::kSize, Destination::kDisk), "");
+  EXPECT_EQ(report(0, SortOption::kSize, Destination::kEpson), "\x0c\x1b@");
   EXPECT_EQ(screen_row(con_.cells, 20), "");
   EXPECT_EQ(host_.stdout_bytes, "");
 }
 
 TEST_F(ReportTest, CountsOf1000OrMoreAreWrittenWhole) {
-  const std::string out = report(3, 4, kDiskFile, 1234);
+  const std::string out = report(3, SortOption::kCatalogue, Destination::kDisk, 1234);
   EXPECT_NE(out.find("\r\n 1234 Maps    VGA           12-31-1999"), std::string::npos) << out;
   EXPECT_EQ(host_.stdout_bytes, "\a");  // the header count disagrees with the length
 }

@@ -9,10 +9,9 @@
 #include "dos/dos_path.h"
 #include "platform/clock.h"
 #include "platform/printer_device.h"
+#include "report/choices.h"
 
 namespace ktx {
-
-enum Destination : int { kLaserPrinter = 2, kEpsonPrinter = 3, kDiskFile = 4 };
 
 struct RunState {
   DosDrives drives;                               // where the DOS drives are on the host
@@ -20,8 +19,8 @@ struct RunState {
   const WallClock* clock = &system_wall_clock();  // the footers' date and time
   std::string install_dir;  // ends with a backslash
   std::string index_name;   // "KTXMAPDB.BIN" or "KTXWMPDB.BIN"
-  int sort_option = 0;      // 1-4
-  int destination = 0;      // 2-4
+  SortOption sort_option = SortOption::kSize;
+  Destination destination = Destination::kDisk;
   std::string display_class;
   std::int16_t map_count = 0;
   int maps_listed = 0;      // how many maps the last report wrote

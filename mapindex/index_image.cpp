@@ -1,5 +1,5 @@
 // Index bytes from parsed maps: little-endian fields, order columns from stable sorts.
-#include "ktxidx/index_image.h"
+#include "mapindex/index_image.h"
 
 #include <algorithm>
 #include <bit>
@@ -35,14 +35,15 @@ std::vector<std::uint16_t> order_by(std::size_t n, Less less) {
 
 RecordBytes encode_record(const MapRecord& map) {
   RecordBytes rec{};
-  put16(&rec[0], map.map_number);
-  for (int i = 0; i < 4; ++i) put_single(&rec[2 + 4 * i], map.extent[i]);
-  put16(&rec[26], map.north_south_km);
-  rec[28] = map.projection_code;
-  rec[29] = static_cast<unsigned char>(map.resolution);
-  std::memcpy(&rec[31], map.title.data(), std::min<std::size_t>(kTitleLength, map.title.size()));
-  put16(&rec[52], static_cast<std::uint16_t>(map.centre_lat));
-  put16(&rec[54], static_cast<std::uint16_t>(map.centre_lon));
+  put16(&rec[kMapNumberOffset], map.map_number);
+  for (int i = 0; i < 4; ++i) put_single(&rec[kExtentOffset + 4 * i], map.extent[i]);
+  put16(&rec[kNorthSouthKmOffset], map.north_south_km);
+  rec[kProjectionOffset] = map.projection_code;
+  rec[kResolutionOffset] = static_cast<unsigned char>(map.resolution);
+  std::memcpy(&rec[kTitleOffset], map.title.data(),
+              std::min<std::size_t>(kTitleLength, map.title.size()));
+  put16(&rec[kCentreLatOffset], static_cast<std::uint16_t>(map.centre_lat));
+  put16(&rec[kCentreLonOffset], static_cast<std::uint16_t>(map.centre_lon));
   return rec;
 }
 
@@ -59,15 +60,15 @@ std::vector<std::uint16_t> title_order(const std::vector<MapRecord>& maps) {
   });
 }
 
-std::string index_image(const MapCsv& csv) {
-  const std::vector<std::uint16_t> by_number = number_order(csv.maps);
-  const std::vector<std::uint16_t> by_title = title_order(csv.maps);
-  std::string out(kHeaderSize + kRecordSize * csv.maps.size(), '\0');
+std::string index_image(std::uint8_t display_code, const std::vector<MapRecord>& maps) {
+  const std::vector<std::uint16_t> by_number = number_order(maps);
+  const std::vector<std::uint16_t> by_title = title_order(maps);
+  std::string out(kHeaderSize + kRecordSize * maps.size(), '\0');
   auto* bytes = reinterpret_cast<unsigned char*>(out.data());
-  bytes[0] = csv.display_class;
-  put16(bytes + 1, static_cast<std::uint16_t>(csv.maps.size()));
-  for (std::size_t k = 0; k < csv.maps.size(); ++k) {
-    RecordBytes rec = encode_record(csv.maps[k]);
+  bytes[kDisplayClassOffset] = display_code;
+  put16(bytes + kMapCountOffset, static_cast<std::uint16_t>(maps.size()));
+  for (std::size_t k = 0; k < maps.size(); ++k) {
+    RecordBytes rec = encode_record(maps[k]);
     put16(&rec[kNumberOrderOffset], by_number[k]);
     put16(&rec[kTitleOrderOffset], by_title[k]);
     std::memcpy(bytes + kHeaderSize + kRecordSize * k, rec.data(), rec.size());
