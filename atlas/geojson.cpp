@@ -2,6 +2,7 @@
 #include "atlas/geojson.h"
 
 #include "atlas/markup.h"
+#include "format/number_text.h"
 
 namespace ktx {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "atlas/markup.h"
+#include "format/number_text.h"
 #include "atlas/picture_layout.h"
 
 namespace ktx {

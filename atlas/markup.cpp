@@ -1,7 +1,6 @@
 // Titles as UTF-8, shortest numbers, and the JSON and XML escaping of text.
 #include "atlas/markup.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "platform/cp437.h"
@@ -88,12 +87,6 @@ std::string cp437_text(std::string_view bytes) {
 std::string without_trailing_blanks(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
-std::string shortest_number(float value) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, result.ptr);
 }
 
 void append_json_string(std::string& out, std::string_view utf8) {

@@ -38,10 +38,6 @@ std::string cp437_text(std::string_view bytes);
 
 std::string without_trailing_blanks(std::string_view text);
 
-// The shortest decimal that reads back as the same single-precision value: 37.5, -0.1, 152.
-// Finite values only; the caller keeps NaN and infinities out of its numbers.
-std::string shortest_number(float value);
-
 // A JSON string with its quotes. Quotes, backslashes and control characters are escaped;
 // invalid UTF-8 becomes U+FFFD.
 std::string json_string(std::string_view utf8);

@@ -34,24 +34,6 @@ TEST(Cp437Text, PrintableBytesGoThroughTheCodePageAndControlsStayControls) {
   for (const auto& c : cases) EXPECT_EQ(cp437_text(c.bytes), c.utf8) << c.utf8;
 }
 
-TEST(NumberText, IsTheShortestTextThatReadsBackAsTheSameSingle) {
-  const struct {
-    float value;
-    const char* text;
-  } cases[] = {
-      {37.5f, "37.5"},
-      {-0.1f, "-0.1"},
-      {152.0f, "152"},
-      {0.0f, "0"},
-      {-180.0f, "-180"},
-      {42.36f, "42.36"},
-      {-127.98f, "-127.98"},
-      {1e-7f, "1e-07"},
-      {232.02f - 360.0f, "-127.979996"},  // a folded value is another single
-  };
-  for (const auto& c : cases) EXPECT_EQ(shortest_number(c.value), c.text);
-}
-
 TEST(JsonString, EscapesQuotesBackslashesAndControls) {
   const struct {
     std::string in, out;

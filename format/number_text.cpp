@@ -244,4 +244,10 @@ std::string number_text_general(float value) {
   return text;
 }
 
+std::string shortest_number(float value) {
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, result.ptr);
+}
+
 }  // namespace ktx

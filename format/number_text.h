@@ -31,4 +31,8 @@ std::string number_text(float value);
 // whole numbers below 10^7, which a test holds to this one.
 std::string number_text_general(float value);
 
+// The shortest decimal that reads back as the same single-precision value: 37.5, -0.1, 152.
+// Finite values only; the caller keeps NaN and infinities out of its numbers.
+std::string shortest_number(float value);
+
 }  // namespace ktx

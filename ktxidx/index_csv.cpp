@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "format/number_text.h"
 #include "platform/cp437.h"
 #include "platform/hex_escape.h"
 #include "platform/utf8.h"
@@ -310,12 +311,6 @@ std::string escape_field(std::string_view bytes) {
   return quoted + "\"";
 }
 
-std::string single_text(float value) {
-  char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, result.ptr);
-}
-
 std::string dump_row(const MapEntry& e, std::uint16_t number_order, std::uint16_t title_order) {
   std::string title = e.title;
   while (!title.empty() && title.back() == ' ') title.pop_back();
@@ -325,13 +320,13 @@ std::string dump_row(const MapEntry& e, std::uint16_t number_order, std::uint16_
     row += ',';
     row += text;
   };
-  for (float x : e.extent) field(single_text(x));
+  for (float x : e.extent) field(shortest_number(x));
   field(std::to_string(e.north_south_km));
   field(std::to_string(e.projection_code));
   field(escape_field(std::string_view(&e.resolution, 1)));
   field(escape_field(title));
-  field(single_text(e.centre_lat));
-  field(single_text(e.centre_lon));
+  field(shortest_number(e.centre_lat));
+  field(shortest_number(e.centre_lon));
   field(std::to_string(number_order));
   field(std::to_string(title_order));
   return row;

@@ -43,8 +43,6 @@ MapCsv parse_map_csv(std::string_view text);
 // Text fields in UTF-8: the bytes 0x80-0xFE through the code page 437 table; the control bytes
 // 0x00-0x1F, 0x7F, 0xFF and the backslash escaped; quoted when needed.
 std::string escape_field(std::string_view bytes);
-// Shortest text that reads back as the same single-precision value.
-std::string single_text(float value);
 
 // One dump row of a decoded record; trailing blanks of the title are left off.
 std::string dump_row(const MapEntry& entry, std::uint16_t number_order, std::uint16_t title_order);
