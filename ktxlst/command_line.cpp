@@ -57,11 +57,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     if (arg == "--help" || arg == "-h") return {CommandLine::Action::kHelp, {}, {}};
     if (arg == "--version" || arg == "-V") return {CommandLine::Action::kVersion, {}, {}};
   }
-  std::vector<std::string> words{"ktxlst"};
-  for (std::string_view arg : args) words.emplace_back(arg);
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
-  const CommandArgs given = read_command_args(static_cast<int>(argv.size()), argv.data(), kOptions);
+  const CommandArgs given = read_command_args("ktxlst", args, kOptions);
   switch (given.fault) {
     case CommandArgs::Fault::kNone: break;
     case CommandArgs::Fault::kMissingValue: return usage_error(given.faulty + " needs a value");
