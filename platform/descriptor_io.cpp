@@ -2,7 +2,6 @@
 #include "platform/descriptor_io.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,11 +93,14 @@ IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& dea
   return r;
 }
 
+int write_error(const IoResult& r, std::size_t wanted) {
+  if (r.error != 0) return r.error;
+  return r.done < wanted ? ENOSPC : 0;
+}
+
 int write_all_untimed(Waiter& waiter, int fd, std::string_view bytes, OnSignal on_signal) {
   Deadline endless = waiter.deadline(-1);
-  const IoResult r = write_all(waiter, fd, bytes, endless, {.on_signal = on_signal});
-  if (r.done == bytes.size()) return 0;
-  return r.error != 0 ? r.error : ENOSPC;
+  return write_error(write_all(waiter, fd, bytes, endless, {.on_signal = on_signal}), bytes.size());
 }
 
 UniqueFd open_for_reading(const std::string& path) {
@@ -151,16 +153,6 @@ int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
     // A stream that never ends (/dev/zero, a runaway pipe) must not take all memory.
     if (out.size() - start > limit) return EFBIG;
   }
-}
-
-UniqueFd memory_file(Waiter& waiter, std::string_view bytes) {
-  UniqueFd fd(::memfd_create("ktx", MFD_CLOEXEC));
-  if (!fd) return fd;
-  if (const int error = write_all_untimed(waiter, fd.get(), bytes); error != 0) {
-    errno = error;
-    return UniqueFd();
-  }
-  return fd;
 }
 
 std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }

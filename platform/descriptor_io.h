@@ -19,6 +19,10 @@ struct IoResult {
   int error = 0;
 };
 
+// 0 when a write of `wanted` bytes went through, else its errno: ENOSPC when the descriptor took
+// nothing more.
+int write_error(const IoResult& r, std::size_t wanted);
+
 struct WriteOptions {
   // Every byte taken starts the deadline again: a slow printer that keeps taking bytes is never
   // timed out.
@@ -50,9 +54,7 @@ IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadl
 int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
                 const Deadline& deadline);
 
-// A file in memory holding `bytes`, for a reader that needs positioned reads of what came down a
-// pipe; it is named "/proc/self/fd/N" while the descriptor is open. None (with errno) on failure.
-UniqueFd memory_file(Waiter& waiter, std::string_view bytes);
+// The name "/proc/self/fd/N" of an open descriptor.
 std::string descriptor_path(int fd);
 
 // The system's text for an errno ("No space left on device").

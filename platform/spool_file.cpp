@@ -51,10 +51,8 @@ IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {
         write_all(waiter, fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)),
                   deadline, {.renew_on_progress = true});
     total.done += r.done;
-    if (r.error != 0 || r.done < static_cast<std::size_t>(n)) {
-      total.error = r.error != 0 ? r.error : ENOSPC;
-      return total;
-    }
+    total.error = write_error(r, static_cast<std::size_t>(n));
+    if (total.error != 0) return total;
     at += n;
   }
 }

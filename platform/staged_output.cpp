@@ -98,6 +98,12 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_
 
 StagedOutput::~StagedOutput() { abandon(); }
 
+void StagedOutput::forget_temporary() {
+  if (slot_ >= 0) g_slots[slot_][0] = '\0';
+  slot_ = -1;
+  temp_.clear();
+}
+
 void StagedOutput::fail(OsAction action, int error) {
   abandon();
   throw OsError(action, error, path_);
@@ -106,8 +112,7 @@ void StagedOutput::fail(OsAction action, int error) {
 void StagedOutput::write_out(std::string_view bytes) {
   Deadline deadline = waiter_->deadline(write_limit_ms_);
   const IoResult r = write_all(*waiter_, fd_.get(), bytes, deadline, {.renew_on_progress = true});
-  if (r.error != 0 || r.done < bytes.size())
-    fail(OsAction::kWrite, r.error != 0 ? r.error : ENOSPC);
+  if (const int error = write_error(r, bytes.size()); error != 0) fail(OsAction::kWrite, error);
 }
 
 void StagedOutput::write(std::string_view bytes) {
@@ -146,9 +151,7 @@ void StagedOutput::commit() {
   if (mode_ == Mode::kStaged) {
     SignalsHeld held;
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(OsAction::kClose, errno);
-    if (slot_ >= 0) g_slots[slot_][0] = '\0';
-    slot_ = -1;
-    temp_.clear();
+    forget_temporary();
   }
   mode_ = Mode::kDone;
 }
@@ -166,9 +169,7 @@ void StagedOutput::abandon() {
   if (!temp_.empty()) {
     SignalsHeld held;
     ::unlink(temp_.c_str());
-    if (slot_ >= 0) g_slots[slot_][0] = '\0';
-    slot_ = -1;
-    temp_.clear();
+    forget_temporary();
   }
   mode_ = Mode::kDone;
 }

@@ -48,6 +48,8 @@ class StagedOutput {
  private:
   enum class Mode { kStaged, kDirect, kThroughLink, kDone };
   [[noreturn]] void fail(OsAction action, int error);
+  // The temporary is gone (renamed or removed): its name leaves the list the signal handler cleans.
+  void forget_temporary();
   void write_out(std::string_view bytes);
   void copy_spool();
 
