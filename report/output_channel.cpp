@@ -45,6 +45,18 @@ void ReportOutput::start(DeviceSequences sequences) {
   open_ = true;
 }
 
+void ReportOutput::close() {
+  if (!open_) return;
+  open_ = false;
+  finish();
+}
+
+void ReportOutput::abandon() {
+  if (!open_) return;
+  open_ = false;
+  drop();
+}
+
 void ReportOutput::check_open() const {
   if (!open_) throw RunError(kBadFileNameOrNumber, Op::kPrint);
 }
@@ -70,17 +82,11 @@ void DiskFileOutput::line_end() {
   column_ = 0;
 }
 
-void DiskFileOutput::close() {
-  if (!open_) return;
-  open_ = false;
+void DiskFileOutput::finish() {
   as_run_error(DosFile::kDiskFile, [&] { file_.close(); });
 }
 
-void DiskFileOutput::abandon() {
-  if (!open_) return;
-  open_ = false;
-  file_ = HostFile();
-}
+void DiskFileOutput::drop() { file_ = HostFile(); }
 
 void PrinterOutput::open(Destination printer) {
   as_run_error(DosFile::kPrinter, [&] { port_.open(); });
@@ -110,17 +116,11 @@ void PrinterOutput::line_end() {
   device_column_ = 0;
 }
 
-void PrinterOutput::close() {
-  if (!open_) return;
-  open_ = false;
+void PrinterOutput::finish() {
   as_run_error(DosFile::kPrinter, [&] { port_.close(); });
 }
 
-void PrinterOutput::abandon() {
-  if (!open_) return;
-  open_ = false;
-  port_.abandon();
-}
+void PrinterOutput::drop() { port_.abandon(); }
 
 ReportOutput& OutputChannel::open(Destination destination, const std::string& install_dir) {
   if (is_printer(destination)) {

@@ -30,19 +30,23 @@ class ReportOutput : public PrintTarget {
   void set_line_width(int width);
   const DeviceSequences& sequences() const { return sequences_; }
   bool is_open() const { return open_; }
-  virtual void close() = 0;
+  // Completes and closes; closing a closed output does nothing.
+  void close();
   // Any end but the normal one (Esc while the output takes nothing): the disk file keeps what it
   // took at once, the printer drops the rest; nothing more is waited for.
-  virtual void abandon() = 0;
+  void abandon();
 
  protected:
   ~ReportOutput() = default;
   void start(DeviceSequences sequences);
   void check_open() const;
 
-  bool open_ = false;
-
  private:
+  // What close and abandon do to an open device.
+  virtual void finish() = 0;
+  virtual void drop() = 0;
+
+  bool open_ = false;
   int width_ = kUnlimitedWidth;
   DeviceSequences sequences_;
 };
@@ -57,10 +61,11 @@ class DiskFileOutput final : public ReportOutput {
   int column() const override { return column_; }
   void write(std::string_view bytes) override;
   void line_end() override;
-  void close() override;
-  void abandon() override;
 
  private:
+  void finish() override;
+  void drop() override;
+
   Waiter& waiter_;
   DosDrives drives_;
   HostFile file_;
@@ -77,10 +82,11 @@ class PrinterOutput final : public ReportOutput {
   int column() const override { return device_column_; }
   void write(std::string_view bytes) override;
   void line_end() override;
-  void close() override;
-  void abandon() override;
 
  private:
+  void finish() override;
+  void drop() override;
+
   int& device_column_;
   PrinterPort& port_;
 };
