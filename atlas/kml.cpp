@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "atlas/markup.h"
-#include "format/number_text.h"
 #include "atlas/picture_layout.h"
+#include "format/number_text.h"
 
 namespace ktx {
 

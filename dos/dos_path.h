@@ -18,8 +18,8 @@ struct DosDrives {
 };
 
 struct DosPath {
-  char drive = 0;       // 'A'..'Z', or 0 when the path names no drive
-  bool rooted = false;  // begins with a separator
+  char drive = 0;                       // 'A'..'Z', or 0 when the path names no drive
+  bool rooted = false;                  // begins with a separator
   std::vector<std::string> components;  // names between separators, empty ones dropped
 };
 

@@ -217,12 +217,12 @@ MapRecord parse_row(const std::vector<std::string>& f, int line) {
     const std::optional<std::int16_t> count =
         centre_count(degrees, reported, per_degree, !latitude, reading(latitude));
     if (count) return *count;
-    const std::string what = std::string(latitude ? "centre latitude " : "centre longitude ") +
-                             f[latitude ? 9 : 10];
+    const std::string what =
+        std::string(latitude ? "centre latitude " : "centre longitude ") + f[latitude ? 9 : 10];
     if (std::fabs(degrees * per_degree) > 32767.5)
       fail(line, what + " does not fit the stored 16-bit value");
-    fail(line, what + " is not a whole number of " +
-                   (latitude ? "hundredths" : "fiftieths") + " of a degree");
+    fail(line, what + " is not a whole number of " + (latitude ? "hundredths" : "fiftieths") +
+                   " of a degree");
   };
   m.centre_lat = count_or_fail(lat_degrees, lat, true);
   m.centre_lon = count_or_fail(lon_degrees, lon, false);

@@ -235,8 +235,8 @@ std::string read_input(Waiter& waiter, const std::string& path) {
     if (!own) throw Failure{"cannot open " + what + ": " + error_text(errno)};
   }
   std::string text;
-  const int err = read_to_end(waiter, stdin_input ? 0 : own.get(), text, kMaxInputBytes,
-                              waiter.deadline(-1));
+  const int err =
+      read_to_end(waiter, stdin_input ? 0 : own.get(), text, kMaxInputBytes, waiter.deadline(-1));
   if (err == EFBIG)
     throw Failure{what + ": more than " + std::to_string(kMaxInputBytes >> 20) + " MiB"};
   if (err != 0) throw Failure{"cannot read " + what + ": " + error_text(err)};
@@ -254,9 +254,8 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
   try {
     csv = parse_map_csv(text);
   } catch (const CsvError& e) {
-    throw Failure{input_name(csv_path) + ":" +
-                  std::to_string(e.line) + (e.column > 0 ? ":" + std::to_string(e.column) : "") +
-                  ": " + e.what()};
+    throw Failure{input_name(csv_path) + ":" + std::to_string(e.line) +
+                  (e.column > 0 ? ":" + std::to_string(e.column) : "") + ": " + e.what()};
   }
   const std::string image = index_image(csv.display_class, csv.maps);
   if (index_path == "-") {
@@ -412,9 +411,12 @@ int run(Waiter& waiter, int argc, char** argv) {
   if (args.fault != CommandArgs::Fault::kNone) {
     const std::string arg = "'" + shown(args.faulty) + "'";
     switch (args.fault) {
-      case CommandArgs::Fault::kMissingValue: return usage_error(waiter, "option " + arg + " needs a value");
-      case CommandArgs::Fault::kUnwantedValue: return usage_error(waiter, "option " + arg + " takes no value");
-      default: return usage_error(waiter, "unknown option " + arg);
+      case CommandArgs::Fault::kMissingValue:
+        return usage_error(waiter, "option " + arg + " needs a value");
+      case CommandArgs::Fault::kUnwantedValue:
+        return usage_error(waiter, "option " + arg + " takes no value");
+      default:
+        return usage_error(waiter, "unknown option " + arg);
     }
   }
   if (!args.options.empty()) {

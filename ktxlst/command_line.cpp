@@ -59,8 +59,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   }
   const CommandArgs given = read_command_args("ktxlst", args, kOptions);
   switch (given.fault) {
-    case CommandArgs::Fault::kNone: break;
-    case CommandArgs::Fault::kMissingValue: return usage_error(given.faulty + " needs a value");
+    case CommandArgs::Fault::kNone:
+      break;
+    case CommandArgs::Fault::kMissingValue:
+      return usage_error(given.faulty + " needs a value");
     case CommandArgs::Fault::kUnwantedValue:
     case CommandArgs::Fault::kUnknownOption:
       return usage_error("unknown argument '" + given.faulty + "'");

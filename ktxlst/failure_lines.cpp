@@ -33,8 +33,8 @@ std::string place(const std::string& name, const std::string& host) {
 }  // namespace
 
 std::string failure_line(const RunError& err) {
-  std::string line = "ktxlst: " + std::string(error_message(err.code)) + " (" +
-                     std::to_string(err.code) + ")";
+  std::string line =
+      "ktxlst: " + std::string(error_message(err.code)) + " (" + std::to_string(err.code) + ")";
   if (!err.path.empty()) line += ": " + shown_path(err.path);
   if (const std::string reason = reason_of(err); !reason.empty()) line += ": " + reason;
   return line;
@@ -49,8 +49,7 @@ std::string not_found_line(const std::string& index_name, const std::string& kar
   }
   return "ktxlst: no installation found: " + index_name + " is not in " + first + ", " +
          place("C:\\KARTOLUX", resolve("C:\\KARTOLUX")) + ", " +
-         place("D:\\KARTOLUX", resolve("D:\\KARTOLUX")) +
-         ", the working directory or a PATH entry";
+         place("D:\\KARTOLUX", resolve("D:\\KARTOLUX")) + ", the working directory or a PATH entry";
 }
 
 std::string not_found_line(const std::string& index_name, const std::string& kartolux,

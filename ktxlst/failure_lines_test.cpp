@@ -48,9 +48,8 @@ TEST(FailureLine, RelativePathIsMadeAbsolute) {
 }
 
 TEST(NotFoundLine, NamesEachPlaceLookedAtAsResolved) {
-  const std::map<std::string, std::string> drives = {{"C:\\KARTOLUX", "/mnt/c/KARTOLUX"},
-                                                     {"/srv/mapz", "/srv/mapz"},
-                                                     {"maps", "/home/u/maps"}};
+  const std::map<std::string, std::string> drives = {
+      {"C:\\KARTOLUX", "/mnt/c/KARTOLUX"}, {"/srv/mapz", "/srv/mapz"}, {"maps", "/home/u/maps"}};
   const ResolveDirectory resolve = [&](const std::string& dir) {
     const auto it = drives.find(dir);
     return it == drives.end() ? std::string() : it->second;

@@ -54,12 +54,15 @@ int main(int argc, char** argv) {
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   const CommandLine command = read_command_line(argc, argv);
   switch (command.action) {
-    case CommandLine::Action::kHelp: return write_text(waiter, 1, usage_text()) ? 0 : 1;
-    case CommandLine::Action::kVersion: return write_text(waiter, 1, version_text()) ? 0 : 1;
+    case CommandLine::Action::kHelp:
+      return write_text(waiter, 1, usage_text()) ? 0 : 1;
+    case CommandLine::Action::kVersion:
+      return write_text(waiter, 1, version_text()) ? 0 : 1;
     case CommandLine::Action::kUsageError:
       write_text(waiter, 2, usage_error_text(command.error, utf8));
       return 2;
-    case CommandLine::Action::kRun: break;
+    case CommandLine::Action::kRun:
+      break;
   }
   // Reports named on the command line answer the dialogue's waits; nobody is at the keyboard.
   const bool scripted = !command.reports.empty();

@@ -35,9 +35,10 @@ int choose_output_key(Console& con) {
 void show_confirmation(Console& con, const RunState& rs) {
   clear_screen(con);
   print_at(con, 10, 25, "Your Selections Are:");
-  print_at(con, 12, 25, "Sort Maps by:   " + std::string(entry_from(sort_entry(rs.sort_option), 3)));
+  print_at(con, 12, 25,
+           "Sort Maps by:   " + std::string(entry_from(sort_entry(rs.sort_option), 3)));
   print_at(con, 14, 25,
-          "Output Maps to: " + std::string(entry_from(output_entry(rs.destination), 3)));
+           "Output Maps to: " + std::string(entry_from(output_entry(rs.destination), 3)));
   show_please_wait(con, 18);
 }
 

@@ -10,9 +10,9 @@ namespace ktx {
 struct ReportOutcome {
   SortOption sort_option = SortOption::kSize;
   Destination destination = Destination::kDisk;
-  int listed = 0;       // maps written
-  int map_count = 0;    // maps in the index
-  std::string where;    // the host path of the disk file, or what stands for the printer
+  int listed = 0;     // maps written
+  int map_count = 0;  // maps in the index
+  std::string where;  // the host path of the disk file, or what stands for the printer
 };
 
 // "ktxlst: Map Number list, 700 of 900 maps, to /srv/maps/KTXLST.TXT (a report stops after 700

@@ -31,7 +31,11 @@ TEST(RunEnd, EachEndAndItsStatus) {
        7, 0, "\r\nOut of memory in line 0 of module KTXLST   at address 0000:0000\r\n"},
       {"run error", [] { throw RunError(kDiskFull, Op::kWriteDiskFile, 28); }, 61, 0,
        "\r\nDisk full in line 0 of module KTXLST   at address 0502:001C\r\n"},
-      {"signal", [] { throw ProgramEnd{143, 15}; }, 143, 15, ""},
+      {"signal",
+       [] {
+         throw ProgramEnd{143, 15};
+       },
+       143, 15, ""},
       {"end of keys", [] { throw ProgramEnd{0}; }, 0, 0, ""},
   };
   for (const Case& c : cases) {

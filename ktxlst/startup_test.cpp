@@ -46,9 +46,10 @@ TEST_F(ConfigurationTest, MustHoldOneCharacterBeforeItsEnd) {
   EXPECT_EQ(read_with("\r\n"), 0);
   EXPECT_EQ(read_with(std::string(40000, 'y') + "\x1a"), 0);
   EXPECT_EQ(read_with(""), kInputPastEndOfFile);
-  EXPECT_EQ(read_with("\x1a" "after the mark"), kInputPastEndOfFile);
-  ASSERT_EQ(system(("rm " + dir_ + "/KTXSETUP.DAT && mkdir " + dir_ + "/KTXSETUP.DAT").c_str()),
-            0);
+  EXPECT_EQ(read_with("\x1a"
+                      "after the mark"),
+            kInputPastEndOfFile);
+  ASSERT_EQ(system(("rm " + dir_ + "/KTXSETUP.DAT && mkdir " + dir_ + "/KTXSETUP.DAT").c_str()), 0);
   EXPECT_EQ(read_it(), kPathFileAccessError);
 }
 

@@ -60,28 +60,30 @@ TEST(Usage, NamesEveryVariableTheProgramReads) {
 // The exit status of a run error is its code, so the help must name each with its message.
 TEST(Usage, ListsRunErrorCodesWithTheirReportedMessages) {
   const std::string flat = flat_usage();
-  for (int code : {kIllegalFunctionCall, kOverflow, kOutOfMemory, kDeviceTimeout, kDeviceFault, kOutOfPaper,
-                   kDeviceIoError, kDiskFull, kInputPastEndOfFile, kTooManyFiles,
-                   kDeviceUnavailable, kPermissionDenied, kDiskNotReady, kDiskMediaError,
-                   kPathFileAccessError, kPathNotFound}) {
+  for (int code :
+       {kIllegalFunctionCall, kOverflow, kOutOfMemory, kDeviceTimeout, kDeviceFault, kOutOfPaper,
+        kDeviceIoError, kDiskFull, kInputPastEndOfFile, kTooManyFiles, kDeviceUnavailable,
+        kPermissionDenied, kDiskNotReady, kDiskMediaError, kPathFileAccessError, kPathNotFound}) {
     const std::string entry = std::to_string(code) + " " + error_message(code);
     EXPECT_NE(flat.find(entry), std::string::npos) << entry;
   }
-  for (const char* status : {" 0 normal end", " 2 a command line that cannot be run", " 53 no installation found", "\"File not found\"",
-                             "128+n killed by signal n (the shell shows 128+n)", "130 SIGINT",
-                             "143 SIGTERM"}) {
+  for (const char* status :
+       {" 0 normal end", " 2 a command line that cannot be run", " 53 no installation found",
+        "\"File not found\"", "128+n killed by signal n (the shell shows 128+n)", "130 SIGINT",
+        "143 SIGTERM"}) {
     EXPECT_NE(flat.find(status), std::string::npos) << status;
   }
 }
 
 TEST(Usage, ShowsTheScriptedFormWithItsExamples) {
   const std::string text(usage_text());
-  for (const char* line : {"\n       ktxlst [-q] --sort KIND --to DEST [--sort KIND --to DEST]...\n",
-                           // cron's PATH is /usr/bin:/bin: the program by its full path.
-                           "\n  0 6 * * 1 KARTOLUX=/srv/maps /usr/bin/ktxlst -q --sort number --to "
-                           "disk\n",
-                           "\n  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to "
-                           "laser\n"}) {
+  for (const char* line :
+       {"\n       ktxlst [-q] --sort KIND --to DEST [--sort KIND --to DEST]...\n",
+        // cron's PATH is /usr/bin:/bin: the program by its full path.
+        "\n  0 6 * * 1 KARTOLUX=/srv/maps /usr/bin/ktxlst -q --sort number --to "
+        "disk\n",
+        "\n  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to "
+        "laser\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
 }

@@ -79,8 +79,8 @@ T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes
 
 enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
 constexpr KnownOption kOptions[] = {
-    {nullptr, 'o', true}, {"png", 0, true},      {"dpi", 0, true},      {"paper", 0, true},
-    {"printer", 0, true},  {"help", 'h', false},  {"version", 'V', false},
+    {nullptr, 'o', true}, {"png", 0, true},     {"dpi", 0, true},        {"paper", 0, true},
+    {"printer", 0, true}, {"help", 'h', false}, {"version", 'V', false},
 };
 
 Options parse_options(const std::vector<std::string_view>& args, Paper default_paper,
@@ -117,7 +117,8 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
     }
   }
   switch (given.fault) {
-    case CommandArgs::Fault::kNone: break;
+    case CommandArgs::Fault::kNone:
+      break;
     case CommandArgs::Fault::kMissingValue:
       usage_error("option '" + given.faulty + "' needs a value");
     case CommandArgs::Fault::kUnwantedValue:

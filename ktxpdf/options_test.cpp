@@ -69,7 +69,9 @@ TEST(Options, EachCommandLineRunsWhatItSays) {
       {{"-h"}, true, "help"},
       {{"--version", "--help"}, true, "version"},
       {{"-V"}, true, "version"},
-      {{"a.prn", "--", "-"}, false, "in=[a.prn][-] pdf=stdout png=none dpi=150 paper=letter printer=any"},
+      {{"a.prn", "--", "-"},
+       false,
+       "in=[a.prn][-] pdf=stdout png=none dpi=150 paper=letter printer=any"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.args, c.tty), c.want) << testing::PrintToString(c.args);
@@ -105,8 +107,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--help=1"}, false, "option '--help=1' takes no value"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(run(c.args, c.tty), "error: " + c.want)
-        << testing::PrintToString(c.args);
+    EXPECT_EQ(run(c.args, c.tty), "error: " + c.want) << testing::PrintToString(c.args);
   }
 }
 

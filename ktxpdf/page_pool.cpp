@@ -57,9 +57,7 @@ void PagePool::rethrow() {
 // failure of an earlier page is the one said.
 void PagePool::add(int number, std::shared_ptr<const printout::Page> page) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] {
-    return failure_ ? busy_ == 0 : waiting_.size() + busy_ < in_flight_;
-  });
+  changed_.wait(lock, [&] { return failure_ ? busy_ == 0 : waiting_.size() + busy_ < in_flight_; });
   rethrow();
   waiting_.emplace_back(number, std::move(page));
   changed_.notify_all();

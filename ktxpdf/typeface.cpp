@@ -9,7 +9,6 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-
 #include <stdexcept>
 
 #include "platform/cp437.h"

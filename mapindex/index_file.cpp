@@ -26,8 +26,8 @@ void IndexFile::read(std::uint64_t offset, unsigned char* out, std::size_t n) co
 
 std::string IndexFile::read_all() const {
   std::string bytes(length(), '\0');
-  bytes.resize(as_run_error(DosFile::kIndex,
-                            [&] { return file_.read_at(0, bytes.data(), bytes.size()); }));
+  bytes.resize(
+      as_run_error(DosFile::kIndex, [&] { return file_.read_at(0, bytes.data(), bytes.size()); }));
   return bytes;
 }
 

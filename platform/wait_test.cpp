@@ -2,7 +2,6 @@
 #include "platform/wait.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "tests/testing/fake_wait.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/testing/page_marks_testing.h"
 #include "printout/page_model.h"
+#include "tests/testing/page_marks_testing.h"
 
 namespace ktx::printout {
 namespace {

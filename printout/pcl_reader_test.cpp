@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "printout/page_model.h"
 #include "tests/testing/page_marks_testing.h"
 #include "tests/testing/printer_sequences.h"
-#include "printout/page_model.h"
 
 namespace ktx::printout {
 namespace {

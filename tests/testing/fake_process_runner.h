@@ -18,7 +18,7 @@ class FakeProcessRunner final : public ProcessRunner {
   UniqueFd report;    // the command's standard input: read it to take the report's bytes
   UniqueFd messages;  // the command's standard output and error
   bool ended = false;
-  int wait_status = 0;  // as waitpid gives it: exit status << 8
+  int wait_status = 0;        // as waitpid gives it: exit status << 8
   int end_all_grace_ms = -1;  // what end_all was asked for (-1: never called)
 
   StartedProcess start(const std::string& text) override {

@@ -29,8 +29,8 @@ std::string read_file(const std::string& path) {
 }
 
 std::string golden_file(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                     "fixtures/expected" / name;
+  const std::filesystem::path path =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures/expected" / name;
   if (!std::ifstream(path)) throw std::runtime_error("cannot read " + path.string());
   return read_file(path);
 }
