@@ -37,7 +37,7 @@ void IndexFile::close() {
 
 std::string read_index_file(const std::string& dos_path, const DosDrives& drives) {
   IndexFile f = IndexFile::open(dos_path, drives);
-  read_index(f);
+  read_index(f);  // as the reports open it: a FIFO fails here, on the positioned read
   std::string bytes = f.read_all();
   f.close();
   return bytes;
