@@ -78,6 +78,7 @@ int run(int argc, char** argv, const Settings& settings) {
                 [&](std::string_view bytes) { pdf_out->write(bytes); });
   }
   std::optional<StagedPages> png_out;
+  GlyphImageStyles image_styles(options.dpi);  // outlives the workers that read it
   std::optional<PagePool> pool;
   if (options.png_dir) {
     png_out.emplace(*options.png_dir);
@@ -90,7 +91,7 @@ int run(int argc, char** argv, const Settings& settings) {
       pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
         thread_local Waiter worker_waiter;
         png_out->write(worker_waiter, number,
-                       render_png(page, options.paper, typeface, options.dpi));
+                       render_png(page, options.paper, typeface, options.dpi, image_styles));
       });
     });
   }
@@ -102,7 +103,10 @@ int run(int argc, char** argv, const Settings& settings) {
     }
     const auto held = std::make_shared<const printout::Page>(std::move(page));
     if (pdf) pdf->add(*held);
-    if (pool) pool->add(pages, held);
+    if (pool) {
+      image_styles.take(*held);
+      pool->add(pages, held);
+    }
   };
   // Each input is a stream of its own: a sequence cut off at its end goes no further.
   printout::ReportTitles titles;
