@@ -22,6 +22,7 @@
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
 #include "platform/hex_escape.h"
+#include "platform/out_of_memory.h"
 #include "platform/program_end.h"
 #include "platform/staged_output.h"
 #include "platform/unique_fd.h"
@@ -437,6 +438,11 @@ int run(Waiter& waiter, int argc, char** argv) {
 }  // namespace
 }  // namespace ktx
 
+// Before any static object is made, so that not even they can end the run in an abort.
+[[gnu::constructor(101)]] static void end_out_of_memory_as_a_failure() {
+  ktx::install_out_of_memory_end({nullptr, "ktxidx: Out of memory\n", ktx::kExitFailure});
+}
+
 int main(int argc, char** argv) {
   ktx::g_settings = ktx::read_idx_settings();
   ktx::install_stop_signals_at_once("ktxidx", nullptr);
@@ -456,5 +462,7 @@ int main(int argc, char** argv) {
     message = e.what();
   }
   ktx::write_all_untimed(waiter, 2, "ktxidx: " + message + "\n");
+  // Said once: an allocation that fails from here on ends the run as it is, unsaid.
+  ktx::install_out_of_memory_end({nullptr, nullptr, ktx::kExitFailure});
   return ktx::kExitFailure;
 }

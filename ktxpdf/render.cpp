@@ -43,9 +43,10 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 // Characters go out in runs of one pitch and size, each glyph at its own place; one cluster per
 // character keeps the text of the PDF the characters' own. A character whose cell crosses the
 // printable area's right edge is cut there, as the printer's raster is. Without `images` every
-// run is text; with it, the styles it does not take are filled as outlines.
-void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
-               const GlyphImageStyles* images) {
+// run is text; with it, the styles it does not take are filled as outlines. Returns what
+// stopped it, if anything did that cairo's own status does not tell.
+cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
+                         const GlyphImageStyles* images) {
   const double right = printout::printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
@@ -58,13 +59,17 @@ void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typef
   std::vector<cairo_text_cluster_t> clusters;
   std::vector<std::uint8_t> codes;
   std::string text;
+  cairo_status_t stopped = CAIRO_STATUS_SUCCESS;
   const auto flush = [&](const PrintedChar& style) {
-    if (glyphs.empty()) return;
+    if (glyphs.empty() || stopped != CAIRO_STATUS_SUCCESS) return;
     const double across = style.pitch_pt / typeface.advance_em();
     if (!images || images->drawn_as_images(style.pitch_pt, style.height_pt)) {
       cairo_matrix_t m;
       cairo_matrix_init_scale(&m, across, style.height_pt);
       cairo_set_font_matrix(cr, &m);
+      // cairo asserts, rather than fails, when it shows a font it could not make (no memory).
+      stopped = cairo_scaled_font_status(cairo_get_scaled_font(cr));
+      if (stopped != CAIRO_STATUS_SUCCESS) return;
       cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
                              static_cast<int>(glyphs.size()), clusters.data(),
                              static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
@@ -100,6 +105,7 @@ void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typef
   }
   if (style) flush(*style);
   if (crosses) cairo_restore(cr);
+  return stopped;
 }
 
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
@@ -193,7 +199,8 @@ PdfPages::~PdfPages() {
 }
 
 void PdfPages::add(const Page& page) {
-  draw_page(cr_, page, paper_, typeface_, nullptr);
+  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr);
+  check(stopped, "cannot draw the PDF");
   cairo_show_page(cr_);
   if (out_.failure) std::rethrow_exception(out_.failure);
   check(cairo_status(cr_), "cannot draw the PDF");
@@ -258,8 +265,15 @@ std::string render_png(const Page& page, Paper paper, const Typeface& typeface, 
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, dpi / 72.0, dpi / 72.0);
   set_font(cr, typeface, CAIRO_ANTIALIAS_GRAY);
-  draw_page(cr, page, paper, typeface, &images);
-  const cairo_status_t drawn = cairo_status(cr);
+  cairo_status_t stopped;
+  try {
+    stopped = draw_page(cr, page, paper, typeface, &images);
+  } catch (...) {  // out of memory
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  const cairo_status_t drawn = stopped != CAIRO_STATUS_SUCCESS ? stopped : cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   std::string bytes, error;

@@ -89,8 +89,9 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_
     SignalsHeld held;
     fd_.reset(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd_) fail(kOpen, errno);
-    temp_ = temp;
-    slot_ = take_slot(temp_);
+    // Listed before anything can fail (an allocation too), so that the file never stays.
+    slot_ = take_slot(temp);
+    temp_ = std::move(temp);
   }
   mode_ = Mode::kStaged;
   ::fchmod(fd_.get(), exists ? (st.st_mode & 07777) : (0666 & ~creation_mask()));
