@@ -8,9 +8,12 @@
 namespace ktx {
 namespace {
 
+// A usage error as the terminal would show it.
 std::variant<ExportRequest, std::string> read(ExportVerb verb, std::vector<const char*> words) {
   words.insert(words.begin(), "verb");
-  return read_export_args(verb, static_cast<int>(words.size()), words.data());
+  auto args = read_export_args(verb, static_cast<int>(words.size()), words.data());
+  if (const MessageText* fault = std::get_if<MessageText>(&args)) return fault->text(false);
+  return std::get<ExportRequest>(args);
 }
 
 TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {

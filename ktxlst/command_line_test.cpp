@@ -61,7 +61,7 @@ TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
-    EXPECT_EQ(cl.action, Action::kRun) << c.args[0] << " " << c.args[1] << ": " << cl.error;
+    EXPECT_EQ(cl.action, Action::kRun) << c.args[0] << " " << c.args[1] << ": " << cl.error.text(false);
     EXPECT_EQ(cl.reports, c.want) << c.args[0] << " " << c.args[1];
   }
 }
@@ -80,11 +80,11 @@ TEST(CommandLine, QuietGoesWithTheDialogueOrAnyPairWithoutBreakingOne) {
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
-    EXPECT_EQ(cl.action, Action::kRun) << cl.error;
+    EXPECT_EQ(cl.action, Action::kRun) << cl.error.text(false);
     EXPECT_EQ(cl.quiet, c.quiet) << c.args.size();
     EXPECT_EQ(cl.reports, c.want) << c.args.size();
   }
-  EXPECT_EQ(parse_command_line({"--quiet=yes"}).error, "unknown argument '--quiet=yes'");
+  EXPECT_EQ(parse_command_line({"--quiet=yes"}).error.text(false), "unknown argument '--quiet=yes'");
 }
 
 TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {
@@ -119,7 +119,7 @@ TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
     EXPECT_EQ(cl.action, Action::kUsageError) << c.error;
-    EXPECT_EQ(cl.error, c.error);
+    EXPECT_EQ(cl.error.text(false), c.error);
     EXPECT_TRUE(cl.reports.empty()) << c.error;
   }
 }

@@ -38,11 +38,12 @@ TEST(FailureLine, MessageCodePathAndTheSystemsReason) {
       {error_at(kDeviceUnavailable, 0, "Q:\\KARTOLUX\\KTXLST.TXT"),
        "ktxlst: Device unavailable (68): Q:\\KARTOLUX\\KTXLST.TXT"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_line(c.err), c.want);
+  for (const auto& c : cases) EXPECT_EQ(failure_line(c.err).text(false), c.want);
 }
 
 TEST(FailureLine, RelativePathIsMadeAbsolute) {
-  const std::string line = failure_line(error_at(kDiskFull, ENOSPC, "./inst/KTXLST.TXT"));
+  const std::string line =
+      failure_line(error_at(kDiskFull, ENOSPC, "./inst/KTXLST.TXT")).text(false);
   EXPECT_TRUE(line.starts_with("ktxlst: Disk full (61): /")) << line;
   EXPECT_TRUE(line.ends_with("/inst/KTXLST.TXT: No space left on device")) << line;
 }
@@ -72,7 +73,7 @@ TEST(NotFoundLine, NamesEachPlaceLookedAtAsResolved) {
        "ktxlst: no installation found: KTXMAPDB.BIN is not in $KARTOLUX (E:\\MAPS), "
        "C:\\KARTOLUX (/mnt/c/KARTOLUX), D:\\KARTOLUX, the working directory or a PATH entry"},
   };
-  for (const auto& c : cases) EXPECT_EQ(not_found_line(c.index_name, c.kartolux, resolve), c.want);
+  for (const auto& c : cases) EXPECT_EQ(not_found_line(c.index_name, c.kartolux, resolve).text(false), c.want);
 }
 
 }  // namespace

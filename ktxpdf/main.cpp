@@ -52,7 +52,7 @@ int run(int argc, char** argv, const Settings& settings) {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc),
                             system_paper(settings), ktx::standard_output_is_terminal());
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << message_text(settings, e.what()) << "\n"
+    std::cerr << "ktxpdf: " << e.message.text(settings.utf8) << "\n"
               << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
   }
