@@ -64,8 +64,9 @@ constexpr Verb kVerbs[] = {
        as '#' lines, then the column header and one row per record in stored
        order, each as the report reads it (extents and centre longitude above
        180 already folded), with both order columns. A damaged file is dumped
-       as far as it goes; bytes past its end read as zero. FILE - is standard
-       input.
+       as far as it goes; bytes past its end read as zero; one longer than
+       the reports count (32767 records) as far as its header's map count.
+       FILE may be an installation directory, as below; - is standard input.
 )",
      &run_dump},
     {"build", "CSV FILE", "CSV FILE", 2,
@@ -116,16 +117,17 @@ constexpr std::string_view kExportFiles =
   stop; those without a usable extent (a latitude beyond 90, north below
   south, a longitude beyond 180, no width or height) are left out and
   counted on standard error. FILE - is standard input. Output goes to
-  standard output, or to OUT, which is written whole or not at all.
+  standard output, or to OUT, which is written whole or not at all. Every
+  file named is a host path, taken as it is written.
 )";
 
 // The rest of --help, after the verbs.
 constexpr std::string_view kHelpTopics = R"(
 CSV of maps
   UTF-8 text; a byte order mark at the start is skipped. Lines starting with
-  '#' are comments, except one optional '#display_class,CODE' before the
-  maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the code is
-  ignored). Empty lines are skipped. The first other line is the column
+  '#' are comments of any characters, except one optional '#display_class,CODE'
+  before the maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the
+  code is ignored). Empty lines are skipped. The first other line is the column
   header, all on one line:
     map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,
     projection,resolution,title,centre_lat,centre_lon

@@ -139,7 +139,15 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
   # not open, and the status stays that of the not-found screen.
   descriptors_exhausted)
     install six.csv
-    (ulimit -n 5; run scripted '' --sort number --to disk)
+    # Only the standard descriptors are passed on, whatever the test runner left open; five
+    # leave none for the index once the signal wake pipe is made.
+    set +e
+    (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" bash -c '
+      for fd in /proc/$$/fd/*; do n=${fd##*/}; if ((n > 2)); then eval "exec $n>&-"; fi; done
+      ulimit -n 5 && exec "$@"' sh "$ktxlst" --sort number --to disk \
+      < /dev/null > "$work/scripted.stdout" 2> "$work/scripted.stderr")
+    echo $? > "$work/scripted.status"
+    set -e
     expect scripted 53 "ktxlst: no installation found: $work/inst/KTXMAPDB.BIN: Too many open files" ;;
   # The spelling of the menu, and "--" ending the options.
   catalog_spelling)
