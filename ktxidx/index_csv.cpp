@@ -53,43 +53,41 @@ std::string code_point_name(char32_t cp) {
   return buf;
 }
 
+// Calls f(code point, column, its bytes) for each character of a UTF-8 line; bytes that are not
+// UTF-8 are a fault at their column (counted from 1).
+template <typename F>
+void for_each_character(std::string_view line, int line_no, F&& f) {
+  int column = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    ++column;
+    const Utf8Char c = decode_utf8(line.substr(i));
+    if (c.length == 0) throw CsvError(line_no, column, "this is not valid UTF-8");
+    f(c.cp, column, line.substr(i, c.length));
+    i += c.length;
+  }
+}
+
 // A UTF-8 line as code page 437 bytes. Only 0x20-0x7E and 0x80-0xFE can be typed: the other
 // bytes are control codes on the printers (0xFF a blank), given as \xHH, so that no typed
 // picture of one (a bullet, an arrow) ever becomes one.
 std::string cp437_line(std::string_view line, int line_no) {
   std::string out;
   out.reserve(line.size());
-  int column = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    ++column;
-    const Utf8Char c = decode_utf8(line.substr(i));
-    if (c.length == 0) throw CsvError(line_no, column, "this is not valid UTF-8");
-    i += c.length;
-    if (c.cp >= 0x20 && c.cp < 0x7F) {
-      out += static_cast<char>(c.cp);
-      continue;
+  for_each_character(line, line_no, [&](char32_t cp, int column, std::string_view bytes) {
+    if (cp >= 0x20 && cp < 0x7F) {
+      out += static_cast<char>(cp);
+      return;
     }
-    const std::optional<std::uint8_t> code = c.cp >= 0x80 ? cp437_code_for(c.cp) : std::nullopt;
+    const std::optional<std::uint8_t> code = cp >= 0x80 ? cp437_code_for(cp) : std::nullopt;
     if (code && *code != 0xFF) {
       out += static_cast<char>(*code);
-      continue;
+      return;
     }
-    MessageText name = MessageText::own(code_point_name(c.cp));
-    if (!invisible(c.cp))
-      name = quoted(OutsideText(line.substr(i - c.length, c.length))) + " (" + name + ")";
+    MessageText name = MessageText::own(code_point_name(cp));
+    if (!invisible(cp)) name = quoted(OutsideText(bytes)) + " (" + name + ")";
     throw CsvError(line_no, column, name + " has no code page 437 byte");
-  }
+  });
   return out;
-}
-
-void check_utf8(std::string_view line, int line_no) {
-  int column = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    ++column;
-    const Utf8Char c = decode_utf8(line.substr(i));
-    if (c.length == 0) throw CsvError(line_no, column, "this is not valid UTF-8");
-    i += c.length;
-  }
 }
 
 // Splits one line at commas. A field that starts with a quote runs to the next lone quote, with
@@ -282,7 +280,8 @@ MapCsv parse_map_csv(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if (line.front() == '#') {
-      check_utf8(line, line_no);  // a comment is free text: nothing of it is stored
+      // A comment is free text: nothing of it is stored, so any character will do.
+      for_each_character(line, line_no, [](char32_t, int, std::string_view) {});
       if (line.starts_with(kDisplayClassDirective)) {
         if (have_class) fail(line_no, "the display class is given twice");
         if (!csv.maps.empty()) fail(line_no, "the display class must come before the maps");

@@ -34,9 +34,10 @@ constexpr int kMaxPages = 100'000;
 // What the PNG pages in flight may take together.
 constexpr std::size_t kPngBudget = std::size_t{96} << 20;
 
-// A file name or a value from the command line must not reach the terminal as a command.
+// A failure's one line, which may carry a file name or a value from the command line: none of it
+// reaches the terminal as a command or as a line of its own.
 std::string message_text(const Settings& settings, std::string_view message) {
-  return escaped(message, EscapePolicy::kMessage, settings.utf8);
+  return escaped(message, EscapePolicy::kMessageValue, settings.utf8);
 }
 
 void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
