@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/testing/terminal_text.h"
-
 #include <vector>
+
+#include "tests/testing/terminal_text.h"
 
 namespace ktx {
 namespace {

@@ -242,9 +242,8 @@ MapRecord parse_row(const std::vector<std::string>& f, int line) {
     const std::optional<std::int16_t> count =
         centre_count(degrees, reported, per_degree, !latitude, reading(latitude));
     if (count) return *count;
-    const MessageText what =
-        MessageText::own(latitude ? "centre latitude " : "centre longitude ") +
-        as_written(f[latitude ? 9 : 10]);
+    const MessageText what = MessageText::own(latitude ? "centre latitude " : "centre longitude ") +
+                             as_written(f[latitude ? 9 : 10]);
     if (std::fabs(degrees * per_degree) > 32767.5)
       fail(line, what + " does not fit the stored 16-bit value");
     fail(line, what + " is not a whole number of " +

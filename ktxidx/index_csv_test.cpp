@@ -232,7 +232,8 @@ TEST(MapCsv, FaultsQuoteTheFieldAsWritten) {
        "projection code \"\\xC2\\xA2\" is not a whole number"},
       {"1,\u00BD,0,0,1,1,0,L,T,0,0", "max_lat \"\u00BD\" is not a number in single precision",
        "max_lat \"\\xC2\\xBD\" is not a number in single precision"},
-      {"1,1,0,0,1,1,0,L,T,\u03B1,0", "centre latitude \"\u03B1\" is not a number in single precision",
+      {"1,1,0,0,1,1,0,L,T,\u03B1,0",
+       "centre latitude \"\u03B1\" is not a number in single precision",
        "centre latitude \"\\xCE\\xB1\" is not a number in single precision"},
       {"1,1,0,0,1,1,0,L,\u0141,0,0", "'\u0141' (U+0141) has no code page 437 byte",
        "'\\xC5\\x81' (U+0141) has no code page 437 byte"},
@@ -251,8 +252,8 @@ TEST(MapCsv, FaultsQuoteTheFieldAsWritten) {
 
 // A comment is free text; only the fields of map rows go through the code page.
 TEST(MapCsv, CommentsHoldAnyCharacter) {
-  const MapCsv csv = parse_map_csv("# \u0141\u00F3d\u017A and \U0001F30D maps\n" + kHeader + kGoodRow +
-                                   "# \x1b[2J\n");
+  const MapCsv csv = parse_map_csv("# \u0141\u00F3d\u017A and \U0001F30D maps\n" + kHeader +
+                                   kGoodRow + "# \x1b[2J\n");
   EXPECT_EQ(csv.maps.size(), 1u);
   EXPECT_THROW(parse_map_csv("#display_class,\U0001F30D\n" + kHeader), CsvError);
 }

@@ -16,8 +16,9 @@ std::string dump_index(const IndexSource& source) {
   // what the reports can read, the header's count of them, as the exports list them.
   const std::uint64_t body = length > kHeaderSize ? length - kHeaderSize : 0;
   const bool too_long = record_count > kMaxMaps;
-  const std::uint64_t records = too_long ? static_cast<std::uint64_t>(std::max<int>(header.map_count, 0))
-                                         : (body + kRecordSize - 1) / kRecordSize;
+  const std::uint64_t records = too_long
+                                    ? static_cast<std::uint64_t>(std::max<int>(header.map_count, 0))
+                                    : (body + kRecordSize - 1) / kRecordSize;
 
   std::string out;
   out += kDisplayClassDirective;

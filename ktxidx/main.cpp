@@ -12,12 +12,12 @@
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "atlas/web_page.h"
+#include "dos/dos_path.h"
 #include "dos/host_errors.h"
 #include "ktxidx/export_args.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_dump.h"
 #include "ktxidx/settings.h"
-#include "dos/dos_path.h"
 #include "mapindex/index_file.h"
 #include "mapindex/index_image.h"
 #include "mapindex/map_index.h"
@@ -296,7 +296,8 @@ std::string index_path_for(const std::string& file) {
 std::string index_bytes(Waiter& waiter, const std::string& path) {
   if (path == "-") {
     std::string bytes;
-    if (const int err = read_up_to(waiter, 0, bytes, kIndexReadLimit, waiter.deadline(-1)); err != 0)
+    if (const int err = read_up_to(waiter, 0, bytes, kIndexReadLimit, waiter.deadline(-1));
+        err != 0)
       throw Failure{"cannot read standard input: " + reason(err)};
     return bytes;
   }
@@ -408,7 +409,8 @@ int run_export(Waiter& waiter, int argc, char** argv) {
 constexpr KnownOption kOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
 int usage_error(Waiter& waiter, const MessageText& what) {
-  std::string text = what.empty() ? std::string() : ("ktxidx: " + what).text(g_settings.utf8) + "\n";
+  std::string text =
+      what.empty() ? std::string() : ("ktxidx: " + what).text(g_settings.utf8) + "\n";
   text += usage_text() + try_help_line("ktxidx") + "\n";
   write_all_untimed(waiter, 2, text);
   return kExitUsage;

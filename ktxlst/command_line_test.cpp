@@ -63,7 +63,8 @@ TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
-    EXPECT_EQ(cl.action, Action::kRun) << c.args[0] << " " << c.args[1] << ": " << cl.error.text(false);
+    EXPECT_EQ(cl.action, Action::kRun)
+        << c.args[0] << " " << c.args[1] << ": " << cl.error.text(false);
     EXPECT_EQ(cl.reports, c.want) << c.args[0] << " " << c.args[1];
   }
 }
@@ -86,7 +87,8 @@ TEST(CommandLine, QuietGoesWithTheDialogueOrAnyPairWithoutBreakingOne) {
     EXPECT_EQ(cl.quiet, c.quiet) << c.args.size();
     EXPECT_EQ(cl.reports, c.want) << c.args.size();
   }
-  EXPECT_EQ(parse_command_line({"--quiet=yes"}).error.text(false), "unknown argument '--quiet=yes'");
+  EXPECT_EQ(parse_command_line({"--quiet=yes"}).error.text(false),
+            "unknown argument '--quiet=yes'");
 }
 
 TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {

@@ -49,8 +49,7 @@ MessageText not_found_line(const std::string& index_name, const std::string& kar
     first = "$KARTOLUX (" + OutsideText(host.empty() ? kartolux : host) + ")";
   }
   return "ktxlst: no installation found: " + MessageText::own(index_name) + " is not in " + first +
-         ", " +
-         place("C:\\KARTOLUX", resolve("C:\\KARTOLUX")) + ", " +
+         ", " + place("C:\\KARTOLUX", resolve("C:\\KARTOLUX")) + ", " +
          place("D:\\KARTOLUX", resolve("D:\\KARTOLUX")) + ", the working directory or a PATH entry";
 }
 

@@ -75,15 +75,16 @@ TEST(NotFoundLine, NamesEachPlaceLookedAtAsResolved) {
        "ktxlst: no installation found: KTXMAPDB.BIN is not in $KARTOLUX (E:\\MAPS), "
        "C:\\KARTOLUX (/mnt/c/KARTOLUX), D:\\KARTOLUX, the working directory or a PATH entry"},
   };
-  for (const auto& c : cases) EXPECT_EQ(not_found_line(c.index_name, c.kartolux, resolve).text(false), c.want);
+  for (const auto& c : cases)
+    EXPECT_EQ(not_found_line(c.index_name, c.kartolux, resolve).text(false), c.want);
 }
 
 // An index that is there but did not open is named with the reason, not called missing.
 TEST(NotFoundLine, AnIndexThatDidNotOpenSaysWhy) {
-  EXPECT_EQ(not_found_line("KTXMAPDB.BIN", "/srv/maps", DosDrives{}, "/srv/maps/KTXMAPDB.BIN",
-                           EMFILE)
-                .text(false),
-            "ktxlst: no installation found: /srv/maps/KTXMAPDB.BIN: Too many open files");
+  EXPECT_EQ(
+      not_found_line("KTXMAPDB.BIN", "/srv/maps", DosDrives{}, "/srv/maps/KTXMAPDB.BIN", EMFILE)
+          .text(false),
+      "ktxlst: no installation found: /srv/maps/KTXMAPDB.BIN: Too many open files");
 }
 
 // The environment's KARTOLUX and the paths in a failure line, for every hostile value.

@@ -13,15 +13,15 @@ namespace ktx::testing_text {
 // Outside text as a hostile or unlucky user gives it: each one would act on a terminal if raw.
 inline const std::vector<std::string>& hostile_values() {
   static const std::vector<std::string> values = {
-      "a\x1b[31m",                   // CSI: a colour
-      "a\x1b]0;t\x07",               // OSC: the window title
-      "x\nktxlst: printed all",      // a forged line
-      "tab\there",                   // a tab that shifts what follows
-      "\r\x1b[2K",                   // overwrites the line
-      "csi\xc2\x9b" "2J",            // a C1 CSI in UTF-8
-      "bare\x9b" "2J",               // a C1 CSI as a byte of an 8-bit terminal
-      "del\x7f",                     // DEL
-      "Z\xfcrich",                   // a Latin-1 byte, not UTF-8
+      "a\x1b[31m",               // CSI: a colour
+      "a\x1b]0;t\x07",           // OSC: the window title
+      "x\nktxlst: printed all",  // a forged line
+      "tab\there",               // a tab that shifts what follows
+      "\r\x1b[2K",               // overwrites the line
+      "csi\u009B2J",             // a C1 CSI in UTF-8
+      "bare\2332J",              // a C1 CSI as a byte of an 8-bit terminal
+      "del\x7f",                 // DEL
+      "Z\xfcrich",               // a Latin-1 byte, not UTF-8
   };
   return values;
 }
