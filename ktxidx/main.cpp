@@ -236,7 +236,7 @@ std::string read_input(Waiter& waiter, const std::string& path) {
   UniqueFd own;
   if (!stdin_input) {
     own = open_for_reading(path);
-    if (!own) throw Failure{"cannot open " + what + ": " + reason(errno)};
+    if (const int error = errno; !own) throw Failure{"cannot open " + what + ": " + reason(error)};
   }
   std::string text;
   const int err =
