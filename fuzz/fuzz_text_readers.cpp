@@ -1,5 +1,6 @@
 // Fuzz target: outside bytes through the text readers: the UTF-8 decoder, both escape policies
-// and the CSV field's way back, the whole-number reader and the command-line reader.
+// and the CSV field's way back, outside text in a message, the whole-number reader and the
+// command-line reader.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"
+#include "platform/message_text.h"
 #include "platform/utf8.h"
 #include "platform/whole_number.h"
 
@@ -37,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool utf8 : {false, true}) {
     for (unsigned char b : ktx::escaped(bytes, ktx::EscapePolicy::kMessage, utf8))
       if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7f) fail("control byte in a message");
+    // Outside text in a message keeps not even a tab or a line end: it forges no line.
+    const ktx::MessageText m = "own\n" + ktx::quoted(ktx::OutsideText(bytes));
+    const std::string shown = m.text(utf8);
+    for (unsigned char b : std::string_view(shown).substr(4))
+      if (b < 0x20 || b == 0x7f) fail("control byte in outside text");
   }
   ktx::unescaped_csv_field(bytes);
   const ktx::WholeNumber n = ktx::parse_whole_number(bytes, 1000000);

@@ -5,12 +5,17 @@
 
 #include <vector>
 
+#include "tests/testing/terminal_text.h"
+
 namespace ktx {
 namespace {
 
+// A usage error as the terminal would show it.
 std::variant<ExportRequest, std::string> read(ExportVerb verb, std::vector<const char*> words) {
   words.insert(words.begin(), "verb");
-  return read_export_args(verb, static_cast<int>(words.size()), words.data());
+  auto args = read_export_args(verb, static_cast<int>(words.size()), words.data());
+  if (const MessageText* fault = std::get_if<MessageText>(&args)) return fault->text(false);
+  return std::get<ExportRequest>(args);
 }
 
 TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
@@ -71,6 +76,31 @@ TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << c.message;
     EXPECT_NE(std::get<std::string>(got).find(c.message), std::string::npos)
         << std::get<std::string>(got);
+  }
+}
+
+// Every usage error that quotes an option's value or a name, for every hostile value.
+TEST(ExportArgs, EveryMessageThatQuotesAValueEscapesIt) {
+  for (const std::string& v : testing_text::hostile_values()) {
+    const std::string option = "--" + v;
+    const struct {
+      ExportVerb verb;
+      std::vector<const char*> words;
+    } cases[] = {
+        {ExportVerb::kGeojson, {"a", "--sort", v.c_str()}},
+        {ExportVerb::kKml, {"a", option.c_str()}},
+        {ExportVerb::kPicture, {"a", "-o", v.c_str()}},
+        {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", v.c_str()}},
+        {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", v.c_str()}},
+    };
+    for (const auto& c : cases) {
+      std::vector<const char*> words = c.words;
+      words.insert(words.begin(), "verb");
+      const auto got = read_export_args(c.verb, static_cast<int>(words.size()), words.data());
+      ASSERT_TRUE(std::holds_alternative<MessageText>(got)) << testing::PrintToString(v);
+      for (const bool utf8 : {false, true})
+        EXPECT_EQ(testing_text::what_would_act(std::get<MessageText>(got).text(utf8), utf8), "");
+    }
   }
 }
 

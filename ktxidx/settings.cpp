@@ -19,9 +19,6 @@ std::string value(const std::string& name) {
 IdxSettings read_idx_settings() {
   IdxSettings s;
   s.windir = value("windir");
-  for (char letter = 'A'; letter <= 'Z'; ++letter)
-    s.drives.directory[static_cast<std::size_t>(letter - 'A')] =
-        value(std::string("KTX_DRIVE_") + letter);
   s.utf8 = locale_terminal_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) ==
            TerminalCharset::kUtf8;
   return s;

@@ -68,10 +68,14 @@ void start_up(Console& con, RunState& rs, const InstallationPlaces& places) {
   set_colours(con, kYellow, kBlue);
   clear_screen(con);
   rs.index_name = index_file_name(places.windir);
-  std::optional<std::string> found =
+  InstallationSearch found =
       find_installation(places.kartolux, places.path, rs.index_name, rs.drives);
-  if (!found) not_found_screen(con, rs.index_name);
-  rs.install_dir = *found;
+  if (!found.directory) {
+    rs.unopened_index = found.unopened;
+    rs.unopened_error = found.unopened_error;
+    not_found_screen(con, rs.index_name);
+  }
+  rs.install_dir = *found.directory;
 
   show_please_wait(con, 14);
   read_configuration(rs.install_dir, rs.drives);

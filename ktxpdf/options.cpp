@@ -39,14 +39,15 @@ Nothing is written unless the whole run succeeds. Exit status: 0 done, 1 failed
 or no pages, 2 usage error, 128+N stopped by signal N.
 )";
 
-[[noreturn]] void usage_error(const std::string& message) { throw UsageError(message); }
+[[noreturn]] void usage_error(const MessageText& message) { throw UsageError(message); }
 
 int read_dpi(std::string_view text) {
   const WholeNumber n = parse_whole_number(text, kMaxDpi);
   const int value = n.valid && !n.too_large ? static_cast<int>(n.value) : 0;
   if (value < kMinDpi) {
-    usage_error("--dpi takes a whole number from " + std::to_string(kMinDpi) + " to " +
-                std::to_string(kMaxDpi) + ", not '" + std::string(text) + "'");
+    usage_error("--dpi takes a whole number from " + MessageText::own(std::to_string(kMinDpi)) +
+                " to " + MessageText::own(std::to_string(kMaxDpi)) + ", not " +
+                quoted(OutsideText(text)));
   }
   return value;
 }
@@ -74,7 +75,7 @@ T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes
   const std::string wanted = lower(name);
   for (const Choice<T>& c : choices)
     if (c.name == wanted) return c.value;
-  usage_error(std::string(takes) + ", not '" + std::string(name) + "'");
+  usage_error(MessageText::own(takes) + ", not " + quoted(OutsideText(name)));
 }
 
 enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
@@ -116,16 +117,7 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
         o.printer = chosen(kPrinters, value, "--printer takes laser or epson");
     }
   }
-  switch (given.fault) {
-    case CommandArgs::Fault::kNone:
-      break;
-    case CommandArgs::Fault::kMissingValue:
-      usage_error("option '" + given.faulty + "' needs a value");
-    case CommandArgs::Fault::kUnwantedValue:
-      usage_error("option '" + given.faulty + "' takes no value");
-    case CommandArgs::Fault::kUnknownOption:
-      usage_error("unknown option '" + given.faulty + "'");
-  }
+  if (given.fault != CommandArgs::Fault::kNone) usage_error(fault_message(given));
   o.inputs = given.operands;
   if (o.pdf == "-") {
     o.pdf.reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ktxpdf/settings.h"
+#include "platform/message_text.h"
 #include "printout/page_model.h"
 
 namespace ktx::pdf {
@@ -24,9 +25,11 @@ struct Options {
   bool version = false;
 };
 
-// A command line that cannot be run; what() is the one line to show.
+// A command line that cannot be run: the one line to show (what() gives it in ASCII).
 struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const MessageText& message_)
+      : std::runtime_error(message_.text(false)), message(message_) {}
+  MessageText message;
 };
 
 inline constexpr int kMinDpi = 10;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ktxidx end to end: where build writes (files replaced whole, devices and FIFOs written directly,
-# links kept, temporaries unguessable), bounded input, and the command-line conventions.
+# links kept, temporaries unguessable), bounded input, the command-line conventions, messages
+# that quote outside text, FILE as a host path, and indexes longer than the reports read.
 # Usage: ktxidx.sh KTXIDX CASE
 set -euo pipefail
 ktxidx=$(realpath "$1") case=$2
@@ -102,5 +103,76 @@ Try 'ktxidx --help'."
       set -e
       expect 1 "ktxidx: cannot write standard output: No space left on device"
     done ;;
+  messages)
+    # A CSV error quotes the user's own UTF-8, escaped for a terminal that does not show it.
+    header=$(head -1 "$work/maps.csv")
+    printf '%s\n%s\n' "$header" 'Zürich,50,40,-10,10,100,0,L,Map,45,0' > "$work/z.csv"
+    LC_ALL=C.UTF-8 run build "$work/z.csv" "$work/z.bin"
+    expect 1 "ktxidx: $work/z.csv:2: map number \"Zürich\" is not a whole number"
+    LC_ALL=C run build "$work/z.csv" "$work/z.bin"
+    expect 1 "ktxidx: $work/z.csv:2: map number \"Z\\xC3\\xBCrich\" is not a whole number"
+    printf '%s\n%s\n' "$header" '1,50,40,-10,10,100,¢,L,Map,45,0' > "$work/c.csv"
+    LC_ALL=C run build "$work/c.csv" "$work/c.bin"
+    expect 1 "ktxidx: $work/c.csv:2: projection code \"\\xC2\\xA2\" is not a whole number"
+    # Option values and file names are escaped, a newline in them too: no line is forged.
+    run geojson "$work/want.bin" --sort "$(printf 'a\e[31m')"
+    expect 2 "ktxidx: --sort takes size, number or title, not 'a\\x1B[31m'
+Try 'ktxidx --help'."
+    run picture "$work/want.bin" -o "$(printf 'a\e]0;t\a.bmp')"
+    expect 2 "ktxidx: 'a\\x1B]0;t\\x07.bmp' does not end in .png, .svg or .pdf
+Try 'ktxidx --help'."
+    run dump $'x\nktxidx: done'
+    expect 1 "ktxidx: x\\x0Aktxidx: done: File not found"
+    run build $'x\tz.csv' "$work/z.bin"
+    expect 1 "ktxidx: cannot open x\\x09z.csv: No such file or directory"
+    # A comment is free text: characters with no code page byte are no fault there.
+    { echo '# Łódź and 🌍 maps'; cat "$work/maps.csv"; } > "$work/commented.csv"
+    run build "$work/commented.csv" "$work/commented.bin"
+    expect 0 ""
+    cmp -s "$work/want.bin" "$work/commented.bin" || fail "the comment changed the index" ;;
+  host_paths)
+    # FILE is a host path, read as it is written: no drive letters, no backslashes as separators,
+    # no case folded. Only the index inside an installation directory is found ignoring case.
+    cd "$work"
+    run build maps.csv 'C:new.bin'
+    expect 0 ""
+    run dump 'C:new.bin'
+    expect 0 ""
+    cp want.bin 'a\b.bin'
+    run dump 'a\b.bin'
+    expect 0 ""
+    cp want.bin ktxmapdb.bin
+    run dump ./KTXMAPDB.BIN
+    expect 1 "ktxidx: ./KTXMAPDB.BIN: File not found"
+    run dump ./ktxmapdb.bin
+    expect 0 ""
+    cp stdout by_name.csv
+    mkdir inst && mv ktxmapdb.bin inst/
+    run dump inst
+    expect 0 ""
+    cmp -s by_name.csv stdout || fail "dump DIR is not its index"
+    run geojson inst
+    expect 0 "" ;;
+  long_index)
+    # Past the reports' 32767 records the header's count is read, the rest ignored, by path and
+    # through standard input alike.
+    cp "$work/want.bin" "$work/long.bin"
+    head -c $((62 * 33000)) /dev/zero >> "$work/long.bin"
+    for verb in dump geojson; do
+      run "$verb" "$work/long.bin"
+      expect 0 ""
+      cp "$work/stdout" "$work/by_path"
+      set +e
+      "$ktxidx" "$verb" - < "$work/long.bin" > "$work/stdout" 2> "$work/stderr"
+      status=$?
+      set -e
+      expect 0 ""
+      cmp -s "$work/by_path" "$work/stdout" || fail "$verb: - differs from FILE"
+    done
+    [ "$(jq '.features | length' "$work/stdout")" = 5 ] || fail "not the 5 maps"
+    "$ktxidx" dump "$work/long.bin" > "$work/long.csv"
+    grep -qx '# more records than the reports read (32767): the map count.s are dumped' \
+      "$work/long.csv" || fail "no note: $(head -5 "$work/long.csv")"
+    [ "$(grep -c '^[0-9]' "$work/long.csv")" = 5 ] || fail "not the 5 maps' rows" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

@@ -213,6 +213,11 @@ case $case in
     # A name that holds terminal commands is said with them escaped.
     expect_failure 1 "ktxpdf: $work/red\\x1B[31m.prn: No such file or directory" \
       "$work/red"$'\e'"[31m.prn" -o "$work/out.pdf"
+    # And a newline in it forges no line of its own.
+    expect_failure 1 "ktxpdf: $work/two\\x0Aktxpdf: done.prn: No such file or directory" \
+      "$work/two"$'\n'"ktxpdf: done.prn" -o "$work/out.pdf"
+    expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'a\\x0Aktxpdf: done'
+Try 'ktxpdf --help'." --paper $'a\nktxpdf: done' "$work/lpt1.prn" -o "$work/out.pdf"
     expect_failure 1 "ktxpdf: cannot write $work/no/out.pdf: No such file or directory" \
       "$work/lpt1.prn" -o "$work/no/out.pdf"
     expect_failure 1 "ktxpdf: cannot write /dev/full: No space left on device" \
