@@ -3,15 +3,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
 #include "platform/os_error.h"
+#include "platform/program_end.h"
 #include "platform/unique_fd.h"
 #include "tests/testing/scratch.h"
 
@@ -206,6 +212,223 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   EXPECT_EQ(read_file(real), "old");
   out.commit();
   EXPECT_EQ(read_file(real), "new");
+}
+
+// Every kind of target, each by every way a run ends: the old bytes, mode, owner and links stay
+// until a commit, and a commit keeps all but the bytes. Each run is a child process, so that it
+// can end by a signal and, under root, run as an ordinary user.
+enum class Ending { kCommit, kDiskRefuses, kSignal };
+constexpr Ending kEndings[] = {Ending::kCommit, Ending::kDiskRefuses, Ending::kSignal};
+const char* ending_name(Ending e) {
+  return e == Ending::kCommit ? "commit" : e == Ending::kDiskRefuses ? "disk refuses" : "signal";
+}
+
+constexpr uid_t kUser = 65534;   // the ordinary user a root run drops to
+constexpr uid_t kOther = 65533;  // another user, whose files those are
+
+struct Target {
+  const char* name;
+  bool needs_root;    // sets up another user's files
+  bool as_user;       // runs as an ordinary user (kUser under root)
+  int refused;        // the errno the run stops with at once, else 0
+  bool has_size;      // a file, so that a disk can refuse it (not a FIFO or device)
+};
+
+constexpr Target kTargets[] = {
+    {"plain, another's under root", true, false, 0, true},
+    {"through a link", false, false, 0, true},
+    {"hard-linked", false, false, 0, true},
+    {"read-only", false, true, EACCES, true},
+    {"another's 0666 in a sticky directory", true, true, 0, true},
+    {"writable in an unwritable directory", false, true, 0, true},
+    {"set-id, another's under root", true, false, 0, true},
+    {"FIFO", false, false, 0, false},
+    {"device", false, false, 0, false},
+    {"a 250-byte name", false, false, 0, true},
+    {"not there yet", false, false, 0, true},
+};
+
+struct Observed {
+  std::string bytes;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  nlink_t links = 0;
+  bool link_kept = true;
+  int entries = 0;
+};
+
+mode_t creation_mask_for_test() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The target's state, seen through its path (a link followed), and what is in its directory.
+Observed observe(const std::string& path, const std::string& dir, bool is_link) {
+  Observed o;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) o.bytes = read_file(path);
+    o.mode = st.st_mode;
+    o.uid = st.st_uid;
+    o.gid = st.st_gid;
+    o.links = st.st_nlink;
+  }
+  struct stat lst;
+  o.link_kept = !is_link || (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode));
+  o.entries = entries(dir);
+  return o;
+}
+
+// Makes the target for row `t` in a fresh DIR; returns its path and where its file lives.
+std::pair<std::string, std::string> make_target(int t, const std::string& dir, bool root) {
+  const uid_t user = root ? kUser : ::geteuid();
+  const std::string file = dir + "/out.bin";
+  switch (t) {
+    case 0:
+      put(file, "old");
+      chmod(file.c_str(), 0640);
+      EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+      return {file, dir};
+    case 1:
+      put(dir + "/real", "old");
+      chmod((dir + "/real").c_str(), 0604);
+      EXPECT_EQ(symlink("real", file.c_str()), 0);
+      return {file, dir};
+    case 2:
+      put(file, "old");
+      EXPECT_EQ(link(file.c_str(), (dir + "/other-name").c_str()), 0);
+      return {file, dir};
+    case 3:
+      put(file, "old");
+      chmod(file.c_str(), 0444);
+      EXPECT_EQ(chown(file.c_str(), user, user), 0);
+      chmod(dir.c_str(), 0777);
+      return {file, dir};
+    case 4: {
+      const std::string sticky = dir + "/shared";
+      mkdir(sticky.c_str(), 0777);
+      chmod(sticky.c_str(), 01777);
+      put(sticky + "/out.bin", "old");
+      chmod((sticky + "/out.bin").c_str(), 0666);
+      EXPECT_EQ(chown((sticky + "/out.bin").c_str(), kOther, kOther), 0);
+      return {sticky + "/out.bin", sticky};
+    }
+    case 5: {
+      const std::string locked = dir + "/locked";
+      mkdir(locked.c_str(), 0755);
+      put(locked + "/out.bin", "old");
+      chmod((locked + "/out.bin").c_str(), 0644);
+      EXPECT_EQ(chown((locked + "/out.bin").c_str(), user, user), 0);
+      chmod(locked.c_str(), 0555);
+      chmod(dir.c_str(), 0755);
+      return {locked + "/out.bin", locked};
+    }
+    case 6:
+      put(file, "old");
+      EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+      chmod(file.c_str(), 06755);
+      return {file, dir};
+    case 7:
+      EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+      return {file, dir};
+    case 8:
+      return {"/dev/null", dir};
+    case 9: {
+      const std::string longer = dir + "/" + std::string(246, 'a') + ".bin";
+      put(longer, "old");
+      return {longer, dir};
+    }
+    default:
+      return {file, dir};
+  }
+}
+
+// The child's run: the errno that stopped it, 0 when it committed; or the death by the signal.
+[[noreturn]] void run_child(const std::string& path, Ending ending, bool drop) {
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  dup2(quiet, 2);  // "stopped by SIGRTMIN+2" is not the test's to show
+  if (drop && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+               setresuid(kUser, kUser, kUser) != 0))
+    _exit(100);
+  install_stop_signals_at_once("staged_output_test", nullptr);
+  std::string bytes = "new bytes";
+  if (ending == Ending::kDiskRefuses) {
+    // The file size limit refuses the bytes past 4 KiB as a full disk would, with EFBIG.
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bytes.assign(8192, 'n');
+  }
+  try {
+    Waiter waiter;
+    StagedOutput out(waiter, path);
+    out.write(bytes);
+    if (ending == Ending::kSignal) raise(SIGRTMIN + 2);
+    out.commit();
+  } catch (const OsError& e) {
+    _exit(e.error);
+  }
+  _exit(0);
+}
+
+TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
+  const bool root = ::geteuid() == 0;
+  int skipped = 0;
+  for (int t = 0; t < static_cast<int>(std::size(kTargets)); ++t) {
+    const Target& target = kTargets[t];
+    for (Ending ending : kEndings) {
+      SCOPED_TRACE(std::string(target.name) + " x " + ending_name(ending));
+      if (target.needs_root && !root) {
+        ++skipped;
+        continue;
+      }
+      if (ending == Ending::kDiskRefuses && !target.has_size) continue;  // means nothing there
+      ScratchDir scratch;
+      chmod(scratch.path().c_str(), 0755);  // the ordinary user reaches what is in it
+      const auto [path, dir] = make_target(t, scratch.path(), root);
+      const bool is_link = t == 1;
+      const bool fresh = t == 10;
+      UniqueFd reader;
+      if (t == 7) reader.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      const Observed before = observe(path, dir, is_link);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) run_child(path, ending, target.as_user && root);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const Observed after = observe(path, dir, is_link);
+      chmod(dir.c_str(), 0755);  // the scratch directory can go
+
+      const bool committed = ending == Ending::kCommit && target.refused == 0;
+      if (ending == Ending::kSignal && target.refused == 0) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGRTMIN + 2) << status;
+      } else {
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        const int want = target.refused ? target.refused
+                         : ending == Ending::kDiskRefuses ? EFBIG : 0;
+        EXPECT_EQ(WEXITSTATUS(status), want) << std::strerror(WEXITSTATUS(status));
+      }
+      if (target.has_size) {
+        if (fresh) {
+          EXPECT_EQ(after.bytes, committed ? "new bytes" : "");
+          EXPECT_EQ(after.entries, before.entries + (committed ? 1 : 0));
+          if (committed) {
+            EXPECT_EQ(after.mode & 07777, 0666 & ~creation_mask_for_test());
+          }
+          continue;
+        }
+        EXPECT_EQ(after.bytes, committed ? "new bytes" : "old");
+      }
+      EXPECT_EQ(after.mode, before.mode);
+      EXPECT_EQ(after.uid, before.uid);
+      EXPECT_EQ(after.gid, before.gid);
+      EXPECT_EQ(after.links, before.links);
+      EXPECT_TRUE(after.link_kept);
+      EXPECT_EQ(after.entries, before.entries) << "something left beside it";
+    }
+  }
+  if (skipped) GTEST_SKIP() << skipped << " cells need root to make another user's files";
 }
 
 }  // namespace
