@@ -69,7 +69,8 @@ std::string temporary_name() {
     const unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
                               (static_cast<unsigned long>(getpid()) << 20) ^
                               static_cast<unsigned long>(now.tv_sec);
-    for (std::size_t i = 0; i < sizeof bits; ++i) bits[i] = static_cast<unsigned char>(mix >> (8 * i));
+    for (std::size_t i = 0; i < sizeof bits; ++i)
+      bits[i] = static_cast<unsigned char>(mix >> (8 * i));
   }
   std::string name = ".ktx";
   for (unsigned char b : bits) {
@@ -113,10 +114,9 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_
   fd_.reset(::open(path_.c_str(), kOpenFlags));
   if (!fd_ && errno == ENOENT && S_ISLNK(st.st_mode)) {
     // A link to a name not there yet: the kernel makes the file it leads to, which is ours to
-    // remove again if the run fails.
-    fd_.reset(::open(path_.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666));
-    if (!fd_ && errno == EEXIST) fd_.reset(::open(path_.c_str(), kOpenFlags | O_CREAT, 0666));
-    else created = static_cast<bool>(fd_);
+    // remove again if the run fails (O_EXCL would refuse any link at all).
+    fd_.reset(::open(path_.c_str(), kOpenFlags | O_CREAT, 0666));
+    created = static_cast<bool>(fd_);
   }
   if (!fd_) fail(kOpen, errno);
   if (::fstat(fd_.get(), &st) != 0) fail(kOpen, errno);
@@ -129,6 +129,7 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_
   if (stage_beside(st)) {
     if (created) {
       SignalsHeld held;
+      created_ = true;
       created_slot_ = take_slot(dir_.get(), name_);
       created_dev_ = st.st_dev;
       created_ino_ = st.st_ino;
@@ -249,6 +250,7 @@ void StagedOutput::commit() {
     free_slot(temp_slot_);
     free_slot(created_slot_);
     temp_.clear();
+    created_ = false;
   }
   dir_.reset();
   mode_ = Mode::kDone;
@@ -265,15 +267,14 @@ void StagedOutput::overwrite_in_place() {
     fail(OsAction::kWrite, EFBIG);
   // The blocks beyond the old end are taken now (a full disk says so here); the old length
   // stays until the bytes are there.
-  if (size > 0 &&
-      ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+  if (size > 0 && ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS)
     fail(OsAction::kWrite, errno);
   SignalsHeld held;
   if (::lseek(fd_.get(), 0, SEEK_SET) != 0) fail(OsAction::kWrite, errno);
   copy_spool(OnSignal::kGoOn);
   if (::ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) fail(OsAction::kWrite, errno);
-  if (::fsync(fd_.get()) != 0) fail(OsAction::kClose, errno);
+  if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(OsAction::kClose, errno);
 }
 
 void StagedOutput::copy_spool(OnSignal on_signal) {
@@ -285,18 +286,19 @@ void StagedOutput::copy_spool(OnSignal on_signal) {
 void StagedOutput::abandon() {
   fd_.reset();
   spool_.reset();
-  if (!temp_.empty() || created_slot_ >= 0) {
+  if (!temp_.empty() || created_) {
     SignalsHeld held;
     if (!temp_.empty()) ::unlinkat(dir_.get(), temp_.c_str(), 0);
     free_slot(temp_slot_);
     temp_.clear();
-    // The file the kernel made through a dangling link goes too, if it is still the one we made.
+    // The file the kernel made through a dangling link goes too, if it is still the empty one
+    // we made.
     struct stat here;
-    if (created_slot_ >= 0 &&
-        ::fstatat(dir_.get(), name_.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0 &&
-        here.st_dev == created_dev_ && here.st_ino == created_ino_)
+    if (created_ && ::fstatat(dir_.get(), name_.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0 &&
+        here.st_dev == created_dev_ && here.st_ino == created_ino_ && here.st_size == 0)
       ::unlinkat(dir_.get(), name_.c_str(), 0);
     free_slot(created_slot_);
+    created_ = false;
   }
   dir_.reset();
   mode_ = Mode::kDone;

@@ -78,7 +78,8 @@ class StagedOutput {
   mode_t file_mode_ = 0;            // what the file gets at commit (kStaged)
   std::optional<SpoolFile> spool_;  // the bytes until commit (kInPlace, and kAtCommit)
   int temp_slot_ = -1;              // where a stop signal finds temp_
-  int created_slot_ = -1;           // where it finds a file we made through a dangling link
+  bool created_ = false;            // the file was made by us, through a dangling link
+  int created_slot_ = -1;           // where a stop signal finds it
   dev_t created_dev_ = 0;
   ino_t created_ino_ = 0;
 };

@@ -228,10 +228,10 @@ constexpr uid_t kOther = 65533;  // another user, whose files those are
 
 struct Target {
   const char* name;
-  bool needs_root;    // sets up another user's files
-  bool as_user;       // runs as an ordinary user (kUser under root)
-  int refused;        // the errno the run stops with at once, else 0
-  bool has_size;      // a file, so that a disk can refuse it (not a FIFO or device)
+  bool needs_root;  // sets up another user's files
+  bool as_user;     // runs as an ordinary user (kUser under root)
+  int refused;      // the errno the run stops with at once, else 0
+  bool has_size;    // a file, so that a disk can refuse it (not a FIFO or device)
 };
 
 constexpr Target kTargets[] = {
@@ -246,6 +246,7 @@ constexpr Target kTargets[] = {
     {"device", false, false, 0, false},
     {"a 250-byte name", false, false, 0, true},
     {"not there yet", false, false, 0, true},
+    {"a link to a name not there yet", false, false, 0, true},
 };
 
 struct Observed {
@@ -340,6 +341,9 @@ std::pair<std::string, std::string> make_target(int t, const std::string& dir, b
       put(longer, "old");
       return {longer, dir};
     }
+    case 11:
+      EXPECT_EQ(symlink("fresh", file.c_str()), 0);
+      return {file, dir};
     default:
       return {file, dir};
   }
@@ -387,8 +391,8 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
       ScratchDir scratch;
       chmod(scratch.path().c_str(), 0755);  // the ordinary user reaches what is in it
       const auto [path, dir] = make_target(t, scratch.path(), root);
-      const bool is_link = t == 1;
-      const bool fresh = t == 10;
+      const bool is_link = t == 1 || t == 11;
+      const bool fresh = t == 10 || t == 11;
       UniqueFd reader;
       if (t == 7) reader.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
       const Observed before = observe(path, dir, is_link);
@@ -405,8 +409,9 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGRTMIN + 2) << status;
       } else {
         ASSERT_TRUE(WIFEXITED(status)) << status;
-        const int want = target.refused ? target.refused
-                         : ending == Ending::kDiskRefuses ? EFBIG : 0;
+        const int want = target.refused                   ? target.refused
+                         : ending == Ending::kDiskRefuses ? EFBIG
+                                                          : 0;
         EXPECT_EQ(WEXITSTATUS(status), want) << std::strerror(WEXITSTATUS(status));
       }
       if (target.has_size) {

@@ -109,8 +109,10 @@ const char* signal_name(int sig) {
     case SIGXCPU: return "SIGXCPU";
     case SIGPWR: return "SIGPWR";
     case SIGIO: return "SIGIO";
-    case SIGSTKFLT: return "SIGSTKFLT";
-    default: break;
+    case SIGSTKFLT:
+      return "SIGSTKFLT";
+    default:
+      break;
   }
   // The real-time ones as kill -l names them; async-signal-safe, into a buffer of its own.
   static char rt[16];
