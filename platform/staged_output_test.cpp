@@ -5,13 +5,18 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -217,10 +222,32 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
 // Every kind of target, each by every way a run ends: the old bytes, mode, owner and links stay
 // until a commit, and a commit keeps all but the bytes. Each run is a child process, so that it
 // can end by a signal and, under root, run as an ordinary user.
-enum class Ending { kCommit, kDiskRefuses, kSignal };
-constexpr Ending kEndings[] = {Ending::kCommit, Ending::kDiskRefuses, Ending::kSignal};
-const char* ending_name(Ending e) {
-  return e == Ending::kCommit ? "commit" : e == Ending::kDiskRefuses ? "disk refuses" : "signal";
+// kFullAtCommit: the disk fills once the bytes are written, before the commit; a staged file
+// is then on the disk already and commits, one to be overwritten in place does not.
+enum class Ending { kCommit, kDiskFull, kFullAtCommit, kSizeLimit, kSignal };
+constexpr Ending kEndings[] = {Ending::kCommit, Ending::kDiskFull, Ending::kFullAtCommit,
+                               Ending::kSizeLimit, Ending::kSignal};
+constexpr const char* kEndingNames[] = {"commit", "a full disk", "a disk full at the commit",
+                                        "the file size limit", "a signal"};
+// The errno each ending stops a run with (in place, for kFullAtCommit).
+constexpr int kEndingErrors[] = {0, ENOSPC, ENOSPC, EFBIG, 0};
+
+// A full disk for this process alone: every write to a file (any descriptor past standard
+// error) and every fallocate fails with ENOSPC, as on a disk with no block left.
+void fill_the_disk() {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 3, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, 2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    _exit(101);
 }
 
 constexpr uid_t kUser = 65534;   // the ordinary user a root run drops to
@@ -232,21 +259,22 @@ struct Target {
   bool as_user;     // runs as an ordinary user (kUser under root)
   int refused;      // the errno the run stops with at once, else 0
   bool has_size;    // a file, so that a disk can refuse it (not a FIFO or device)
+  bool in_place;    // overwritten in place, not replaced
 };
 
 constexpr Target kTargets[] = {
-    {"plain, another's under root", true, false, 0, true},
-    {"through a link", false, false, 0, true},
-    {"hard-linked", false, false, 0, true},
-    {"read-only", false, true, EACCES, true},
-    {"another's 0666 in a sticky directory", true, true, 0, true},
-    {"writable in an unwritable directory", false, true, 0, true},
-    {"set-id, another's under root", true, false, 0, true},
-    {"FIFO", false, false, 0, false},
-    {"device", false, false, 0, false},
-    {"a 250-byte name", false, false, 0, true},
-    {"not there yet", false, false, 0, true},
-    {"a link to a name not there yet", false, false, 0, true},
+    {"plain, another's under root", true, false, 0, true, false},
+    {"through a link", false, false, 0, true, false},
+    {"hard-linked", false, false, 0, true, true},
+    {"read-only", false, true, EACCES, true, false},
+    {"another's 0666 in a sticky directory", true, true, 0, true, true},
+    {"writable in an unwritable directory", false, true, 0, true, true},
+    {"set-id, another's under root", true, false, 0, true, false},
+    {"FIFO", false, false, 0, false, false},
+    {"device", false, false, 0, false, false},
+    {"a 250-byte name", false, false, 0, true, false},
+    {"not there yet", false, false, 0, true, false},
+    {"a link to a name not there yet", false, false, 0, true, false},
 };
 
 struct Observed {
@@ -358,16 +386,18 @@ std::pair<std::string, std::string> make_target(int t, const std::string& dir, b
     _exit(100);
   install_stop_signals_at_once("staged_output_test", nullptr);
   std::string bytes = "new bytes";
-  if (ending == Ending::kDiskRefuses) {
-    // The file size limit refuses the bytes past 4 KiB as a full disk would, with EFBIG.
+  if (ending == Ending::kSizeLimit) {
+    // The file size limit refuses the bytes past 4 KiB, with EFBIG.
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     bytes.assign(8192, 'n');
   }
+  if (ending == Ending::kDiskFull) fill_the_disk();
   try {
     Waiter waiter;
     StagedOutput out(waiter, path);
     out.write(bytes);
+    if (ending == Ending::kFullAtCommit) fill_the_disk();
     if (ending == Ending::kSignal) raise(SIGRTMIN + 2);
     out.commit();
   } catch (const OsError& e) {
@@ -382,12 +412,13 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
   for (int t = 0; t < static_cast<int>(std::size(kTargets)); ++t) {
     const Target& target = kTargets[t];
     for (Ending ending : kEndings) {
-      SCOPED_TRACE(std::string(target.name) + " x " + ending_name(ending));
+      SCOPED_TRACE(std::string(target.name) + " x " + kEndingNames[static_cast<int>(ending)]);
       if (target.needs_root && !root) {
         ++skipped;
         continue;
       }
-      if (ending == Ending::kDiskRefuses && !target.has_size) continue;  // means nothing there
+      // A FIFO or a device has no size for a disk to refuse: those cells mean nothing.
+      if (kEndingErrors[static_cast<int>(ending)] != 0 && !target.has_size) continue;
       ScratchDir scratch;
       chmod(scratch.path().c_str(), 0755);  // the ordinary user reaches what is in it
       const auto [path, dir] = make_target(t, scratch.path(), root);
@@ -404,14 +435,16 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
       const Observed after = observe(path, dir, is_link);
       chmod(dir.c_str(), 0755);  // the scratch directory can go
 
-      const bool committed = ending == Ending::kCommit && target.refused == 0;
+      const bool committed =
+          target.refused == 0 && (ending == Ending::kCommit ||
+                                  (ending == Ending::kFullAtCommit && !target.in_place));
       if (ending == Ending::kSignal && target.refused == 0) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGRTMIN + 2) << status;
       } else {
         ASSERT_TRUE(WIFEXITED(status)) << status;
-        const int want = target.refused                   ? target.refused
-                         : ending == Ending::kDiskRefuses ? EFBIG
-                                                          : 0;
+        const int want = target.refused ? target.refused
+                         : committed    ? 0
+                                        : kEndingErrors[static_cast<int>(ending)];
         EXPECT_EQ(WEXITSTATUS(status), want) << std::strerror(WEXITSTATUS(status));
       }
       if (target.has_size) {
