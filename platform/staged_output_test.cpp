@@ -10,8 +10,8 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -436,8 +436,8 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
       chmod(dir.c_str(), 0755);  // the scratch directory can go
 
       const bool committed =
-          target.refused == 0 && (ending == Ending::kCommit ||
-                                  (ending == Ending::kFullAtCommit && !target.in_place));
+          target.refused == 0 &&
+          (ending == Ending::kCommit || (ending == Ending::kFullAtCommit && !target.in_place));
       if (ending == Ending::kSignal && target.refused == 0) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGRTMIN + 2) << status;
       } else {
