@@ -232,15 +232,19 @@ constexpr const char* kEndingNames[] = {"commit", "a full disk", "a disk full at
 // The errno each ending stops a run with (in place, for kFullAtCommit).
 constexpr int kEndingErrors[] = {0, ENOSPC, ENOSPC, EFBIG, 0};
 
-// A full disk for this process alone: every write to a file (any descriptor past standard
-// error) and every fallocate fails with ENOSPC, as on a disk with no block left.
+// A full disk for this process alone: every write of a whole piece (1 KiB or more) to a file
+// past standard error, and every fallocate, fails with ENOSPC, as on a disk with no block left.
+// The sanitizers' own probes, small writes into pipes, still go through.
+constexpr std::size_t kPiece = 4096;
 void fill_the_disk() {
   sock_filter code[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 3, 0),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 5, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 5),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-      BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, 2, 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, 2, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 1024, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
@@ -377,6 +381,14 @@ std::pair<std::string, std::string> make_target(int t, const std::string& dir, b
   }
 }
 
+// What a run writes: whole pieces where a disk or the size limit is to refuse them.
+std::string payload(Ending ending) {
+  if (ending == Ending::kSizeLimit) return std::string(2 * kPiece, 'n');
+  if (ending == Ending::kDiskFull || ending == Ending::kFullAtCommit)
+    return std::string(kPiece, 'n');
+  return "new bytes";
+}
+
 // The child's run: the errno that stopped it, 0 when it committed; or the death by the signal.
 [[noreturn]] void run_child(const std::string& path, Ending ending, bool drop) {
   const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -385,12 +397,11 @@ std::pair<std::string, std::string> make_target(int t, const std::string& dir, b
                setresuid(kUser, kUser, kUser) != 0))
     _exit(100);
   install_stop_signals_at_once("staged_output_test", nullptr);
-  std::string bytes = "new bytes";
+  const std::string bytes = payload(ending);
   if (ending == Ending::kSizeLimit) {
-    // The file size limit refuses the bytes past 4 KiB, with EFBIG.
-    const rlimit limit{4096, 4096};
+    // The file size limit refuses the bytes past a piece, with EFBIG.
+    const rlimit limit{kPiece, kPiece};
     setrlimit(RLIMIT_FSIZE, &limit);
-    bytes.assign(8192, 'n');
   }
   if (ending == Ending::kDiskFull) fill_the_disk();
   try {
@@ -449,14 +460,14 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
       }
       if (target.has_size) {
         if (fresh) {
-          EXPECT_EQ(after.bytes, committed ? "new bytes" : "");
+          EXPECT_EQ(after.bytes, committed ? payload(ending) : "");
           EXPECT_EQ(after.entries, before.entries + (committed ? 1 : 0));
           if (committed) {
             EXPECT_EQ(after.mode & 07777, 0666 & ~creation_mask_for_test());
           }
           continue;
         }
-        EXPECT_EQ(after.bytes, committed ? "new bytes" : "old");
+        EXPECT_EQ(after.bytes, committed ? payload(ending) : "old");
       }
       EXPECT_EQ(after.mode, before.mode);
       EXPECT_EQ(after.uid, before.uid);
