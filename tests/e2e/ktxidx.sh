@@ -130,7 +130,14 @@ Try 'ktxidx --help'."
     grep -q "openat(AT_FDCWD, \"$work/link.BIN\", O_WRONLY" "$work/trace" ||
       fail "the link's own path was not opened: $(cat "$work/trace")"
     cmp -s "$work/want.bin" "$work/index.bin" && [ -L "$work/link.BIN" ] &&
-      [ "$(stat -c %h "$work/index.bin")" = 2 ] || fail "the build through the link" ;;
+      [ "$(stat -c %h "$work/index.bin")" = 2 ] || fail "the build through the link"
+    # Where the file's directory cannot be found (no /proc), it is written in place, whole.
+    head -c 4096 /dev/urandom > "$work/alone.bin"  # longer than the new index: cut to its length
+    inode=$(stat -c %i "$work/alone.bin")
+    strace -qq -o /dev/null -e inject=readlink:error=ENOENT \
+      "$ktxidx" build "$work/maps.csv" "$work/alone.bin"
+    cmp -s "$work/want.bin" "$work/alone.bin" && [ "$(stat -c %i "$work/alone.bin")" = "$inode" ] &&
+      [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "without /proc: $(ls -Ali "$work")" ;;
   owners)
     # As a shell's redirection has it: a file the user may not write is refused and stays; one
     # the user may write is written, in place where a replacement would take it from its owner
