@@ -1,16 +1,18 @@
-// Drawing a picture layout with cairo onto its PNG, SVG or PDF surface, written to memory.
+// Drawing a picture layout with cairo onto its PNG or PDF surface; the SVG is our own markup.
 #include "atlas/picture_draw.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+
+#include "atlas/picture_svg.h"
 
 namespace ktx {
 
@@ -66,6 +68,16 @@ void text(cairo_t* cr, const Text& t) {
   if (t.anchor == Anchor::kMiddle) x -= ext.x_advance / 2;
   if (t.anchor == Anchor::kEnd) x -= ext.x_advance;
   cairo_move_to(cr, x, t.at.y);
+  if (t.halo_width > 0) {
+    cairo_text_path(cr, t.utf8.c_str());
+    set_colour(cr, t.halo);
+    cairo_set_line_width(cr, 2 * t.halo_width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, t.colour);
+    cairo_fill(cr);
+    return;
+  }
   set_colour(cr, t.colour);
   cairo_show_text(cr, t.utf8.c_str());
 }
@@ -148,7 +160,9 @@ struct FontCachesReleased {
   }
 };
 
-void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink) {
+void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink,
+                  Paper paper) {
+  if (format == PictureFormat::kSvg) return write_picture_svg(layout, sink);
   const FontCachesReleased released;  // after the surface below is gone
   SinkCall call{&sink, nullptr};
   const auto check = [&call](cairo_status_t status) {
@@ -158,20 +172,23 @@ void draw_picture(const PictureLayout& layout, PictureFormat format, const TextS
   };
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface;
   const int w = static_cast<int>(layout.width), h = static_cast<int>(layout.height);
-  switch (format) {
-    case PictureFormat::kPng:
-      surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
-      break;
-    case PictureFormat::kSvg:
-      surface.reset(cairo_svg_surface_create_for_stream(to_sink, &call, w, h));
-      break;
-    case PictureFormat::kPdf:
-      surface.reset(cairo_pdf_surface_create_for_stream(to_sink, &call, w, h));
-      break;
-  }
+  // Landscape: the paper's long side across.
+  const PaperSize upright = paper_size(paper);
+  const double page_w = upright.height_pt, page_h = upright.width_pt;
+  if (format == PictureFormat::kPng)
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+  else
+    surface.reset(cairo_pdf_surface_create_for_stream(to_sink, &call, page_w, page_h));
   check(cairo_surface_status(surface.get()));
   {
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
+    if (format == PictureFormat::kPdf) {
+      const double scale = std::min((page_w - 2 * kPdfMargin) / layout.width,
+                                    (page_h - 2 * kPdfMargin) / layout.height);
+      cairo_translate(cr.get(), (page_w - layout.width * scale) / 2,
+                      (page_h - layout.height * scale) / 2);
+      cairo_scale(cr.get(), scale, scale);
+    }
     draw(cr.get(), layout);
     check(cairo_status(cr.get()));
   }
@@ -181,9 +198,10 @@ void draw_picture(const PictureLayout& layout, PictureFormat format, const TextS
   check(cairo_surface_status(surface.get()));
 }
 
-std::string draw_picture(const PictureLayout& layout, PictureFormat format) {
+std::string draw_picture(const PictureLayout& layout, PictureFormat format, Paper paper) {
   std::string bytes;
-  draw_picture(layout, format, [&bytes](std::string_view piece) { bytes += piece; });
+  draw_picture(
+      layout, format, [&bytes](std::string_view piece) { bytes += piece; }, paper);
   return bytes;
 }
 

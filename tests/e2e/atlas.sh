@@ -182,7 +182,7 @@ usage)  # usage errors end with status 2 and point to --help
   for args in "geojson" "geojson a b" "geojson $work/six.bin --sort size2" \
     "kml $work/six.bin --width 100" "picture $work/six.bin" "picture $work/six.bin -o x.gif" \
     "picture $work/six.bin -o x.png --width 50" "picture $work/six.bin -o x.png --region 1,2,3" \
-    "picture $work/six.bin -o x.png --region 10,0,5,20" "geojson $work/six.bin --bogus" \
+    "picture $work/six.bin -o x.png --region 10,0,10,20" "geojson $work/six.bin --bogus" \
     "geojson $work/six.bin -o" "picture $work/six.bin -o x.png --sort number" \
     "html" "html $work/six.bin --width 800" "html $work/six.bin --sort map"; do
     # shellcheck disable=SC2086
