@@ -108,9 +108,9 @@ TEST(DrawPicture, TheSvgIsOursWithTextAsTextAndATitlePerMap) {
   const PictureLayout p = picture_layout(l, o);
   const std::string svg = draw_picture(p, PictureFormat::kSvg);
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 40);
-  EXPECT_NE(svg.find("width=\"1600\" height=\"" + std::to_string(static_cast<int>(p.height)) +
-                     "\""),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find("width=\"1600\" height=\"" + std::to_string(static_cast<int>(p.height)) + "\""),
+      std::string::npos);
   EXPECT_NE(svg.find("<title>7 Tasman &lt;Sea&gt; &amp; co</title><rect"), std::string::npos);
   EXPECT_NE(svg.find(">maps.bin \u2014 VGA \u2014 1 map</text>"), std::string::npos);
   EXPECT_NE(svg.find("paint-order=\"stroke\">7</text>"), std::string::npos);  // the label's halo
@@ -202,8 +202,8 @@ TEST(DrawPicture, ASmallRegionHasItsOwnGraticule) {
     const double length = across ? a.width : a.height;
     for (double t = 3; t < length - 3; ++t) {
       // Along rows and columns between the lines of a tenth of a degree.
-      const Pixel px = across ? png.at(a.x + t, a.y + a.height * 0.27)
-                              : png.at(a.x + a.width * 0.33, a.y + t);
+      const Pixel px =
+          across ? png.at(a.x + t, a.y + a.height * 0.27) : png.at(a.x + a.width * 0.33, a.y + t);
       const bool line = std::abs(px.r - p.ocean.r) + std::abs(px.b - p.ocean.b) > 6;
       if (line && !in_line) ++count;
       in_line = line;

@@ -26,8 +26,8 @@ struct GraticuleStep {
   int decimals;
 };
 constexpr GraticuleStep kSteps[] = {
-    {30, 0},   {20, 0},   {15, 0},    {10, 0},    {5, 0},     {2, 0},     {1, 0},     {0.5, 1},
-    {0.2, 1},  {0.1, 1},  {0.05, 2},  {0.02, 2},  {0.01, 2},  {0.005, 3}, {0.002, 3}, {0.001, 3},
+    {30, 0},  {20, 0},  {15, 0},   {10, 0},   {5, 0},    {2, 0},     {1, 0},     {0.5, 1},
+    {0.2, 1}, {0.1, 1}, {0.05, 2}, {0.02, 2}, {0.01, 2}, {0.005, 3}, {0.002, 3}, {0.001, 3},
 };
 constexpr int kMostLines = 12;
 constexpr int kFewestLines = 4;
@@ -71,8 +71,8 @@ struct Projection {
 std::string degrees_label(double value, int decimals, char positive, char negative) {
   if (positive == 'E' && value > 180) value -= 360;
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed,
-                               decimals);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, decimals);
   std::string text(buf, r.ptr);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
@@ -122,8 +122,7 @@ double text_width(const std::string& utf8, double size, double em = 0.6) {
 }
 
 bool overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // The labels placed so far, in cells of the picture, so that a new one is checked only against
@@ -281,8 +280,8 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
         const Rect rect = clip({nw.x, nw.y, se.x - nw.x, se.y - nw.y}, proj.area);
         if (rect.width <= 0 || rect.height <= 0) continue;
         p.boxes.push_back({rect, resolution_fill(f->entry.resolution),
-                           resolution_stroke(f->entry.resolution), f->record,
-                           f->entry.map_number, std::nullopt, map_title(*f)});
+                           resolution_stroke(f->entry.resolution), f->record, f->entry.map_number,
+                           std::nullopt, map_title(*f)});
       }
     }
     if (p.boxes.size() == first) continue;
@@ -299,7 +298,7 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
     const Rect extent{centre.x - text_w / 2 - halo, centre.y - size / 2 - halo, text_w + 2 * halo,
                       size + 2 * halo};
     if (!placed.place(extent)) continue;
-    Text label{{centre.x, centre.y + size * 0.35}, number, size,
+    Text label{{centre.x, centre.y + size * 0.35},        number,          size,
                label_colour(widest->stroke, kBackground), Anchor::kMiddle, true};
     label.halo_width = halo;
     label.halo = kBackground;

@@ -175,9 +175,8 @@ TEST(PictureLayout, OverlappingLabelsLeaveTheBiggerBoxItsLabel) {
   PictureOptions o;
   o.region = {0, 0, 40, 20};
   // 2 and 3 share a centre; 4 is beside 3, its label clear of 3's.
-  const PictureLayout p = picture_layout(listing_of({box(3, 12, 8, 8, 12), box(2, 14, 6, 6, 14),
-                                                     box(4, 12, 8, 20, 24)}),
-                                         o);
+  const PictureLayout p = picture_layout(
+      listing_of({box(3, 12, 8, 8, 12), box(2, 14, 6, 6, 14), box(4, 12, 8, 20, 24)}), o);
   ASSERT_EQ(p.boxes.size(), 3u);
   EXPECT_EQ(p.boxes[0].map_number, 2);
   ASSERT_TRUE(p.boxes[0].label.has_value());
@@ -189,8 +188,8 @@ TEST(PictureLayout, LabelsStandOutFromTheirHalo) {
   std::vector<MapFeature> maps;
   float west = -180;
   for (const ResolutionColour& c : resolution_colours()) {
-    maps.push_back(box(static_cast<std::uint16_t>(maps.size() + 10), 40, 0, west, west + 20,
-                       c.letter));
+    maps.push_back(
+        box(static_cast<std::uint16_t>(maps.size() + 10), 40, 0, west, west + 20, c.letter));
     west += 30;
   }
   maps.push_back(box(99, -10, -50, 0, 40, 'Q'));  // a letter with no colour of its own
@@ -204,8 +203,7 @@ TEST(PictureLayout, LabelsStandOutFromTheirHalo) {
 TEST(PictureLayout, ATitleOfNoValidUtf8IsDrawnWithReplacementCharacters) {
   PictureOptions o;
   o.index_name = "lat\xD6.BIN";
-  EXPECT_EQ(picture_layout(listing_of({}), o).title.utf8,
-            "lat\uFFFD.BIN \u2014 VGA \u2014 0 maps");
+  EXPECT_EQ(picture_layout(listing_of({}), o).title.utf8, "lat\uFFFD.BIN \u2014 VGA \u2014 0 maps");
 }
 
 TEST(ContrastRatio, IsWcagsRatio) {
@@ -219,20 +217,13 @@ TEST(ParseRegion, TakesFourNumbersInOrder) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"-15,35,35,72", true},
-      {"-180,-90,180,90", true},
-      {"0.5,1.5,2.5,3.5", true},
-      {"1,2,3", false},
-      {"1,2,3,4,5", false},
-      {"10,0,5,20", true},  // across the antimeridian
-      {"10,0,10,20", false},
-      {"0,20,10,10", false},
-      {"-190,0,10,10", false},
-      {"0,0,10,91", false},
-      {"a,b,c,d", false},
-      {"0, 0,10,10", false},
-      {"nan,0,10,10", false},
-      {"", false},
+      {"-15,35,35,72", true},    {"-180,-90,180,90", true},
+      {"0.5,1.5,2.5,3.5", true}, {"1,2,3", false},
+      {"1,2,3,4,5", false},      {"10,0,5,20", true},  // across the antimeridian
+      {"10,0,10,20", false},     {"0,20,10,10", false},
+      {"-190,0,10,10", false},   {"0,0,10,91", false},
+      {"a,b,c,d", false},        {"0, 0,10,10", false},
+      {"nan,0,10,10", false},    {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_region(c.text).has_value(), c.ok) << c.text;
 }

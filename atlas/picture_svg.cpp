@@ -72,8 +72,6 @@ void append_text(std::string& out, const Text& t, std::string_view extra) {
   out += "</text>";
 }
 
-
-
 void append_land(std::string& out, const PictureLayout& p) {
   out += "<path clip-path=\"url(#area)\"";
   append_fill(out, p.land_fill);

@@ -35,7 +35,8 @@ TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
   EXPECT_EQ(p.width, 640);
   EXPECT_EQ(p.region.west, -15);
   EXPECT_EQ(p.region.north, 72);
-  const ExportRequest plain = std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"}));
+  const ExportRequest plain =
+      std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"}));
   EXPECT_EQ(plain.width, 1600);
   EXPECT_FALSE(plain.paper.has_value());  // the system's
 

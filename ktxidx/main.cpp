@@ -374,9 +374,9 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
       options.region = req.region;
       options.index_name = name;
       // The system's paper is looked up only for a PDF that names none.
-      const Paper paper = req.format != PictureFormat::kPdf ? Paper::kLetter
-                          : req.paper                       ? *req.paper
-                                : system_paper(g_settings.papersize, g_settings.paperconf);
+      Paper paper = Paper::kLetter;
+      if (req.format == PictureFormat::kPdf)
+        paper = req.paper ? *req.paper : system_paper(g_settings.papersize, g_settings.paperconf);
       draw_picture(picture_layout(listing, options), req.format, out.sink(), paper);
       break;
     }
