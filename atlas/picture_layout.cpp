@@ -384,7 +384,8 @@ std::optional<Region> parse_region(const std::string& text) {
   if (p != end) return std::nullopt;
   const Region r{v[0], v[1], v[2], v[3]};
   if (r.west < -180 || r.east > 180 || r.south < -90 || r.north > 90) return std::nullopt;
-  if (r.west == r.east || !(r.south < r.north)) return std::nullopt;
+  // 180 to -180 is no width either way round.
+  if (r.west == r.east || region_width(r) <= 0 || !(r.south < r.north)) return std::nullopt;
   return r;
 }
 

@@ -1,5 +1,5 @@
 // The coverage picture as a pure layout: what is drawn where, in which colour, in pixels with y
-// downwards. ktxidx draws it with cairo; a web page can write the same shapes as SVG markup.
+// downwards. ktxidx draws it with cairo or writes it as SVG markup, as the web page does.
 //
 // Draw in this order: `background` over the whole picture; `ocean` over `map_area`; the `land`
 // rings (clipped to `map_area`); the `graticule` lines; the `boxes` in their order (largest
@@ -117,7 +117,8 @@ constexpr float kWholeWorldHeight = 170;
 bool covers_whole_world(const MapFeature& f);
 
 // Parses "WEST,SOUTH,EAST,NORTH"; none when it is not four numbers inside -180..180 and
-// -90..90 with south < north and west != east (west > east crosses the antimeridian).
+// -90..90 with south < north and some width between west and east (west > east crosses the
+// antimeridian).
 std::optional<Region> parse_region(const std::string& text);
 
 // The contrast ratio of two opaque colours as WCAG defines it, 1 to 21.

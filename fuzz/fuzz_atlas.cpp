@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -182,6 +183,8 @@ void check_page(std::string_view bytes, const IndexListing& listing) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (const std::optional<Region> r = parse_region(std::string(bytes)))
+    if (!(region_width(*r) > 0 && region_width(*r) <= 360)) fail("a region of no width", bytes);
   for (MapOrder order : {MapOrder::kStored, MapOrder::kNumber, MapOrder::kTitle}) {
     const IndexListing listing = list_maps(bytes, order);
     const std::string json = geojson_text(listing);
