@@ -220,9 +220,8 @@ TEST(ParseRegion, TakesFourNumbersInOrder) {
       {"-15,35,35,72", true},    {"-180,-90,180,90", true},
       {"0.5,1.5,2.5,3.5", true}, {"1,2,3", false},
       {"1,2,3,4,5", false},      {"10,0,5,20", true},  // across the antimeridian
-      {"10,0,10,20", false},
-      {"180,0,-180,20", false},
-      {"180,0,-170,20", true},     {"0,20,10,10", false},
+      {"10,0,10,20", false},     {"180,0,-180,20", false},
+      {"180,0,-170,20", true},   {"0,20,10,10", false},
       {"-190,0,10,10", false},   {"0,0,10,91", false},
       {"a,b,c,d", false},        {"0, 0,10,10", false},
       {"nan,0,10,10", false},    {"", false},
