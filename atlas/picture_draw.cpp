@@ -57,7 +57,8 @@ void box(cairo_t* cr, const Rect& r, const Colour& fill, const Colour& stroke, d
   cairo_stroke(cr);
 }
 
-void text(cairo_t* cr, const Text& t) {
+// A halo of some width is stroked round the glyphs before they are filled.
+void text(cairo_t* cr, const Text& t, double halo_width = 0, const Colour& halo = {}) {
   if (t.utf8.empty()) return;
   cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
                          t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -68,10 +69,10 @@ void text(cairo_t* cr, const Text& t) {
   if (t.anchor == Anchor::kMiddle) x -= ext.x_advance / 2;
   if (t.anchor == Anchor::kEnd) x -= ext.x_advance;
   cairo_move_to(cr, x, t.at.y);
-  if (t.halo_width > 0) {
+  if (halo_width > 0) {
     cairo_text_path(cr, t.utf8.c_str());
-    set_colour(cr, t.halo);
-    cairo_set_line_width(cr, 2 * t.halo_width);
+    set_colour(cr, halo);
+    cairo_set_line_width(cr, 2 * halo_width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     set_colour(cr, t.colour);
@@ -112,7 +113,7 @@ void draw(cairo_t* cr, const PictureLayout& p) {
 
   for (const BoxShape& b : p.boxes) box(cr, b.rect, b.fill, b.stroke, p.stroke_width);
   for (const BoxShape& b : p.boxes)
-    if (b.label) text(cr, *b.label);
+    if (b.label) text(cr, *b.label, p.label_halo_width, p.label_halo);
 
   cairo_rectangle(cr, p.map_area.x, p.map_area.y, p.map_area.width, p.map_area.height);
   set_colour(cr, p.frame_colour);
@@ -160,9 +161,9 @@ struct FontCachesReleased {
   }
 };
 
-void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink,
-                  Paper paper) {
-  if (format == PictureFormat::kSvg) return write_picture_svg(layout, sink);
+void draw_picture(const PictureLayout& layout, const IndexListing& listing, PictureFormat format,
+                  const TextSink& sink, Paper paper) {
+  if (format == PictureFormat::kSvg) return write_picture_svg(layout, listing, sink);
   const FontCachesReleased released;  // after the surface below is gone
   SinkCall call{&sink, nullptr};
   const auto check = [&call](cairo_status_t status) {
@@ -198,10 +199,11 @@ void draw_picture(const PictureLayout& layout, PictureFormat format, const TextS
   check(cairo_surface_status(surface.get()));
 }
 
-std::string draw_picture(const PictureLayout& layout, PictureFormat format, Paper paper) {
+std::string draw_picture(const PictureLayout& layout, const IndexListing& listing,
+                         PictureFormat format, Paper paper) {
   std::string bytes;
   draw_picture(
-      layout, format, [&bytes](std::string_view piece) { bytes += piece; }, paper);
+      layout, listing, format, [&bytes](std::string_view piece) { bytes += piece; }, paper);
   return bytes;
 }
 

@@ -22,9 +22,10 @@ std::optional<PictureFormat> picture_format_for(std::string_view file_name);
 constexpr double kPdfMargin = 36;  // points
 
 // The file's bytes go to `sink` as they are made; throws std::runtime_error when cairo fails.
-void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink,
-                  Paper paper = Paper::kLetter);
-std::string draw_picture(const PictureLayout& layout, PictureFormat format,
-                         Paper paper = Paper::kLetter);
+// `listing` is the one laid out, whose maps' titles the SVG names.
+void draw_picture(const PictureLayout& layout, const IndexListing& listing, PictureFormat format,
+                  const TextSink& sink, Paper paper = Paper::kLetter);
+std::string draw_picture(const PictureLayout& layout, const IndexListing& listing,
+                         PictureFormat format, Paper paper = Paper::kLetter);
 
 }  // namespace ktx

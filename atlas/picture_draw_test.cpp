@@ -79,8 +79,9 @@ Point at(const PictureLayout& p, double lon, double lat) {
 TEST(DrawPicture, ALoneBoxShowsItsFillOverTheOcean) {
   PictureOptions o;
   o.width = 720;
-  const PictureLayout p = picture_layout(one_box_in_the_south_pacific(), o);
-  const DrawnPicture png(draw_picture(p, PictureFormat::kPng));
+  const IndexListing l = one_box_in_the_south_pacific();
+  const PictureLayout p = picture_layout(l, o);
+  const DrawnPicture png(draw_picture(p, l, PictureFormat::kPng));
   ASSERT_TRUE(png.ok());
   EXPECT_EQ(png.width(), 720);
   EXPECT_EQ(png.height(), static_cast<int>(p.height));
@@ -106,14 +107,15 @@ TEST(DrawPicture, TheSvgIsOursWithTextAsTextAndATitlePerMap) {
   PictureOptions o;
   o.index_name = "maps.bin";
   const PictureLayout p = picture_layout(l, o);
-  const std::string svg = draw_picture(p, PictureFormat::kSvg);
+  const std::string svg = draw_picture(p, l, PictureFormat::kSvg);
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 40);
   EXPECT_NE(
       svg.find("width=\"1600\" height=\"" + std::to_string(static_cast<int>(p.height)) + "\""),
       std::string::npos);
   EXPECT_NE(svg.find("<title>7 Tasman &lt;Sea&gt; &amp; co</title><rect"), std::string::npos);
   EXPECT_NE(svg.find(">maps.bin \u2014 VGA \u2014 1 map</text>"), std::string::npos);
-  EXPECT_NE(svg.find("paint-order=\"stroke\">7</text>"), std::string::npos);  // the label's halo
+  EXPECT_NE(svg.find("paint-order=\"stroke\">\n<text"), std::string::npos);  // the labels' halo
+  EXPECT_NE(svg.find("font-weight=\"bold\">7</text>"), std::string::npos);
   EXPECT_NE(svg.find(">Resolution H: 1 map</text>"), std::string::npos);
 }
 
@@ -124,11 +126,12 @@ std::string media_box(const std::string& pdf) {
 }
 
 TEST(DrawPicture, ThePdfIsALandscapePageOfThePaper) {
-  const PictureLayout p = picture_layout(one_box_in_the_south_pacific(), {});
-  const std::string a4 = draw_picture(p, PictureFormat::kPdf, Paper::kA4);
+  const IndexListing l = one_box_in_the_south_pacific();
+  const PictureLayout p = picture_layout(l, {});
+  const std::string a4 = draw_picture(p, l, PictureFormat::kPdf, Paper::kA4);
   EXPECT_TRUE(a4.starts_with("%PDF-"));
   EXPECT_EQ(media_box(a4), " 0 0 841.9 595.3 ");
-  EXPECT_EQ(media_box(draw_picture(p, PictureFormat::kPdf, Paper::kLetter)), " 0 0 792 612 ");
+  EXPECT_EQ(media_box(draw_picture(p, l, PictureFormat::kPdf, Paper::kLetter)), " 0 0 792 612 ");
 }
 
 // Luminance-based contrast of two pixels, as WCAG measures colours.
@@ -166,7 +169,7 @@ TEST(DrawPicture, LabelsOverStackedFillsKeepTheirContrast) {
     for (const BoxShape& b : p.boxes)
       if (b.label) label = &*b.label;
     ASSERT_NE(label, nullptr) << c.letter;
-    const DrawnPicture png(draw_picture(p, PictureFormat::kPng));
+    const DrawnPicture png(draw_picture(p, l, PictureFormat::kPng));
     ASSERT_TRUE(png.ok());
     // Over the label's ink and halo: its darkest pixel is the text, its lightest the halo.
     Pixel ink{255, 255, 255}, halo{0, 0, 0};
@@ -181,7 +184,7 @@ TEST(DrawPicture, LabelsOverStackedFillsKeepTheirContrast) {
     // Beside the label, the fills alone: the contrast there is what the halo mends.
     const Pixel fills = png.at(label->at.x, label->at.y + 2 * label->size);
     EXPECT_LT(contrast(halo, fills), contrast(ink, halo)) << c.letter;
-    expect_near(halo, {label->halo.r, label->halo.g, label->halo.b}, "the halo");
+    expect_near(halo, {p.label_halo.r, p.label_halo.g, p.label_halo.b}, "the halo");
   }
 }
 
@@ -193,7 +196,7 @@ TEST(DrawPicture, ASmallRegionHasItsOwnGraticule) {
   IndexListing none;
   none.display_class = "VGA";
   const PictureLayout p = picture_layout(none, o);
-  const DrawnPicture png(draw_picture(p, PictureFormat::kPng));
+  const DrawnPicture png(draw_picture(p, none, PictureFormat::kPng));
   ASSERT_TRUE(png.ok());
   const auto crossings = [&](bool across) {
     int count = 0;

@@ -246,13 +246,6 @@ std::string count_text(int n, const char* one, const char* many) {
   return std::to_string(n) + (n == 1 ? one : many);
 }
 
-std::string map_title(const MapFeature& f) {
-  std::string text = std::to_string(f.entry.map_number);
-  const std::string title = cp437_text(f.entry.title);
-  if (!title.empty()) text += " " + title;
-  return text;
-}
-
 // The maps' boxes within the region, largest first, each labelled where its number fits and
 // clears the labels of the larger boxes; the maps drawn are counted by resolution.
 void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& proj, double s,
@@ -269,7 +262,7 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
   std::stable_sort(drawn.begin(), drawn.end(), [](const MapFeature* a, const MapFeature* b) {
     return box_width(*a) * box_height(*a) > box_width(*b) * box_height(*b);
   });
-  const double size = 11 * s, halo = std::max(1.5, 2 * s);
+  const double size = 11 * s, halo = p.label_halo_width;
   PlacedLabels placed(proj.area);
   for (const MapFeature* f : drawn) {
     const std::size_t first = p.boxes.size();
@@ -281,7 +274,7 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
         if (rect.width <= 0 || rect.height <= 0) continue;
         p.boxes.push_back({rect, resolution_fill(f->entry.resolution),
                            resolution_stroke(f->entry.resolution), f->record, f->entry.map_number,
-                           std::nullopt, map_title(*f)});
+                           std::nullopt});
       }
     }
     if (p.boxes.size() == first) continue;
@@ -298,11 +291,8 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
     const Rect extent{centre.x - text_w / 2 - halo, centre.y - size / 2 - halo, text_w + 2 * halo,
                       size + 2 * halo};
     if (!placed.place(extent)) continue;
-    Text label{{centre.x, centre.y + size * 0.35},        number,          size,
-               label_colour(widest->stroke, kBackground), Anchor::kMiddle, true};
-    label.halo_width = halo;
-    label.halo = kBackground;
-    widest->label = std::move(label);
+    widest->label = Text{{centre.x, centre.y + size * 0.35}, number, size,
+                         label_colour(widest->stroke, p.label_halo), Anchor::kMiddle, true};
   }
 }
 
@@ -417,6 +407,8 @@ PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& 
   p.graticule_width = std::max(1.0, s);
   p.stroke_width = std::max(1.0, 1.2 * s);
   p.frame_colour = kFrame;
+  p.label_halo = kBackground;
+  p.label_halo_width = std::max(1.5, 2 * s);
   add_land(p, proj);
   add_graticule(p, proj, s);
   std::map<char, int> per_letter;

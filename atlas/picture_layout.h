@@ -5,8 +5,8 @@
 // rings (clipped to `map_area`); the `graticule` lines; the `boxes` in their order (largest
 // first, each already within `map_area`), then their labels; the `frame` outline of
 // `map_area`; and the texts: `graticule_labels`, `title`, the `legend` swatches and texts,
-// `whole_world` and `unusable` (each skipped when its text is empty). A text with a halo is
-// first outlined in the halo's colour, `halo_width` out from its glyphs, then filled.
+// `whole_world` and `unusable` (each skipped when its text is empty). A box's label is first
+// outlined in `label_halo`, `label_halo_width` out from its glyphs, then filled.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +41,6 @@ struct Text {
   Colour colour;
   Anchor anchor = Anchor::kStart;
   bool bold = false;
-  double halo_width = 0;  // none when 0
-  Colour halo = {255, 255, 255, 1};
 };
 
 struct Line {
@@ -57,7 +55,6 @@ struct BoxShape {
   std::uint32_t record = 0;  // counted from 1
   std::uint16_t map_number = 0;
   std::optional<Text> label;  // the map number, where it fits inside and clear of other labels
-  std::string title;          // "7 Tasman Sea": the map's number and title, for its tooltip
 };
 
 struct LegendEntry {
@@ -79,6 +76,8 @@ struct PictureLayout {
   std::vector<Text> graticule_labels;  // "30°N", "60°W", "0°", "10.5°E"
   double stroke_width = 1;             // of boxes and swatches
   std::vector<BoxShape> boxes;
+  Colour label_halo;
+  double label_halo_width = 0;
   Colour frame_colour;
   Text title;  // "KTXMAPDB.BIN - VGA - 170 maps"
   std::vector<LegendEntry> legend;  // the maps drawn in the region, by resolution

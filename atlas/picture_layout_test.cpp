@@ -193,10 +193,11 @@ TEST(PictureLayout, LabelsStandOutFromTheirHalo) {
     west += 30;
   }
   maps.push_back(box(99, -10, -50, 0, 40, 'Q'));  // a letter with no colour of its own
-  for (const BoxShape& b : picture_layout(listing_of(maps), {}).boxes) {
+  const PictureLayout p = picture_layout(listing_of(maps), {});
+  EXPECT_GT(p.label_halo_width, 0);
+  for (const BoxShape& b : p.boxes) {
     ASSERT_TRUE(b.label.has_value()) << b.map_number;
-    EXPECT_GT(b.label->halo_width, 0);
-    EXPECT_GE(contrast_ratio(b.label->colour, b.label->halo), 4.5) << b.map_number;
+    EXPECT_GE(contrast_ratio(b.label->colour, p.label_halo), 4.5) << b.map_number;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace ktx {
 
@@ -61,12 +62,6 @@ void append_text(std::string& out, const Text& t, std::string_view extra) {
   if (t.anchor == Anchor::kMiddle) out += " text-anchor=\"middle\"";
   if (t.anchor == Anchor::kEnd) out += " text-anchor=\"end\"";
   if (t.bold) out += " font-weight=\"bold\"";
-  if (t.halo_width > 0) {
-    // The outline is painted under the fill, so that it widens the glyphs by the halo alone.
-    out += " stroke=\"" + colour_text(t.halo) + "\" stroke-linejoin=\"round\"";
-    append_attr(out, "stroke-width", 2 * t.halo_width);
-    out += " paint-order=\"stroke\"";
-  }
   out += '>';
   append_xml_text(out, t.utf8);
   out += "</text>";
@@ -110,7 +105,16 @@ void append_graticule(std::string& out, const PictureLayout& p) {
   out += "\"/>";
 }
 
-void write_picture_svg(const PictureLayout& p, const TextSink& sink) {
+std::string map_tooltip(const MapFeature& f) {
+  std::string text = std::to_string(f.entry.map_number);
+  const std::string title = cp437_text(f.entry.title);
+  if (!title.empty()) text += " " + title;
+  return text;
+}
+
+void write_picture_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
+  std::map<std::uint32_t, const MapFeature*> features;
+  for (const MapFeature& f : listing.maps) features.emplace(f.record, &f);
   ChunkedText chunks(sink);
   std::string& out = chunks.text;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
@@ -143,7 +147,8 @@ void write_picture_svg(const PictureLayout& p, const TextSink& sink) {
     out += "<g";
     append_fill(out, b.fill);
     out += " stroke=\"" + colour_text(b.stroke) + "\"><title>";
-    append_xml_text(out, b.title);
+    if (const auto it = features.find(b.record); it != features.end())
+      append_xml_text(out, map_tooltip(*it->second));
     out += "</title>";
     for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
       append_rect(out, p.boxes[i].rect);
@@ -152,13 +157,17 @@ void write_picture_svg(const PictureLayout& p, const TextSink& sink) {
     out += "</g>\n";
     chunks.flush_if_full();
   }
-  out += "</g>\n";
+  // The halo's outline is painted under each label's fill, so that it widens the glyphs alone.
+  out += "</g>\n<g stroke=\"" + colour_text(p.label_halo) + "\" stroke-linejoin=\"round\"";
+  append_attr(out, "stroke-width", 2 * p.label_halo_width);
+  out += " paint-order=\"stroke\">\n";
   for (const BoxShape& b : p.boxes) {
     if (!b.label) continue;
     append_text(out, *b.label);
     out += '\n';
     chunks.flush_if_full();
   }
+  out += "</g>\n";
   append_rect(out, p.map_area);
   out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
   append_attr(out, "stroke-width", p.stroke_width);

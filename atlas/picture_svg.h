@@ -26,8 +26,11 @@ void append_text(std::string& out, const Text& t, std::string_view extra = {});
 void append_land(std::string& out, const PictureLayout& p);
 void append_graticule(std::string& out, const PictureLayout& p);
 
-// The picture as a standalone SVG file: its texts as text, each map's boxes in a group with the
-// map's number and title as its <title>.
-void write_picture_svg(const PictureLayout& p, const TextSink& sink);
+// "7 Tasman Sea": a map's number and title, as its box's tooltip names it.
+std::string map_tooltip(const MapFeature& f);
+
+// The picture of `listing` as a standalone SVG file: its texts as text, each map's boxes in a
+// group with the map's tooltip as its <title>.
+void write_picture_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink);
 
 }  // namespace ktx

@@ -58,8 +58,10 @@ struct ColourClasses {
   }
 };
 
-void append_boxes(std::string& out, const PictureLayout& p, ColourClasses& classes,
-                  const TextSink& sink) {
+void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& listing,
+                  ColourClasses& classes, const TextSink& sink) {
+  std::map<std::uint32_t, const MapFeature*> features;
+  for (const MapFeature& f : listing.maps) features.emplace(f.record, &f);
   out += "<g stroke-width=\"";
   append_pixels(out, p.stroke_width);
   out += "\">";
@@ -69,7 +71,8 @@ void append_boxes(std::string& out, const PictureLayout& p, ColourClasses& class
     out += "<g class=\"c" + std::to_string(classes.of(b.fill, b.stroke)) + "\" data-map=\"" +
            std::to_string(b.map_number) + "\" data-r=\"" + std::to_string(b.record) +
            "\" tabindex=\"0\"><title>";
-    append_xml_text(out, b.title);
+    if (const auto it = features.find(b.record); it != features.end())
+      append_xml_text(out, map_tooltip(*it->second));
     out += "</title>";
     for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
       append_rect(out, p.boxes[i].rect);
@@ -115,7 +118,7 @@ std::string index_title(const IndexListing& listing, const std::string& name) {
 
 // The coverage map as inline SVG: every box a focusable element carrying its map number
 // (data-map), its record (data-r) and a tooltip with the map's title.
-void write_svg(const PictureLayout& p, const TextSink& sink) {
+void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
   // Every colour has its class before the style that defines them is written.
   ColourClasses classes;
   for (const BoxShape& b : p.boxes) {
@@ -149,7 +152,7 @@ void write_svg(const PictureLayout& p, const TextSink& sink) {
   out += "/>";
   append_land(out, p);
   append_graticule(out, p);
-  append_boxes(out, p, classes, sink);
+  append_boxes(out, p, listing, classes, sink);
   append_rect(out, p.map_area);
   out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
   append_attr(out, "stroke-width", p.stroke_width);
@@ -276,7 +279,7 @@ void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t
   write_table(out, listing, by_title, options.order, sink);
   out += "</section>\n<figure id=\"map\">";
   sink(out);
-  write_svg(layout, sink);
+  write_svg(layout, listing, sink);
   out = "</figure>\n</main>\n<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";

@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (listing.maps.size() <= 64) {
         std::string svg;
-        write_picture_svg(p, [&svg](std::string_view piece) { svg += piece; });
+        write_picture_svg(p, listing, [&svg](std::string_view piece) { svg += piece; });
         check_xml_text(svg);
       }
     }

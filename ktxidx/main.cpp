@@ -377,7 +377,7 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
       Paper paper = Paper::kLetter;
       if (req.format == PictureFormat::kPdf)
         paper = req.paper ? *req.paper : system_paper(g_settings.papersize, g_settings.paperconf);
-      draw_picture(picture_layout(listing, options), req.format, out.sink(), paper);
+      draw_picture(picture_layout(listing, options), listing, req.format, out.sink(), paper);
       break;
     }
     case ExportVerb::kHtml: {
