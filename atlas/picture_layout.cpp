@@ -381,8 +381,14 @@ std::optional<Region> parse_region(const std::string& text) {
 
 PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& options) {
   const double s = options.width / kBaseWidth;
-  const double left = 56 * s, right = 24 * s, top = 48 * s, bottom = 96 * s;
   const Region& r = options.region;
+  // The margin on the left holds the parallels' labels, which a fine step makes longer.
+  double left = 56 * s;
+  const GraticuleStep lat_step = graticule_steps(r).second;
+  for (const double lat : lines_within(r.south, r.north, lat_step.degrees))
+    left = std::max(left, text_width(degrees_label(lat, lat_step.decimals, 'N', 'S'), 12 * s) +
+                              12 * s);
+  const double right = 24 * s, top = 48 * s, bottom = 96 * s;
   Projection proj;
   proj.region = r;
   double area_w = options.width - left - right;

@@ -120,11 +120,13 @@ TEST(PictureLayout, TheGraticuleHasFourToTwelveLinesEachWayWhateverTheRegion) {
       {{-0.05, 51.45, 0.05, 51.5}, {"0.04\u00B0W", "0\u00B0", "51.49\u00B0N"}},
       {{-100, 10, 100, 12}, {"80\u00B0W", "11.4\u00B0N"}},  // long and flat
       {{-60, -89, -58, 89}, {"75\u00B0S", "59.2\u00B0W"}},  // tall and narrow
+      {{-0.01, 51.477, 0.01, 51.487}, {"0.006\u00B0W", "51.482\u00B0N"}},  // labels of 3 decimals
   };
   for (const auto& c : cases) {
     PictureOptions o;
     o.region = c.region;
-    const Grid g = grid_of(picture_layout(listing_of({}), o));
+    const PictureLayout p = picture_layout(listing_of({}), o);
+    const Grid g = grid_of(p);
     const std::string where = std::to_string(c.region.west) + "," + std::to_string(c.region.east);
     EXPECT_GE(g.meridians, 4) << where;
     EXPECT_LE(g.meridians, 12) << where;
@@ -133,6 +135,14 @@ TEST(PictureLayout, TheGraticuleHasFourToTwelveLinesEachWayWhateverTheRegion) {
     for (const std::string& label : c.some_labels)
       EXPECT_NE(std::find(g.labels.begin(), g.labels.end(), label), g.labels.end())
           << where << ": no " << label << " in " << testing::PrintToString(g.labels);
+    // The parallels' labels end left of the map and start inside the picture (0.6 em a
+    // character is wider than DejaVu Sans draws them).
+    for (const Text& t : p.graticule_labels) {
+      if (t.anchor != Anchor::kEnd) continue;
+      const auto chars = std::count_if(t.utf8.begin(), t.utf8.end(),
+                                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+      EXPECT_GE(t.at.x - 0.6 * t.size * static_cast<double>(chars), 0) << t.utf8;
+    }
   }
 }
 
