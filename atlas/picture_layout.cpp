@@ -291,7 +291,7 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
     const Rect extent{centre.x - text_w / 2 - halo, centre.y - size / 2 - halo, text_w + 2 * halo,
                       size + 2 * halo};
     if (!placed.place(extent)) continue;
-    widest->label = Text{{centre.x, centre.y + size * 0.35}, number, size,
+    widest->label = Text{{centre.x, centre.y + size * 0.35},         number,          size,
                          label_colour(widest->stroke, p.label_halo), Anchor::kMiddle, true};
   }
 }
@@ -386,8 +386,8 @@ PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& 
   double left = 56 * s;
   const GraticuleStep lat_step = graticule_steps(r).second;
   for (const double lat : lines_within(r.south, r.north, lat_step.degrees))
-    left = std::max(left, text_width(degrees_label(lat, lat_step.decimals, 'N', 'S'), 12 * s) +
-                              12 * s);
+    left = std::max(left,
+                    text_width(degrees_label(lat, lat_step.decimals, 'N', 'S'), 12 * s) + 12 * s);
   const double right = 24 * s, top = 48 * s, bottom = 96 * s;
   Projection proj;
   proj.region = r;

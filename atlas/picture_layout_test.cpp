@@ -118,8 +118,8 @@ TEST(PictureLayout, TheGraticuleHasFourToTwelveLinesEachWayWhateverTheRegion) {
       {{6, 45.5, 7.5, 46.5}, {"6.2\u00B0E", "7.4\u00B0E", "45.6\u00B0N", "46\u00B0N"}},
       {{150, -40, -150, 0}, {"175\u00B0E", "180\u00B0", "155\u00B0W", "35\u00B0S"}},
       {{-0.05, 51.45, 0.05, 51.5}, {"0.04\u00B0W", "0\u00B0", "51.49\u00B0N"}},
-      {{-100, 10, 100, 12}, {"80\u00B0W", "11.4\u00B0N"}},  // long and flat
-      {{-60, -89, -58, 89}, {"75\u00B0S", "59.2\u00B0W"}},  // tall and narrow
+      {{-100, 10, 100, 12}, {"80\u00B0W", "11.4\u00B0N"}},                 // long and flat
+      {{-60, -89, -58, 89}, {"75\u00B0S", "59.2\u00B0W"}},                 // tall and narrow
       {{-0.01, 51.477, 0.01, 51.487}, {"0.006\u00B0W", "51.482\u00B0N"}},  // labels of 3 decimals
   };
   for (const auto& c : cases) {
@@ -139,8 +139,9 @@ TEST(PictureLayout, TheGraticuleHasFourToTwelveLinesEachWayWhateverTheRegion) {
     // character is wider than DejaVu Sans draws them).
     for (const Text& t : p.graticule_labels) {
       if (t.anchor != Anchor::kEnd) continue;
-      const auto chars = std::count_if(t.utf8.begin(), t.utf8.end(),
-                                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+      const auto chars = std::count_if(t.utf8.begin(), t.utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      });
       EXPECT_GE(t.at.x - 0.6 * t.size * static_cast<double>(chars), 0) << t.utf8;
     }
   }
