@@ -4,18 +4,20 @@
 #include <array>
 
 #include "platform/command_options.h"
+#include "platform/paper.h"
 #include "platform/whole_number.h"
 
 namespace ktx {
 
 namespace {
 
-enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion };
-constexpr std::array<KnownOption, 4> kKnown = {{
+enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion, kPaper };
+constexpr std::array<KnownOption, 5> kKnown = {{
     {"sort", 0, true},
     {"output", 'o', true},
     {"width", 0, true},
     {"region", 0, true},
+    {"paper", 0, true},
 }};
 
 }  // namespace
@@ -59,10 +61,16 @@ std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int a
         if (!picture) return MessageText("only picture takes --region");
         const std::optional<Region> r = parse_region(o.value);
         if (!r)
-          return "--region takes WEST,SOUTH,EAST,NORTH in degrees with west < east and "
-                 "south < north, not " +
+          return "--region takes WEST,SOUTH,EAST,NORTH in degrees with south < north and "
+                 "west != east (west > east crosses 180), not " +
                  quoted(OutsideText(o.value));
         req.region = *r;
+        break;
+      }
+      case kPaper: {
+        if (!picture) return MessageText("only picture takes --paper");
+        req.paper = paper_named(o.value);
+        if (!req.paper) return "--paper takes letter or a4, not " + quoted(OutsideText(o.value));
         break;
       }
       default:
@@ -78,6 +86,8 @@ std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int a
     const std::optional<PictureFormat> format = picture_format_for(*req.output);
     if (!format) return quoted(OutsideText(*req.output)) + " does not end in .png, .svg or .pdf";
     req.format = *format;
+    if (req.paper && req.format != PictureFormat::kPdf)
+      return MessageText("--paper is for a PDF picture only");
   }
   return req;
 }

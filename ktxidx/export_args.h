@@ -22,6 +22,7 @@ struct ExportRequest {
   int width = 1600;
   Region region;
   PictureFormat format = PictureFormat::kPng;
+  std::optional<Paper> paper;  // a PDF's; none: the system's
 };
 
 constexpr int kMinPictureWidth = 200;

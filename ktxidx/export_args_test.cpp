@@ -40,7 +40,14 @@ TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
   EXPECT_EQ(p.width, 640);
   EXPECT_EQ(p.region.west, -15);
   EXPECT_EQ(p.region.north, 72);
-  EXPECT_EQ(std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"})).width, 1600);
+  const ExportRequest plain =
+      std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"}));
+  EXPECT_EQ(plain.width, 1600);
+  EXPECT_FALSE(plain.paper.has_value());  // the system's
+
+  const auto pdf = read(ExportVerb::kPicture, {"d", "-o", "a.pdf", "--paper", "A4"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(pdf)) << std::get<std::string>(pdf);
+  EXPECT_EQ(std::get<ExportRequest>(pdf).paper, Paper::kA4);
 
   const auto html = read(ExportVerb::kHtml, {"dir", "--sort", "title", "-o", "maps.html"});
   ASSERT_TRUE(std::holds_alternative<ExportRequest>(html)) << std::get<std::string>(html);
@@ -69,7 +76,10 @@ TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "199"}, "from 200 to 8000"},
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "8001"}, "from 200 to 8000"},
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "+800"}, "from 200 to 8000"},
-      {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", "10,0,5,20"}, "west < east"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", "10,0,10,20"}, "west != east"},
+      {ExportVerb::kPicture, {"a", "-o", "x.pdf", "--paper", "legal"}, "letter or a4, not 'legal'"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--paper", "a4"}, "for a PDF picture only"},
+      {ExportVerb::kKml, {"a", "--paper", "a4"}, "only picture takes --paper"},
   };
   for (const auto& c : cases) {
     const auto got = read(c.verb, c.words);

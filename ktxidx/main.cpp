@@ -23,7 +23,9 @@
 #include "mapindex/map_index.h"
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
+#include "platform/hex_escape.h"
 #include "platform/message_text.h"
+#include "platform/paper.h"
 #include "platform/program_end.h"
 #include "platform/staged_output.h"
 #include "platform/unique_fd.h"
@@ -90,11 +92,15 @@ constexpr Verb kVerbs[] = {
 )",
      &run_export<ExportVerb::kKml>},
     {"picture",
-     "FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]\n[--region WEST,SOUTH,EAST,NORTH]",
+     "FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]\n[--region WEST,SOUTH,EAST,NORTH] "
+     "[--paper letter|a4]",
      "FILE -o OUT", kOwnOptions,
      R"(draws where the maps lie on a world map: PNG, SVG or PDF by the
        extension of OUT, 1600 pixels wide unless --width says (200-8000);
-       --region zooms to a box of the world, e.g. -15,35,35,72 for Europe.
+       --region zooms to a box of the world, e.g. -15,35,35,72 for Europe
+       (WEST above EAST crosses 180). A PDF is one landscape page of the
+       paper --paper names, else PAPERSIZE's, PAPERCONF's or /etc/papersize's
+       as for ktxpdf (letter unless a4).
 )",
      &run_export<ExportVerb::kPicture>},
     {"html", "FILE [--sort size|number|title] [-o OUT]", "FILE", kOwnOptions,
@@ -384,7 +390,11 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
       options.width = req.width;
       options.region = req.region;
       options.index_name = name;
-      draw_picture(picture_layout(listing, options), req.format, out.sink());
+      // The system's paper is looked up only for a PDF that names none.
+      Paper paper = Paper::kLetter;
+      if (req.format == PictureFormat::kPdf)
+        paper = req.paper ? *req.paper : system_paper(g_settings.papersize, g_settings.paperconf);
+      draw_picture(picture_layout(listing, options), listing, req.format, out.sink(), paper);
       break;
     }
     case ExportVerb::kHtml: {

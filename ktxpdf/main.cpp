@@ -51,7 +51,8 @@ int run(int argc, char** argv, const Settings& settings) {
   Options options;
   try {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc),
-                            system_paper(settings), ktx::standard_output_is_terminal());
+                            ktx::system_paper(settings.papersize, settings.paperconf),
+                            ktx::standard_output_is_terminal());
   } catch (const UsageError& e) {
     std::cerr << "ktxpdf: " << e.message.text(settings.utf8) << "\n"
               << try_help_line("ktxpdf") << "\n";

@@ -42,6 +42,7 @@ completes ktxidx "--sort" html maps.bin --s
 completes ktxidx "size number title" geojson maps.bin --sort ""
 completes ktxidx "number" kml --sort = n
 completes ktxidx "--width" picture maps.bin --w
+completes ktxidx "letter a4" picture maps.bin -o m.pdf --paper ""
 completes ktxidx "reports.prn" picture -o rep
 completes ktxpdf "letter a4" --paper ""
 completes ktxpdf "a4" --paper = a
