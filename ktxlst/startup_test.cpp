@@ -56,8 +56,9 @@ TEST_F(ConfigurationTest, MustHoldOneCharacterBeforeItsEnd) {
 // The failure line of an empty file says which file and why, since the report on the screen
 // cannot.
 TEST_F(ConfigurationTest, AnEmptyFileIsNamedWithItsFault) {
-  for (const auto& [contents, reason] : {std::pair<std::string, std::string>{"", "the file is empty"},
-                                         {"\x1a", "the file begins with the end-of-file mark"}}) {
+  for (const auto& [contents, reason] :
+       {std::pair<std::string, std::string>{"", "the file is empty"},
+        {"\x1a", "the file begins with the end-of-file mark"}}) {
     std::ofstream(dir_ + "/KTXSETUP.DAT", std::ios::binary) << contents;
     try {
       read_configuration(dir_ + "\\", {});
