@@ -2,7 +2,6 @@
 # The README's code blocks and the manual pages' EXAMPLES as tested documents: every command in
 # them must have a row in commands.txt, and each row is run as written where the text places it.
 # Usage: commands_test.py SOURCE_DIR BUILD_DIR   (exit 77 when tmux is missing for the dialogues)
-import glob
 import os
 import re
 import shlex
