@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
   }
   // Reports named on the command line answer the dialogue's waits; nobody is at the keyboard.
   const bool scripted = !command.reports.empty();
-  // Someone at the dialogue is told on standard error, once the terminal is back, what it did;
-  // piped keys leave standard error as it always was.
+  // Someone at the dialogue is told on standard error, once the terminal is back, what it did
+  // and why it failed; piped keys leave standard error as it always was.
   const bool interactive = !scripted && standard_input_and_output_are_terminals();
   if (interactive) {
     if (const std::optional<MessageText> term = unusable_terminal(settings.term)) {
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     run_report_cycle(con, rs, waiter, scripted || interactive ? summarise_report : nullptr);
   });
   if (end.error) {
-    if (scripted) add_end_message(failure_line(*end.error));
+    if (scripted || interactive) add_end_message(failure_line(*end.error));
   } else if (rs.install_dir.empty() && !rs.index_name.empty() && (scripted || interactive)) {
     // Start-up ends only from the not-found screen, however that is left.
     add_end_message(not_found_line(rs.index_name, settings.places.kartolux, settings.drives,

@@ -43,8 +43,12 @@ void read_configuration(const std::string& install_dir, const DosDrives& drives)
   };
   std::size_t n = read();
   // The first line is read before the end of the file is tested.
-  if (n == 0 || static_cast<unsigned char>(buf[0]) == kEndOfFileMark)
-    throw RunError(kInputPastEndOfFile, Op::kReadConfig);
+  if (n == 0 || static_cast<unsigned char>(buf[0]) == kEndOfFileMark) {
+    RunError err(kInputPastEndOfFile, Op::kReadConfig);
+    err.path = path;  // the failure line names the file a newcomer must fill
+    err.reason = n == 0 ? "the file is empty" : "the file begins with the end-of-file mark";
+    throw err;
+  }
   // Nothing read is used: an endless file (a device) is read only so far.
   std::size_t total = n;
   for (;;) {

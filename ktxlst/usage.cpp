@@ -14,7 +14,7 @@ namespace {
 
 // Kept within 80 columns so that it reads in the terminal the dialogue needs anyway.
 constexpr std::string_view kForms =
-    R"(Usage: ktxlst
+    R"(Usage: ktxlst [-q]
        ktxlst [-q] --sort KIND --to DEST [--sort KIND --to DEST]...
        ktxlst --help | --version
 )";

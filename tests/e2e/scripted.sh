@@ -100,7 +100,7 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
     [ "$(cat "$work/scripted.status")" = 2 ] || fail "status $(cat "$work/scripted.status")"
     [ "$(head -1 "$work/scripted.stderr")" = "ktxlst: unknown sort 'sideways' (size, number, title or catalogue)" ] ||
       fail "no message: $(cat "$work/scripted.stderr")"
-    grep -q '^Usage: ktxlst$' "$work/scripted.stderr" || fail "no usage"
+    grep -q '^Usage: ktxlst \[-q\]$' "$work/scripted.stderr" || fail "no usage"
     [ ! -s "$work/scripted.stdout" ] && [ ! -e "$work/scripted.txt" ] || fail "it ran" ;;
   # What came from outside reaches the caller's terminal with its control bytes escaped.
   control_bytes)
