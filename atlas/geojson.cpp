@@ -1,4 +1,5 @@
-// GeoJSON writing: counter-clockwise rings, west > east in the bbox across the antimeridian.
+// GeoJSON writing: counter-clockwise rings with points along their parallels, west > east in the
+// bbox across the antimeridian, every coordinate and extent with a decimal point.
 #include "atlas/geojson.h"
 
 #include "atlas/markup.h"
@@ -10,25 +11,17 @@ namespace {
 
 void append_position(std::string& out, float lon, float lat) {
   out += '[';
-  out += shortest_number(lon);
+  out += shortest_real(lon);
   out += ',';
-  out += shortest_number(lat);
-  out += ']';
+  out += shortest_real(lat);
+  out += "],";
 }
 
-// Exterior ring counter-clockwise: south-west, south-east, north-east, north-west, closed.
-void append_polygon(std::string& out, const LonLatBox& b) {
+void append_polygon(std::string& out, const LonLatBox& part) {
   out += "[[";
-  append_position(out, b.west, b.south);
-  out += ',';
-  append_position(out, b.east, b.south);
-  out += ',';
-  append_position(out, b.east, b.north);
-  out += ',';
-  append_position(out, b.west, b.north);
-  out += ',';
-  append_position(out, b.west, b.south);
-  out += "]]";
+  visit_ring(part, [&out](float lon, float lat) { append_position(out, lon, lat); });
+  out.back() = ']';
+  out += ']';
 }
 
 void append_member(std::string& out, const char* name, const std::string& json_value) {
@@ -38,12 +31,16 @@ void append_member(std::string& out, const char* name, const std::string& json_v
   out += json_value;
 }
 
-void append_feature(std::string& out, const MapFeature& f) {
+}  // namespace
+
+void append_geojson_feature(std::string& out, const MapFeature& f) {
   const MapEntry& e = f.entry;
   const LonLatBox& b = f.bounds;
-  out += "{\"type\":\"Feature\",\"bbox\":[";
-  out += shortest_number(b.west) + ',' + shortest_number(b.south) + ',' + shortest_number(b.east) +
-         ',' + shortest_number(b.north);
+  out += "{\"type\":\"Feature\",\"id\":";
+  out += std::to_string(f.record);
+  out += ",\"bbox\":[";
+  out += shortest_real(b.west) + ',' + shortest_real(b.south) + ',' + shortest_real(b.east) + ',' +
+         shortest_real(b.north);
   out += "],\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
   for (int i = 0; i < f.part_count; ++i) {
     if (i > 0) out += ',';
@@ -52,21 +49,20 @@ void append_feature(std::string& out, const MapFeature& f) {
   out += "]},\"properties\":{\"label\":";
   out += json_string(std::to_string(e.map_number));
   append_member(out, "title", json_string(cp437_text(e.title)));
-  append_member(out, "west", shortest_number(b.west));
-  append_member(out, "east", shortest_number(b.east));
-  append_member(out, "north", shortest_number(b.north));
-  append_member(out, "south", shortest_number(b.south));
+  append_member(out, "west", shortest_real(b.west));
+  append_member(out, "east", shortest_real(b.east));
+  append_member(out, "north", shortest_real(b.north));
+  append_member(out, "south", shortest_real(b.south));
   append_member(out, "projection", json_string(without_trailing_blanks(e.projection_name)));
+  append_member(out, "note", json_string(map_description(f)));
   append_member(out, "mapNumber", std::to_string(e.map_number));
   append_member(out, "record", std::to_string(f.record));
   append_member(out, "resolution", json_string(cp437_text(std::string(1, e.resolution))));
   append_member(out, "northSouthKm", std::to_string(e.north_south_km));
-  append_member(out, "centreLat", shortest_number(e.centre_lat));
-  append_member(out, "centreLon", shortest_number(e.centre_lon));
+  append_member(out, "centreLat", shortest_real(e.centre_lat));
+  append_member(out, "centreLon", shortest_real(e.centre_lon));
   out += "}}";
 }
-
-}  // namespace
 
 void write_geojson(const IndexListing& listing, const TextSink& sink) {
   ChunkedText out(sink);
@@ -76,7 +72,7 @@ void write_geojson(const IndexListing& listing, const TextSink& sink) {
     if (!usable(f)) continue;
     out.text += first ? "\n" : ",\n";
     first = false;
-    append_feature(out.text, f);
+    append_geojson_feature(out.text, f);
     out.flush_if_full();
   }
   out.text += "\n]}\n";

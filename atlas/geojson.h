@@ -9,9 +9,20 @@
 
 namespace ktx {
 
-// One Feature per usable map, in the listing's order, each a MultiPolygon (two polygons across
-// the antimeridian) with its bbox and properties; the maps without a usable extent are left out.
-// UTF-8, no byte order mark, one Feature per line.
+// One usable map as a Feature, the same wherever a GeoJSON of the maps is made:
+//   id          the record, counted from 1
+//   bbox        west, south, east, north as stored (west > east across the antimeridian)
+//   geometry    a MultiPolygon of the feature's parts (two across the antimeridian), each ring
+//               as visit_ring gives it, with points along the parallels of a wide part
+//   properties  label (the map number as text), title, west, east, north, south, projection,
+//               note (map_description), then mapNumber, record, resolution, northSouthKm,
+//               centreLat, centreLon
+// Coordinates, bbox, extents and centres have a decimal point always (shortest_real), so that
+// GDAL types them Real whatever the index holds.
+void append_geojson_feature(std::string& out, const MapFeature& f);
+
+// One Feature per usable map, in the listing's order; the maps without a usable extent are left
+// out. UTF-8, no byte order mark, one Feature per line.
 void write_geojson(const IndexListing& listing, const TextSink& sink);
 std::string geojson_text(const IndexListing& listing);
 
