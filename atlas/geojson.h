@@ -25,8 +25,8 @@ void append_geojson_feature(std::string& out, const MapFeature& f);
 // map_description, which GeoBlacklight shows), then this catalogue's own. The web page's own
 // GeoJSON download names its properties from this list, so that the two cannot drift apart.
 constexpr const char* kFeatureProperties[] = {
-    "label",     "title",  "west",       "east",         "north",     "south",    "projection",
-    "note",      "mapNumber", "record", "resolution", "northSouthKm", "centreLat", "centreLon"};
+    "label", "title",     "west",   "east",       "north",        "south",     "projection",
+    "note",  "mapNumber", "record", "resolution", "northSouthKm", "centreLat", "centreLon"};
 // One property's value as JSON text; `name` is one of kFeatureProperties.
 std::string feature_property(const MapFeature& f, std::string_view name);
 
