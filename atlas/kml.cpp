@@ -1,6 +1,9 @@
 // KML writing: a Style per resolution colour, a Polygon per box, a MultiGeometry of two across
-// the antimeridian or round the whole world.
+// the antimeridian or of the pieces of a wide box.
 #include "atlas/kml.h"
+
+#include <cmath>
+#include <vector>
 
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
@@ -50,18 +53,25 @@ void append_polygon(std::string& out, const LonLatBox& b) {
   out += "</coordinates></LinearRing></outerBoundaryIs></Polygon>";
 }
 
-// The polygons of a box: its parts, a part round the whole world as its two halves. A globe
-// places a polygon by its centre, and that of a 360-degree ring is the Earth's centre, where no
-// east or north exists (CesiumJS then stops rendering the scene).
-int drawn_parts(const MapFeature& f, LonLatBox (&out)[2]) {
-  if (f.part_count == 1 && f.parts[0].east - f.parts[0].west >= 360) {
-    const LonLatBox& b = f.parts[0];
-    out[0] = {b.west, b.south, 0, b.north};
-    out[1] = {0, b.south, b.east, b.north};
-    return 2;
+// A globe fills a polygon through the plane that touches the Earth at its middle, so no piece
+// may be 180 degrees wide or more: such a piece fills nothing, and one round the whole world has
+// its middle at the Earth's centre, where no plane touches (CesiumJS then stops rendering). A
+// wide part is drawn as equal pieces of at most this width.
+constexpr float kWidestPiece = 120;
+
+// The polygons of a box: its parts, each wide part in pieces.
+std::vector<LonLatBox> drawn_pieces(const MapFeature& f) {
+  std::vector<LonLatBox> pieces;
+  for (int i = 0; i < f.part_count; ++i) {
+    const LonLatBox& b = f.parts[i];
+    const int count = static_cast<int>(std::ceil((b.east - b.west) / kWidestPiece));
+    for (int k = 0; k < count; ++k) {
+      const float west = k == 0 ? b.west : b.west + (b.east - b.west) * k / count;
+      const float east = k + 1 == count ? b.east : b.west + (b.east - b.west) * (k + 1) / count;
+      pieces.push_back({west, b.south, east, b.north});
+    }
   }
-  for (int i = 0; i < f.part_count; ++i) out[i] = f.parts[i];
-  return f.part_count;
+  return pieces;
 }
 
 void append_placemark(std::string& out, const MapFeature& f) {
@@ -72,11 +82,10 @@ void append_placemark(std::string& out, const MapFeature& f) {
   out += "</name><description>";
   append_xml_text(out, map_description(f));
   out += "</description><styleUrl>#" + style_id(f.entry.resolution) + "</styleUrl>";
-  LonLatBox parts[2];
-  const int count = drawn_parts(f, parts);
-  if (count == 2) out += "<MultiGeometry>";
-  for (int i = 0; i < count; ++i) append_polygon(out, parts[i]);
-  if (count == 2) out += "</MultiGeometry>";
+  const std::vector<LonLatBox> pieces = drawn_pieces(f);
+  if (pieces.size() > 1) out += "<MultiGeometry>";
+  for (const LonLatBox& piece : pieces) append_polygon(out, piece);
+  if (pieces.size() > 1) out += "</MultiGeometry>";
   out += "</Placemark>\n";
 }
 

@@ -1,5 +1,5 @@
-// Tests of the KML's polygons: the halves of a box round the world, the parts across the
-// antimeridian, and points along the parallels.
+// Tests of the KML's polygons: the pieces of a wide box, the parts across the antimeridian, and
+// points along the parallels.
 #include "atlas/kml.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +32,30 @@ std::string kml_of_box(float north, float south, float west, float east) {
   return kml_text(listing, "test");
 }
 
-TEST(Kml, ABoxRoundTheWorldIsTwoHalvesWhoseCentresAreOnTheSurface) {
-  const std::string kml = kml_of_box(23.5f, -23.5f, -180, 180);
-  EXPECT_NE(kml.find("<MultiGeometry>"), std::string::npos);
-  const std::vector<std::string> found = polygons(kml);
-  ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].substr(0, 30), "-180,-23.5 -170,-23.5 -160,-23");
-  EXPECT_NE(found[0].find(" 0,-23.5 0,23.5 -10,23.5"), std::string::npos);
-  EXPECT_EQ(found[1].substr(0, 20), "0,-23.5 10,-23.5 20,");
-  EXPECT_NE(found[1].find(" 180,-23.5 180,23.5 170,23.5"), std::string::npos);
+TEST(Kml, AWidePartIsPiecesLessThanHalfTheWorldWide) {
+  const struct {
+    const char* what;
+    float west, east;
+    std::vector<std::string> starts;  // each piece's south-west corner and next point
+  } cases[] = {
+      {"round the world", -180, 180, {"-180,-23.5 -170,-23.5", "-60,-23.5 -50,-23.5", "60,-23.5 70,-23.5"}},
+      {"200 degrees", -100, 100, {"-100,-23.5 -90,-23.5", "0,-23.5 10,-23.5"}},
+      {"120 degrees, whole", -60, 60, {"-60,-23.5 -50,-23.5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kml = kml_of_box(23.5f, -23.5f, c.west, c.east);
+    const std::vector<std::string> found = polygons(kml);
+    ASSERT_EQ(found.size(), c.starts.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].substr(0, c.starts[i].size()), c.starts[i]);
+      // Each piece ends where the next begins, the last at the box's east.
+      const std::string east = i + 1 < found.size() ? c.starts[i + 1].substr(0, c.starts[i + 1].find(','))
+                                                    : std::to_string(static_cast<int>(c.east));
+      EXPECT_NE(found[i].find(" " + east + ",-23.5 " + east + ",23.5 "), std::string::npos) << found[i];
+    }
+    EXPECT_EQ(kml.find("<MultiGeometry>") != std::string::npos, found.size() > 1);
+  }
 }
 
 TEST(Kml, OtherBoxesArePolygonsOfTheirParts) {

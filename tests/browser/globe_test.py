@@ -122,10 +122,10 @@ class Globe(unittest.TestCase):
         self.assertEqual(collections.Counter(name for name, _ in seen["placemarks"]),
                          collections.Counter(names))
         self.assertEqual([name for name, polygons in seen["placemarks"] if polygons == 0], [])
-        # The boxes round the world are their two halves.
+        # A box round the world is three pieces, one across the antimeridian two parts.
         halves = dict(seen["placemarks"])
         self.assertEqual((halves["Equatorial Belt"], halves["World"], halves["Fiji Islands"]),
-                         (2, 2, 2))
+                         (3, 3, 2))
 
 
 if __name__ == "__main__":
