@@ -1,7 +1,11 @@
 // Extents to boxes: the checks that leave a map out, and the split at the antimeridian.
 #include "atlas/features.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "atlas/markup.h"
+#include "format/number_text.h"
 
 namespace ktx {
 
@@ -72,5 +76,18 @@ float box_width(const MapFeature& f) {
 }
 
 float box_height(const MapFeature& f) { return f.bounds.north - f.bounds.south; }
+
+int parallel_steps(const LonLatBox& part) {
+  return std::max(1, static_cast<int>(std::ceil((part.east - part.west) / kParallelStep)));
+}
+
+std::string map_description(const MapFeature& f) {
+  const MapEntry& e = f.entry;
+  std::string resolution = cp437_text(std::string(1, e.resolution));
+  return "Map " + std::to_string(e.map_number) + ", " + without_trailing_blanks(e.projection_name) +
+         ", resolution " + (resolution.empty() ? std::string("blank") : resolution) + ", " +
+         std::to_string(e.north_south_km) + " km north to south, centre " +
+         shortest_number(e.centre_lat) + ", " + shortest_number(e.centre_lon);
+}
 
 }  // namespace ktx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "mapindex/map_index.h"
 
@@ -44,5 +45,32 @@ const char* unusable_reason(Unusable reason);
 // Width in degrees, across the antimeridian counted the short way round; height in degrees.
 float box_width(const MapFeature& f);
 float box_height(const MapFeature& f);
+
+// Edges of a part along its parallels, in equal steps of at most kParallelStep degrees. A
+// projection that bends the parallels (a polar one) or a viewer that draws edges as great
+// circles then still follows them: in a polar equal-area projection a step of 10 degrees keeps
+// a box's area within 0.6 % (the chord of a step of a radians holds sin(a)/a of its arc's
+// sector). A part up to 10 degrees wide keeps its four corners.
+constexpr float kParallelStep = 10;
+int parallel_steps(const LonLatBox& part);
+
+// The closed exterior ring of a part, counter-clockwise as RFC 7946 asks: the south edge
+// eastwards, the north edge westwards, back to the south-west corner. visit(lon, lat) per point.
+template <typename Visit>
+void visit_ring(const LonLatBox& part, Visit visit) {
+  const int steps = parallel_steps(part);
+  const float width = part.east - part.west;
+  // The last point is the corner itself, never a sum that rounds beside it.
+  const auto lon_at = [&](int i) {
+    return i == steps ? part.east : part.west + width * static_cast<float>(i) / steps;
+  };
+  for (int i = 0; i <= steps; ++i) visit(lon_at(i), part.south);
+  for (int i = steps; i >= 0; --i) visit(lon_at(i), part.north);
+  visit(part.west, part.south);
+}
+
+// The map's details in one sentence, the KML's description and the GeoJSON's note: "Map 10,
+// Rectangular, resolution M, 1110 km north to south, centre -15, 179.5".
+std::string map_description(const MapFeature& f);
 
 }  // namespace ktx

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ktx {
 namespace {
@@ -104,6 +105,61 @@ TEST(MapFeature, WidthCountsBothPartsAcrossTheAntimeridian) {
   EXPECT_EQ(box_width(map_feature(entry(10, -10, 179.5f, -179.5f), 1)), 1.0f);
   EXPECT_EQ(box_width(map_feature(entry(90, -90, -180, 180), 1)), 360.0f);
   EXPECT_EQ(box_height(map_feature(entry(90, -90, -180, 180), 1)), 180.0f);
+}
+
+TEST(VisitRing, NarrowPartsKeepFourCornersWideOnesFollowTheirParallels) {
+  const struct {
+    const char* what;
+    LonLatBox part;
+    int steps;
+  } cases[] = {
+      {"a quarter-degree sheet", {5.25f, 50, 5.5f, 50.25f}, 1},
+      {"exactly ten degrees", {0, 0, 10, 5}, 1},
+      {"just over ten", {0, 0, 10.5f, 5}, 2},
+      {"the picture's Central Europe", {2, 44, 22.5f, 56}, 3},
+      {"a polar cap", {-170, 66.5f, 170, 90}, 34},
+      {"round the world", {-180, -90, 180, -60}, 36},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(parallel_steps(c.part), c.steps);
+    std::vector<float> lons, lats;
+    visit_ring(c.part, [&](float lon, float lat) {
+      lons.push_back(lon);
+      lats.push_back(lat);
+    });
+    ASSERT_EQ(lons.size(), static_cast<std::size_t>(2 * c.steps + 3));
+    // South edge eastwards to the exact corner, north edge back westwards, closed.
+    EXPECT_EQ(lons[0], c.part.west);
+    EXPECT_EQ(lons[c.steps], c.part.east);
+    EXPECT_EQ(lons[c.steps + 1], c.part.east);
+    EXPECT_EQ(lons[2 * c.steps + 1], c.part.west);
+    EXPECT_EQ(lons.back(), c.part.west);
+    EXPECT_EQ(lats.back(), c.part.south);
+    for (int i = 0; i <= c.steps; ++i) {
+      EXPECT_EQ(lats[i], c.part.south);
+      EXPECT_EQ(lats[c.steps + 1 + i], c.part.north);
+      if (i > 0) {
+        EXPECT_LE(lons[i] - lons[i - 1], kParallelStep);
+      }
+      EXPECT_EQ(lons[i], lons[2 * c.steps + 1 - i]);  // the two edges share their longitudes
+    }
+  }
+}
+
+TEST(MapDescription, GivesNumberProjectionResolutionSizeAndCentre) {
+  MapEntry e = entry(-10, -20, 177, -178);
+  e.map_number = 10;
+  e.projection_name = "Rectangular ";
+  e.resolution = 'M';
+  e.north_south_km = 1110;
+  e.centre_lat = -15;
+  e.centre_lon = 179.5f;
+  EXPECT_EQ(map_description(map_feature(e, 1)),
+            "Map 10, Rectangular, resolution M, 1110 km north to south, centre -15, 179.5");
+  e.resolution = ' ';
+  EXPECT_EQ(map_description(map_feature(e, 1)),
+            "Map 10, Rectangular, resolution blank, 1110 km north to south, centre -15, 179.5");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // KML writing: a Style per resolution colour, a Polygon per box, a MultiGeometry of two across
-// the antimeridian.
+// the antimeridian or of the pieces of a wide box.
 #include "atlas/kml.h"
 
-#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
@@ -39,35 +39,39 @@ void append_style(std::string& out, const std::string& id, char letter) {
          kml_colour(resolution_fill(letter)) + "</color></PolyStyle></Style>\n";
 }
 
-// A viewer draws a polygon's edges as great circles, so the south and north edges get a point
-// every 10 degrees at most to stay on their parallels (an edge of 360 degrees would vanish).
+// A viewer draws a polygon's edges as great circles, so the south and north edges follow their
+// parallels through the ring's points (an edge of 360 degrees would vanish).
 void append_polygon(std::string& out, const LonLatBox& b) {
-  constexpr float kStep = 10;
-  const int steps = std::max(1, static_cast<int>(std::ceil((b.east - b.west) / kStep)));
-  const auto lon_at = [&](int i) {
-    return i == steps ? b.east : b.west + (b.east - b.west) * static_cast<float>(i) / steps;
-  };
-  const auto point = [&out](float lon, float lat) {
+  out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
+  visit_ring(b, [&out](float lon, float lat) {
     out += shortest_number(lon);
     out += ',';
     out += shortest_number(lat);
     out += ' ';
-  };
-  out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
-  for (int i = 0; i <= steps; ++i) point(lon_at(i), b.south);
-  for (int i = steps; i >= 0; --i) point(lon_at(i), b.north);
-  point(b.west, b.south);
+  });
   out.pop_back();
   out += "</coordinates></LinearRing></outerBoundaryIs></Polygon>";
 }
 
-std::string description(const MapFeature& f) {
-  const MapEntry& e = f.entry;
-  std::string resolution = cp437_text(std::string(1, e.resolution));
-  return "Map " + std::to_string(e.map_number) + ", " + without_trailing_blanks(e.projection_name) +
-         ", resolution " + (resolution.empty() ? std::string("blank") : resolution) + ", " +
-         std::to_string(e.north_south_km) + " km north to south, centre " +
-         shortest_number(e.centre_lat) + ", " + shortest_number(e.centre_lon);
+// A globe fills a polygon through the plane that touches the Earth at its middle, so no piece
+// may be 180 degrees wide or more: such a piece fills nothing, and one round the whole world has
+// its middle at the Earth's centre, where no plane touches (CesiumJS then stops rendering). A
+// wide part is drawn as equal pieces of at most this width.
+constexpr float kWidestPiece = 120;
+
+// The polygons of a box: its parts, each wide part in pieces.
+std::vector<LonLatBox> drawn_pieces(const MapFeature& f) {
+  std::vector<LonLatBox> pieces;
+  for (int i = 0; i < f.part_count; ++i) {
+    const LonLatBox& b = f.parts[i];
+    const int count = static_cast<int>(std::ceil((b.east - b.west) / kWidestPiece));
+    for (int k = 0; k < count; ++k) {
+      const float west = k == 0 ? b.west : b.west + (b.east - b.west) * k / count;
+      const float east = k + 1 == count ? b.east : b.west + (b.east - b.west) * (k + 1) / count;
+      pieces.push_back({west, b.south, east, b.north});
+    }
+  }
+  return pieces;
 }
 
 void append_placemark(std::string& out, const MapFeature& f) {
@@ -76,11 +80,12 @@ void append_placemark(std::string& out, const MapFeature& f) {
   out += "<Placemark><name>";
   append_xml_text(out, title);
   out += "</name><description>";
-  append_xml_text(out, description(f));
+  append_xml_text(out, map_description(f));
   out += "</description><styleUrl>#" + style_id(f.entry.resolution) + "</styleUrl>";
-  if (f.part_count == 2) out += "<MultiGeometry>";
-  for (int i = 0; i < f.part_count; ++i) append_polygon(out, f.parts[i]);
-  if (f.part_count == 2) out += "</MultiGeometry>";
+  const std::vector<LonLatBox> pieces = drawn_pieces(f);
+  if (pieces.size() > 1) out += "<MultiGeometry>";
+  for (const LonLatBox& piece : pieces) append_polygon(out, piece);
+  if (pieces.size() > 1) out += "</MultiGeometry>";
   out += "</Placemark>\n";
 }
 

@@ -250,4 +250,10 @@ std::string shortest_number(float value) {
   return std::string(buf, result.ptr);
 }
 
+std::string shortest_real(float value) {
+  std::string text = shortest_number(value);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
 }  // namespace ktx

@@ -134,5 +134,16 @@ TEST(ShortestNumber, IsTheShortestTextThatReadsBackAsTheSameSingle) {
   for (const auto& c : cases) EXPECT_EQ(shortest_number(c.value), c.text);
 }
 
+TEST(ShortestReal, KeepsADecimalPointOrAnExponent) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {-180.0f, "-180.0"}, {0.0f, "0.0"},    {5.5f, "5.5"},
+      {1e-7f, "1e-07"},    {1e20f, "1e+20"}, {12345678.0f, "12345678.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortest_real(c.value), c.text);
+}
+
 }  // namespace
 }  // namespace ktx

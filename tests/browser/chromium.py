@@ -18,7 +18,7 @@ def browser_missing():
     return None
 
 
-def start_browser(javascript=True, width=1600, height=1000):
+def start_browser(javascript=True, width=1600, height=1000, arguments=()):
     options = webdriver.ChromeOptions()
     options.add_argument("--headless=new")
     if os.geteuid() == 0:
@@ -26,6 +26,8 @@ def start_browser(javascript=True, width=1600, height=1000):
     options.add_argument(f"--window-size={width},{height}")
     options.add_argument("--disable-gpu")
     options.add_argument("--disable-dev-shm-usage")
+    for argument in arguments:
+        options.add_argument(argument)
     if not javascript:
         options.add_experimental_option(
             "prefs", {"profile.managed_default_content_settings.javascript": 2})

@@ -78,10 +78,15 @@ geojson_gdal)  # GDAL reads the sample without a warning: count, types, conversi
   grep -q "Geometry: Multi Polygon" "$work/info" || fail "not one geometry type"
   grep -q "Feature Count: 169" "$work/info" || fail "$(grep Count "$work/info")"
   for field in "label: String" "title: String" "west: Real" "east: Real" "north: Real" \
-    "south: Real" "projection: String" "mapNumber: Integer" "record: Integer" \
+    "south: Real" "projection: String" "note: String" "mapNumber: Integer" "record: Integer" \
     "resolution: String" "northSouthKm: Integer" "centreLat: Real" "centreLon: Real"; do
     grep -q "^$field" "$work/info" || fail "no field $field"
   done
+  # The feature's id is its record.
+  ogrinfo -ro -q "$work/maps.geojson" -where "mapNumber = 3125" maps > "$work/zurich"
+  record=$(awk -F' = ' '/record \(Integer\)/ {print $2}' "$work/zurich")
+  grep -q "^OGRFeature(maps):$record\$" "$work/zurich" || fail "the id is not the record $record"
+  grep -q "note (String) = Map 3125, .*, centre " "$work/zurich" || fail "no note: $(cat "$work/zurich")"
   ogr2ogr -f GPKG "$work/maps.gpkg" "$work/maps.geojson" 2> "$work/ogr2ogr.err" || fail "ogr2ogr failed"
   [ ! -s "$work/ogr2ogr.err" ] || fail "ogr2ogr: $(cat "$work/ogr2ogr.err")"
   ogrinfo -ro -so "$work/maps.gpkg" | grep -q "1: maps (Multi Polygon)" || fail "the GeoPackage has no layer"
@@ -94,6 +99,82 @@ geojson_gdal)  # GDAL reads the sample without a warning: count, types, conversi
     fail "--sort number is not in map-number order"
   [ "$(jq -r '.features[0].properties.title' "$work/title.out")" = "Africa" ] ||
     fail "--sort title starts with $(jq -r '.features[0].properties.title' "$work/title.out")"
+  ;;
+geojson_types)  # whole degrees are still Real: a fractional index appends without losing digits
+  need ogrinfo ogr2ogr
+  head -3 "$fixtures/six.csv" > "$work/whole.csv"
+  cp "$work/whole.csv" "$work/fraction.csv"
+  echo "9,51,50,5,6,111,0,H,Whole degrees,50,5" >> "$work/whole.csv"
+  echo "10,50.25,40.125,5.5,15.75,1110,0,H,Fractions,45.5,10.5" >> "$work/fraction.csv"
+  for index in whole fraction; do
+    "$ktxidx" build "$work/$index.csv" "$work/$index.bin"
+    ok "$index" geojson "$work/$index.bin" -o "$work/$index.geojson"
+  done
+  ogrinfo -ro -so "$work/whole.geojson" whole > "$work/info"
+  for field in west east north south centreLat centreLon; do
+    grep -q "^$field: Real" "$work/info" || fail "$field is not Real: $(grep "^$field:" "$work/info")"
+  done
+  ogr2ogr -f "ESRI Shapefile" "$work/maps.shp" "$work/whole.geojson" -nln maps 2> "$work/ogr2ogr.err" &&
+    ogr2ogr -append -f "ESRI Shapefile" "$work/maps.shp" "$work/fraction.geojson" -nln maps \
+      2>> "$work/ogr2ogr.err" || fail "ogr2ogr: $(cat "$work/ogr2ogr.err")"
+  ogrinfo -ro -q "$work/maps.shp" -where "mapNumber = 10" maps > "$work/appended"
+  for value in "west (Real) = 5.5" "east (Real) = 15.75" "south (Real) = 40.125" \
+    "north (Real) = 50.25" "centreLat (Real) = 45.5" "centreLon (Real) = 10.5"; do
+    grep -qF "$value" "$work/appended" || fail "the Shapefile lost $value: $(cat "$work/appended")"
+  done
+  ;;
+geojson_polar)  # reprojected to polar projections: boxes stay valid and keep their area
+  need ogrinfo ogr2ogr jq
+  build polar.csv polar.bin
+  build ../sample/maps.csv sample.bin
+  # The area of a box on the WGS 84 ellipsoid, where the equal-area projections measure it.
+  area_check='
+    function q(phi,   s) {
+      s = sin(phi)
+      return (1 - e2) * (s / (1 - e2 * s * s) - log((1 - e * s) / (1 + e * s)) / (2 * e))
+    }
+    BEGIN { a = 6378137; f = 1 / 298.257223563; e2 = f * (2 - f); e = sqrt(e2); rad = atan2(0, -1) / 180 }
+    {
+      width = $3 - $2; if (width <= 0) width += 360
+      want = a * a / 2 * width * rad * (q($5 * rad) - q($4 * rad))
+      off = ($6 - want) / want
+      if (off > 0.01 || off < -0.01) { printf "record %s: %.2f%% off its area\n", $1, off * 100; bad = 1 }
+      n++
+    }
+    END { if (!n) print "no boxes measured"; exit bad || !n }'
+  # sql LAYER FILE QUERY: one line per row, the values separated by blanks.
+  sql() {
+    ogrinfo -ro -q -dialect SQLite -sql "$3" "$2" 2> "$work/sql.err" |
+      awk -F' = ' '/^OGRFeature/ { if (line != "") print line; line = "" } / = / { line = line (line == "" ? "" : " ") $2 }
+                   END { if (line != "") print line }'
+  }
+  for index in polar sample; do
+    ok "$index" geojson "$work/$index.bin" -o "$work/$index.geojson"
+    for srs in 3413 3031; do
+      out=$work/$index.$srs.geojson
+      ogr2ogr -t_srs "EPSG:$srs" "$out" "$work/$index.geojson" 2> "$work/ogr2ogr.err" ||
+        fail "ogr2ogr to EPSG:$srs: $(cat "$work/ogr2ogr.err")"
+      # Every box narrower than the world is valid; a box across the antimeridian is two halves
+      # that meet along the meridian there, so it is valid once its halves are one.
+      sql "$index" "$out" "SELECT record, IsValidReason(geometry) FROM $index
+        WHERE NOT ST_IsValid(CASE WHEN west < east THEN geometry ELSE UnaryUnion(geometry) END)
+        AND NOT (west = -180 AND east = 180)" > "$work/invalid"
+      [ ! -s "$work/invalid" ] || fail "$index in EPSG:$srs: invalid: $(cat "$work/invalid")"
+    done
+    # In the equal-area polar projections each box keeps its area within 1 %.
+    for hemisphere in "6931 south >= 0" "6932 north <= 0"; do
+      read -r srs where <<< "$hemisphere"
+      out=$work/$index.$srs.geojson
+      ogr2ogr -where "$where" -t_srs "EPSG:$srs" "$out" "$work/$index.geojson" 2> "$work/ogr2ogr.err" ||
+        fail "ogr2ogr to EPSG:$srs: $(cat "$work/ogr2ogr.err")"
+      sql "$index" "$out" "SELECT record, west, east, south, north, ST_Area(geometry) FROM $index" |
+        awk "$area_check" > "$work/areas" || fail "$index in EPSG:$srs: $(cat "$work/areas")"
+    done
+  done
+  # The quarter-degree sheets stay four corners.
+  jq -e '[.features[] | select(.properties.title | startswith("Sheet"))
+          | .geometry.coordinates[0][0] | length] == [5, 5]' "$work/polar.geojson" > /dev/null ||
+    fail "a narrow sheet has more than four corners"
   ;;
 kml)  # well-formed, read by GDAL's KML driver, the antimeridian as two polygons
   need xmllint ogrinfo
@@ -110,8 +191,8 @@ kml)  # well-formed, read by GDAL's KML driver, the antimeridian as two polygons
   grep -qx "ktxidx: 1 of 6 maps has no usable extent (record 4)" "$work/edges.err" ||
     fail "note: $(cat "$work/edges.err")"
   ;;
-picture)  # every format, the region, the title line
-  need file
+picture)  # every format, the region, the title line, the PDF's paper
+  need file xmllint pdfinfo
   build ../sample/maps.csv maps.bin
   for ext in png svg pdf PNG; do ok "$ext" picture "$work/maps.bin" -o "$work/maps.$ext"; done
   file "$work/maps.png" | grep -q "PNG image data, 1600 x" || fail "$(file "$work/maps.png")"
@@ -120,6 +201,31 @@ picture)  # every format, the region, the title line
   grep -q "<svg" "$work/maps.svg" || fail "no SVG"
   ok europe picture "$work/maps.bin" -o "$work/europe.png" --width 800 --region -15,35,35,72
   file "$work/europe.png" | grep -q "PNG image data, 800 x" || fail "$(file "$work/europe.png")"
+  ok pacific picture "$work/maps.bin" -o "$work/pacific.svg" --region 150,-40,-150,0
+  xmllint --noout "$work/pacific.svg" || fail "ill-formed SVG"
+  # Every map drawn has its title; the texts are text, not outlines.
+  [ "$(xmllint --xpath 'count(//*[local-name()="g"]/*[local-name()="title"])' "$work/pacific.svg")" -ge 5 ] ||
+    fail "too few titled maps in the Pacific"
+  xmllint --xpath '//*[local-name()="text"]/text()' "$work/pacific.svg" | grep -qx "180°" ||
+    fail "no 180° on the graticule"
+  # A file name in no valid UTF-8 is drawn with U+FFFD, as kml and html show it.
+  cp "$work/maps.bin" "$work/$(printf 'lat\xd6.BIN')"
+  ok latin picture "$work"/lat*.BIN -o "$work/latin.svg"
+  [ "$(xmllint --xpath 'string(/*/*[local-name()="title"])' "$work/latin.svg")" = "lat�.BIN — VGA — 170 maps" ] ||
+    fail "title: $(xmllint --xpath 'string(/*/*[local-name()="title"])' "$work/latin.svg")"
+  ok latin_png picture "$work"/lat*.BIN -o "$work/latin.png"
+  # The PDF is a landscape page: --paper, else PAPERSIZE, else the file PAPERCONF names.
+  page() { pdfinfo "$1" | awk '/^Page size:/ {print $3 "x" $5}'; }
+  echo a4 > "$work/papersize"
+  for want in "letter 792x612 --paper=letter" "a4 841.9x595.3 --paper=A4"; do
+    read -r paper size option <<< "$want"
+    PAPERSIZE=$paper ok "env.$paper" picture "$work/maps.bin" -o "$work/$paper.pdf"
+    [ "$(page "$work/$paper.pdf")" = "$size" ] || fail "PAPERSIZE=$paper: $(page "$work/$paper.pdf")"
+    PAPERSIZE=b5 ok "option.$paper" picture "$work/maps.bin" -o "$work/$paper.pdf" "$option"
+    [ "$(page "$work/$paper.pdf")" = "$size" ] || fail "$option: $(page "$work/$paper.pdf")"
+  done
+  env -u PAPERSIZE PAPERCONF="$work/papersize" "$ktxidx" picture "$work/maps.bin" -o "$work/conf.pdf" 2> /dev/null
+  [ "$(page "$work/conf.pdf")" = 841.9x595.3 ] || fail "PAPERCONF: $(page "$work/conf.pdf")"
   ;;
 damaged)  # every index that dump reads gives valid JSON, valid KML and a picture
   need jq xmllint
@@ -182,14 +288,15 @@ usage)  # usage errors end with status 2 and point to --help
   for args in "geojson" "geojson a b" "geojson $work/six.bin --sort size2" \
     "kml $work/six.bin --width 100" "picture $work/six.bin" "picture $work/six.bin -o x.gif" \
     "picture $work/six.bin -o x.png --width 50" "picture $work/six.bin -o x.png --region 1,2,3" \
-    "picture $work/six.bin -o x.png --region 10,0,5,20" "geojson $work/six.bin --bogus" \
+    "picture $work/six.bin -o x.png --region 10,0,10,20" "geojson $work/six.bin --bogus" \
     "geojson $work/six.bin -o" "picture $work/six.bin -o x.png --sort number" \
-    "html" "html $work/six.bin --width 800" "html $work/six.bin --sort map"; do
+    "html" "html $work/six.bin --width 800" "html $work/six.bin --sort map" \
+    "picture $work/six.bin -o x.pdf --paper b5" "picture $work/six.bin -o x.png --paper a4"; do
     # shellcheck disable=SC2086
     status 2 $args
     tail -1 "$work/err" | grep -qx "Try 'ktxidx --help'." || fail "$args: $(cat "$work/err")"
   done
-  [ ! -e x.png ] || fail "a usage error wrote a file"
+  [ ! -e x.png ] && [ ! -e x.pdf ] || fail "a usage error wrote a file"
   ;;
 round_trip)  # dump then build: identical files for built indexes, identical reports always
   for fixture in six.csv edges.csv ../sample/maps.csv; do
