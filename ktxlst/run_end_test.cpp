@@ -56,7 +56,7 @@ TEST(RunEnd, EachEndAndItsStatus) {
 TEST(RunEnd, OutOfMemoryWithoutRoomSaysWhatTheReportSays) {
   const RunError err(kOutOfMemory, Op::kNone);
   EXPECT_EQ(kOutOfMemoryReport, "\r\n" + error_report_line(err) + "\r\n");
-  EXPECT_EQ(kOutOfMemoryLine, failure_line(err) + "\n");
+  EXPECT_EQ(kOutOfMemoryLine, failure_line(err).text(false) + "\n");
 }
 
 }  // namespace
