@@ -258,9 +258,10 @@ TEST(GlyphImageStyles, TheReportsStylesAreImagesAtEveryResolution) {
   for (const int dpi : {10, 150, 600}) {
     GlyphImageStyles images(dpi);
     images.take(page_in({{4.32, 8.5}, {7.2, 12}, {7.2, 6}, {6, 6}, {4.2, 6}}));
-    for (auto [pitch, height] :
-         std::initializer_list<std::pair<double, double>>{{4.32, 8.5}, {7.2, 12}, {7.2, 6}, {6, 6}, {4.2, 6}}) {
-      EXPECT_TRUE(images.drawn_as_images(pitch, height)) << dpi << " dpi " << pitch << " x " << height;
+    for (auto [pitch, height] : std::initializer_list<std::pair<double, double>>{
+             {4.32, 8.5}, {7.2, 12}, {7.2, 6}, {6, 6}, {4.2, 6}}) {
+      EXPECT_TRUE(images.drawn_as_images(pitch, height))
+          << dpi << " dpi " << pitch << " x " << height;
     }
     EXPECT_FALSE(images.drawn_as_images(7.2, 13)) << "a style not taken";
   }

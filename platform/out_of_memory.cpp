@@ -27,6 +27,7 @@ std::atomic<void*> g_reserve{nullptr};
 OutOfMemoryEnd g_end{nullptr, nullptr, 1};
 std::terminate_handler g_default_terminate = nullptr;
 
+// Plain writes, as the signal handlers make: nothing here may allocate or wait.
 void say(int fd, const char* text) {
   if (!text) return;
   for (std::size_t left = std::strlen(text); left > 0;) {

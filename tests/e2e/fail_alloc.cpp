@@ -44,9 +44,7 @@ bool refused() {
 extern "C" {
 
 void* malloc(size_t size) { return refused() ? nullptr : __libc_malloc(size); }
-void* calloc(size_t count, size_t size) {
-  return refused() ? nullptr : __libc_calloc(count, size);
-}
+void* calloc(size_t count, size_t size) { return refused() ? nullptr : __libc_calloc(count, size); }
 void* realloc(void* p, size_t size) { return refused() ? nullptr : __libc_realloc(p, size); }
 void* memalign(size_t alignment, size_t size) {
   return refused() ? nullptr : __libc_memalign(alignment, size);
