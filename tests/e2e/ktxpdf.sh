@@ -406,11 +406,17 @@ Try 'ktxpdf --help'." \
       /usr/bin/time -f %M "$ktxpdf" "$1" --png "$work/pages" --dpi "$2" 2>&1 > /dev/null | tail -1
       [ "$(ls "$work/pages" | wc -l)" = 30 ] || fail "$1: $(ls "$work/pages" | wc -l) pages at $2 dpi"
     }
+    # The sanitizers hold freed memory back for a while; here only a little of it. Their own
+    # bookkeeping grows with what the run does, large fills too: there the margins are wider.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4
+    large_margin=8 heights_margin=20
+    [ -z "${KTX_SANITIZED:-}" ] || large_margin=40 heights_margin=40
     for dpi in 150 600; do
       own=$(png_peak "$work/own.prn" $dpi)
       large=$(png_peak "$work/large.prn" $dpi)
       heights=$(png_peak "$work/heights.prn" $dpi)
-      [ "$large" -le $((own + 8 * 1024)) ] && [ "$heights" -le $((own + 20 * 1024)) ] ||
+      [ "$large" -le $((own + large_margin * 1024)) ] &&
+        [ "$heights" -le $((own + heights_margin * 1024)) ] ||
         fail "$dpi dpi: ${own} KiB for the reports, ${large} KiB large, ${heights} KiB heights"
       if [ -z "${KTX_SANITIZED:-}" ]; then
         [ "$large" -le $((96 * 1024)) ] && [ "$heights" -le $((96 * 1024)) ] ||
