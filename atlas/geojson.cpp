@@ -1,6 +1,8 @@
 // GeoJSON writing: counter-clockwise rings, west > east in the bbox across the antimeridian.
 #include "atlas/geojson.h"
 
+#include <stdexcept>
+
 #include "atlas/markup.h"
 #include "format/number_text.h"
 
@@ -31,15 +33,7 @@ void append_polygon(std::string& out, const LonLatBox& b) {
   out += "]]";
 }
 
-void append_member(std::string& out, const char* name, const std::string& json_value) {
-  out += ",\"";
-  out += name;
-  out += "\":";
-  out += json_value;
-}
-
 void append_feature(std::string& out, const MapFeature& f) {
-  const MapEntry& e = f.entry;
   const LonLatBox& b = f.bounds;
   out += "{\"type\":\"Feature\",\"bbox\":[";
   out += shortest_number(b.west) + ',' + shortest_number(b.south) + ',' + shortest_number(b.east) +
@@ -49,24 +43,38 @@ void append_feature(std::string& out, const MapFeature& f) {
     if (i > 0) out += ',';
     append_polygon(out, f.parts[i]);
   }
-  out += "]},\"properties\":{\"label\":";
-  out += json_string(std::to_string(e.map_number));
-  append_member(out, "title", json_string(cp437_text(e.title)));
-  append_member(out, "west", shortest_number(b.west));
-  append_member(out, "east", shortest_number(b.east));
-  append_member(out, "north", shortest_number(b.north));
-  append_member(out, "south", shortest_number(b.south));
-  append_member(out, "projection", json_string(without_trailing_blanks(e.projection_name)));
-  append_member(out, "mapNumber", std::to_string(e.map_number));
-  append_member(out, "record", std::to_string(f.record));
-  append_member(out, "resolution", json_string(cp437_text(std::string(1, e.resolution))));
-  append_member(out, "northSouthKm", std::to_string(e.north_south_km));
-  append_member(out, "centreLat", shortest_number(e.centre_lat));
-  append_member(out, "centreLon", shortest_number(e.centre_lon));
+  out += "]},\"properties\":{";
+  const char* separator = "\"";
+  for (const char* name : kFeatureProperties) {
+    out += separator;
+    out += name;
+    out += "\":";
+    out += feature_property(f, name);
+    separator = ",\"";
+  }
   out += "}}";
 }
 
 }  // namespace
+
+std::string feature_property(const MapFeature& f, std::string_view name) {
+  const MapEntry& e = f.entry;
+  const LonLatBox& b = f.bounds;
+  if (name == "label") return json_string(std::to_string(e.map_number));
+  if (name == "title") return json_string(cp437_text(e.title));
+  if (name == "west") return shortest_number(b.west);
+  if (name == "east") return shortest_number(b.east);
+  if (name == "north") return shortest_number(b.north);
+  if (name == "south") return shortest_number(b.south);
+  if (name == "projection") return json_string(without_trailing_blanks(e.projection_name));
+  if (name == "mapNumber") return std::to_string(e.map_number);
+  if (name == "record") return std::to_string(f.record);
+  if (name == "resolution") return json_string(cp437_text(std::string(1, e.resolution)));
+  if (name == "northSouthKm") return std::to_string(e.north_south_km);
+  if (name == "centreLat") return shortest_number(e.centre_lat);
+  if (name == "centreLon") return shortest_number(e.centre_lon);
+  throw std::logic_error("no feature property " + std::string(name));
+}
 
 void write_geojson(const IndexListing& listing, const TextSink& sink) {
   ChunkedText out(sink);
