@@ -137,6 +137,7 @@
   const heads = columns.map(([, label], col) => {
     const th = document.createElement("th");
     th.scope = "col";
+    th.dataset.label = label;
     const button = document.createElement("button");
     button.type = "button";
     button.textContent = label;
@@ -181,11 +182,22 @@
       next.set(place, tr);
       rows.push(tr);
     }
+    // Rows kept stay where they are, so that a focused row keeps its focus while the window
+    // scrolls; the others go, and the new ones come in their places.
+    for (const [place, tr] of built) if (next.get(place) !== tr) tr.remove();
     built = next;
+    let at = body.firstChild;
+    for (const tr of rows) {
+      if (tr === at) at = at.nextSibling;
+      else body.insertBefore(tr, at);
+    }
+    while (at) {
+      const after = at.nextSibling;
+      at.remove();
+      at = after;
+    }
     body.style.paddingTop = `${first * kRowHeight}px`;
     body.style.height = printing ? "" : `${shown.length * kRowHeight}px`;
-    // Rows kept in place stay, so that a focused row keeps its focus while the window scrolls.
-    body.replaceChildren(...rows);
   };
   let rowsQueued = false;
   addEventListener("scroll", () => {
@@ -431,8 +443,9 @@
   const viewChanged = () => {
     clampView();
     state.view = { ...view };
+    canvas.dataset.view = `${view.lon},${view.lat},${view.zoom}`;
     redraw();
-    writeFragment();
+    writeFragment(false);
     if (state.inView) {
       clearTimeout(followTimer);
       followTimer = setTimeout(() => update({}), 120);
@@ -669,10 +682,11 @@
 
   // ---- The URL's fragment holds the state, so that a link opens the same page.
   const round = (v, places) => Math.round(v * 10 ** places) / 10 ** places;
+  // A moving view is written once it rests, so that a drag does not flood the history.
   let fragmentTimer = 0;
-  const writeFragment = () => {
+  const writeFragment = (now) => {
     clearTimeout(fragmentTimer);
-    fragmentTimer = setTimeout(() => {
+    const write = () => {
       const p = new URLSearchParams();
       if (state.q) p.set("q", state.q);
       if (state.res) p.set("res", state.res);
@@ -684,7 +698,9 @@
       if (view.zoom !== 1) p.set("view", `${round(view.lon, 4)},${round(view.lat, 4)},${round(view.zoom, 3)}`);
       const text = p.toString();
       if (text !== location.hash.slice(1)) history.replaceState(null, "", text ? `#${text}` : location.pathname + location.search);
-    }, 100);
+    };
+    if (now) write();
+    else fragmentTimer = setTimeout(write, 100);
   };
   const readFragment = () => {
     const p = new URLSearchParams(location.hash.slice(1));
@@ -729,7 +745,6 @@
     });
     table.setAttribute("aria-rowcount", shown.length + 1);
     focusPlace = Math.min(focusPlace, Math.max(0, shown.length - 1));
-    built = new Map();
     renderRows();
     makePaths();
     showCovered();
@@ -739,7 +754,7 @@
       ? `Search or filter first: a printout of more than ${kPrintLimit} maps may not finish.` : "";
     if (lit !== null && !pass[lit]) lit = null;
     redraw();
-    writeFragment();
+    writeFragment(true);
   };
 
   // ---- Downloads of the rows shown, made here: nothing is fetched.
@@ -806,7 +821,6 @@
   });
   addEventListener("afterprint", () => {
     printing = false;
-    built = new Map();
     renderRows();
   });
   $("print").addEventListener("click", () => print());
@@ -814,8 +828,8 @@
   readFragment();
   sortRows();
   clampView();
-  state.view = { ...view };
   resize();
+  viewChanged();
   update({});
   document.documentElement.dataset.ready = "";
   performance.mark("ktx-ready");
