@@ -29,6 +29,8 @@ constexpr const char* kColumns[] = {"Map No",     "N-S km",  "R",      "Map Titl
                                     "Min-Lat",    "Min-Lon", "Max-Lon"};
 constexpr int kNumberColumn = 0;
 constexpr int kTitleColumn = 3;
+// More rows than this are too many to print (the script tells the limit from the data).
+constexpr std::size_t kPrintLimit = 3000;
 // The page goes out in pieces of about this size.
 constexpr std::size_t kPiece = 64 * 1024;
 
@@ -353,7 +355,7 @@ void write_data(std::string& out, const IndexListing& listing,
   append_script_json_string(out, name);
   out += ",\"order\":";
   out += order == MapOrder::kNumber ? "\"number\"" : order == MapOrder::kTitle ? "\"title\"" : "\"size\"";
-  out += ",\"colours\":{";
+  out += ",\"printLimit\":" + std::to_string(kPrintLimit) + ",\"colours\":{";
   for (const ResolutionColour& c : resolution_colours()) {
     append_script_json_string(out, std::string(1, c.letter));
     out += ":\"" + colour_text(c.stroke) + "\",";
@@ -412,8 +414,7 @@ constexpr const char* kTools =
 constexpr const char* kToolsEnd =
     "</output> <span class=\"actions\"><button type=\"button\" id=\"get-geojson\">GeoJSON of these "
     "maps</button> <button type=\"button\" id=\"get-csv\">CSV of these maps</button> "
-    "<button type=\"button\" id=\"print\">Print</button> <small id=\"print-note\"></small>"
-    "</span></form>\n";
+    "<button type=\"button\" id=\"print\">Print</button> <small id=\"print-note\"";
 
 constexpr const char* kMapTools =
     "<div class=\"scripted\" id=\"map-view\"><canvas id=\"chart\" tabindex=\"0\" "
@@ -485,6 +486,10 @@ void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t
   out += kTools;
   out += std::to_string(listing.maps.size()) + " of " + std::to_string(listing.maps.size()) + " maps";
   out += kToolsEnd;
+  // Chromium's print does not finish a table of tens of thousands of rows.
+  if (listing.maps.size() <= kPrintLimit) out += " hidden";
+  out += ">Search or filter first: a printout of more than " + std::to_string(kPrintLimit) +
+         " maps may not finish.</small></span></form>\n";
   out += "<div id=\"panes\">\n<section id=\"map\" aria-label=\"Coverage map\">\n";
   out += kMapTools;
   out += "<noscript>";

@@ -735,7 +735,6 @@
   });
 
   // ---- Everything that follows a change of state.
-  const kPrintLimit = 3000;
   const update = ({ sort }) => {
     if (sort) sortRows();
     filterRows();
@@ -750,8 +749,7 @@
     showCovered();
     legend();
     $("shown").textContent = `${shown.length} of ${total} maps`;
-    note.textContent = shown.length > kPrintLimit
-      ? `Search or filter first: a printout of more than ${kPrintLimit} maps may not finish.` : "";
+    note.hidden = shown.length <= data.printLimit;
     if (lit !== null && !pass[lit]) lit = null;
     redraw();
     writeFragment(true);

@@ -7,6 +7,8 @@ Exit 77 when Chromium, its driver or Selenium is missing (a failure when CI=true
 """
 import base64
 import csv
+import functools
+import http.server
 import io
 import json
 import math
@@ -16,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -629,8 +632,60 @@ class LargestPage(ScriptedPage):
         self.assertEqual(matching, 11)  # 1234 and 12340 to 12349
         self.assertEqual(self.driver.find_element(By.ID, "shown").text, "11 of 32767 maps")
         self.assertEqual(len(self.shown_records()), 11)
+        self.assertFalse(self.driver.find_element(By.ID, "print-note").is_displayed())
         self.type_search("")
         self.assertIn("first", self.driver.find_element(By.ID, "print-note").text)
+
+
+class SevenHundredMaps(ScriptedPage):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        csv_path = os.path.join(cls.work, "maps700.csv")
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "bench", "make_maps.py"),
+                        csv_path, "700"], check=True)
+        index = os.path.join(cls.work, "MAPS700.BIN")
+        ktxidx("build", csv_path, index)
+        cls.seven_hundred = Page(cls.work, index, "maps700.html")
+
+    def setUp(self):
+        self.open(self.seven_hundred)
+
+    def test_axe_finds_no_violation(self):
+        self.assertEqual(self.axe(), [])
+
+    def test_lighthouse_desktop_accessibility_is_full(self):
+        # Lighthouse refuses file://, so the page is served from 127.0.0.1 while it runs.
+        lighthouse = os.path.join(HERE, "node_modules", ".bin", "lighthouse")
+        if not os.path.exists(lighthouse):
+            if os.environ.get("CI") == "true":
+                self.fail("Lighthouse is not installed: scripts/bootstrap --tests")
+            self.skipTest("Lighthouse is not installed: scripts/bootstrap --tests")
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=self.work)
+        handler.log_message = lambda *args: None
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        thread = threading.Thread(target=server.serve_forever)
+        thread.start()
+        report = os.path.join(self.work, "lighthouse.json")
+        flags = "--headless=new --disable-gpu --no-first-run --disable-background-networking"
+        if os.geteuid() == 0:
+            flags += " --no-sandbox"  # Chromium's sandbox cannot run as root
+        try:
+            subprocess.run([lighthouse, f"http://127.0.0.1:{server.server_port}/maps700.html",
+                            "--preset=desktop", "--quiet", "--output=json",
+                            f"--output-path={report}", "--only-categories=accessibility",
+                            f"--chrome-flags={flags}"],
+                           check=True, timeout=120,
+                           env={**os.environ, "CHROME_PATH": shutil.which("chromium") or ""})
+        finally:
+            server.shutdown()
+            thread.join()
+            server.server_close()
+        with open(report) as f:
+            result = json.load(f)
+        failed = [a["id"] for a in result["audits"].values()
+                  if a.get("scoreDisplayMode") == "binary" and a.get("score") == 0]
+        self.assertEqual(result["categories"]["accessibility"]["score"], 1, failed)
 
 
 class PageWithoutScript(WithBrowser):
