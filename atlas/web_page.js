@@ -168,11 +168,17 @@
     return tr;
   };
   let printing = false;
+  // The table scrolls with the window, or in its own box where the screen is narrower.
+  const ownScroll = () => getComputedStyle(list).overflowY === "auto";
+  const visible = () => (ownScroll() ? [list.getBoundingClientRect().top, list.clientHeight]
+    : [0, innerHeight]);
   const renderRows = () => {
-    const top = Math.max(0, -body.getBoundingClientRect().top);
+    body.style.height = printing ? "" : `${shown.length * kRowHeight}px`;
+    const [from, seen] = visible();
+    const top = Math.max(0, from - body.getBoundingClientRect().top);
     const first = printing ? 0 : Math.max(0, Math.floor(top / kRowHeight) - 15);
     const last = printing ? shown.length
-      : Math.min(shown.length, Math.ceil((top + innerHeight) / kRowHeight) + 15);
+      : Math.min(shown.length, Math.ceil((top + seen) / kRowHeight) + 15);
     const next = new Map();
     const rows = [];
     for (let place = first; place < last; ++place) {
@@ -197,26 +203,30 @@
       at = after;
     }
     body.style.paddingTop = `${first * kRowHeight}px`;
-    body.style.height = printing ? "" : `${shown.length * kRowHeight}px`;
   };
   let rowsQueued = false;
-  addEventListener("scroll", () => {
+  const rowsLater = () => {
     if (rowsQueued) return;
     rowsQueued = true;
     requestAnimationFrame(() => {
       rowsQueued = false;
       renderRows();
     });
-  }, { passive: true });
+  };
+  addEventListener("scroll", rowsLater, { passive: true });
+  list.addEventListener("scroll", rowsLater, { passive: true });
+  addEventListener("resize", rowsLater);
 
   const rowOf = (el) => (el instanceof Element ? el.closest("tbody tr") : null);
   const focusRow = (place) => {
     if (shown.length === 0) return;
     focusPlace = Math.max(0, Math.min(shown.length - 1, place));
-    const rowTop = body.getBoundingClientRect().top + focusPlace * kRowHeight;
+    const [from, seen] = visible();
+    const rowTop = body.getBoundingClientRect().top + focusPlace * kRowHeight - from;
     const headHeight = table.tHead.getBoundingClientRect().height;
-    if (rowTop < headHeight) scrollBy(0, rowTop - headHeight);
-    else if (rowTop + kRowHeight > innerHeight) scrollBy(0, rowTop + kRowHeight - innerHeight);
+    const by = rowTop < headHeight ? rowTop - headHeight
+      : rowTop + kRowHeight > seen ? rowTop + kRowHeight - seen : 0;
+    if (by !== 0) (ownScroll() ? list : window).scrollBy(0, by);
     renderRows();
     const tr = built.get(focusPlace);
     if (tr) tr.focus({ preventScroll: true });
@@ -303,7 +313,7 @@
     }
   };
 
-  const gridSteps = [30, 15, 10, 5, 2, 1, 0.5, 0.25, 0.1, 0.05, 0.02, 0.01];
+  const gridSteps = [90, 60, 30, 15, 10, 5, 2, 1, 0.5, 0.25, 0.1, 0.05, 0.02, 0.01];
   const degrees = (v, pos, neg) => {
     const text = String(Math.round(Math.abs(v) * 100) / 100);
     return v === 0 ? "0\u00b0" : `${text}\u00b0${v > 0 ? pos : neg}`;
@@ -355,7 +365,7 @@
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     const v = viewBounds();
     // The graticule: the finest step whose lines stay apart.
-    const step = gridSteps.filter((g) => g * s >= 60).pop() || 30;
+    const step = gridSteps.filter((g) => g * s >= 60).pop() || 90;
     ctx.beginPath();
     for (let lon = Math.ceil(v.west / step) * step; lon <= v.east; lon += step) {
       ctx.moveTo(Math.round(toX(lon)) + 0.5, toY(v.north));

@@ -62,20 +62,42 @@ class Page:
         self.url = "file://" + self.path
         self.records = dump_rows(index)
 
+    def box(self, record):
+        """North, south, west, east and whether it counts as the whole world, of a record with
+        a usable extent as the dump gives it; None for one without."""
+        m = self.records[record - 1]
+        n, s, w, e = (float(m[f]) for f in ("max_lat", "min_lat", "min_lon", "max_lon"))
+        if not all(math.isfinite(v) for v in (n, s, w, e)) or not (-90 <= s <= n <= 90) \
+                or not (-180 <= w <= 180 and -180 <= e <= 180) or n == s or w == e:
+            return None
+        width = e - w if w <= e else 360 - (w - e)
+        return n, s, w, e, width >= 350 and n - s >= 170
+
     def covering(self, lon, lat):
-        """The records whose extent covers the point, as the dump gives them: a map of the whole
-        world covers every point, one with no usable extent none."""
+        """The records whose extent covers the point: a map of the whole world covers every
+        point, one with no usable extent none."""
         found = []
-        for k, m in enumerate(self.records):
-            n, s, w, e = (float(m[f]) for f in ("max_lat", "min_lat", "min_lon", "max_lon"))
-            values = [n, s, w, e]
-            if not all(math.isfinite(v) for v in values) or not (-90 <= s <= n <= 90) \
-                    or not (-180 <= w <= 180 and -180 <= e <= 180) or n == s or w == e:
+        for r in range(1, len(self.records) + 1):
+            box = self.box(r)
+            if box is None:
                 continue
-            width = e - w if w <= e else 360 - (w - e)
+            n, s, w, e, whole = box
             across = lon >= w or lon <= e if w > e else w <= lon <= e
-            if (width >= 350 and n - s >= 170) or (s <= lat <= n and across):
-                found.append(k + 1)
+            if whole or (s <= lat <= n and across):
+                found.append(r)
+        return found
+
+    def in_view(self, west, south, east, north):
+        """The records whose extent meets the view."""
+        found = []
+        for r in range(1, len(self.records) + 1):
+            box = self.box(r)
+            if box is None:
+                continue
+            n, s, w, e, whole = box
+            across = (e >= west and w <= east) if w <= e else (west <= e or east >= w)
+            if whole or (n >= south and s <= north and across):
+                found.append(r)
         return found
 
 
@@ -371,6 +393,37 @@ class SamplePage(ScriptedPage):
         self.assertGreater(self.view()[0], before[0])
         self.driver.find_element(By.ID, "zoom-all").click()
         self.assertEqual(self.view(), (0, 0, 1))
+
+    def test_the_table_follows_the_maps_view_when_asked(self):
+        canvas = self.driver.find_element(By.ID, "chart")
+        self.js("arguments[0].focus();", canvas)
+        ActionChains(self.driver).send_keys("+", "+", "+").perform()
+        for _ in range(3):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_RIGHT).key_up(
+                Keys.SHIFT).perform()
+        self.driver.find_element(By.ID, "inview").click()
+        width, height = self.js("const r = arguments[0].getBoundingClientRect();"
+                                "return [r.width, r.height];", canvas)
+
+        def expected():
+            lon, lat, zoom = self.view()
+            scale = min(width / 360, height / 180) * zoom
+            return self.sample.in_view(max(lon - width / 2 / scale, -180),
+                                       max(lat - height / 2 / scale, -90),
+                                       min(lon + width / 2 / scale, 180),
+                                       min(lat + height / 2 / scale, 90))
+        self.settle()
+        east = expected()
+        self.assertLess(len(east), 170)
+        self.assertEqual(sorted(self.shown_records()), east)
+        # Moved on, the table follows.
+        self.js("arguments[0].focus();", canvas)
+        for _ in range(8):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_LEFT).key_up(
+                Keys.SHIFT).perform()
+        self.settle()
+        self.assertNotEqual(expected(), east)
+        self.assertEqual(sorted(self.shown_records()), expected())
 
     def test_a_click_lists_every_map_covering_the_spot_and_filters_the_table(self):
         for lon, lat in [(10, 50), (179.5, -15), (-150, -80)]:
