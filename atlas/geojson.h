@@ -16,8 +16,8 @@ namespace ktx {
 // The properties of every Feature, in the order written. The web page's own GeoJSON download
 // names its properties from this list, so that the two cannot drift apart.
 constexpr const char* kFeatureProperties[] = {
-    "label",      "title",     "west",   "east",       "north",        "south",     "projection",
-    "mapNumber",  "record",    "resolution", "northSouthKm", "centreLat", "centreLon"};
+    "label",     "title",  "west",       "east",         "north",     "south",    "projection",
+    "mapNumber", "record", "resolution", "northSouthKm", "centreLat", "centreLon"};
 // One property's value as JSON text; `name` is one of kFeatureProperties.
 std::string feature_property(const MapFeature& f, std::string_view name);
 

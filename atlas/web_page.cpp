@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <map>
 
-#include "atlas/markup.h"
 #include "atlas/geojson.h"
+#include "atlas/markup.h"
 #include "atlas/picture_layout.h"
 #include "atlas/world_land.h"
 #include "format/field_template.h"
@@ -329,7 +329,10 @@ void write_table(std::string& out, const IndexListing& listing, MapOrder order,
 // report's own text follows it.
 void append_data_number(std::string& out, float v) {
   const bool finite = std::isfinite(v);
-  const std::string text = finite ? shortest_number(v) : std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
+  const std::string text = finite          ? shortest_number(v)
+                           : std::isnan(v) ? "nan"
+                           : v < 0         ? "-inf"
+                                           : "inf";
   if (finite && std::fabs(v) < 10000) {
     append_script_json_string(out, text);
     return;
@@ -354,7 +357,9 @@ void write_data(std::string& out, const IndexListing& listing,
   out += "<script type=\"application/json\" id=\"data\">{\"name\":";
   append_script_json_string(out, name);
   out += ",\"order\":";
-  out += order == MapOrder::kNumber ? "\"number\"" : order == MapOrder::kTitle ? "\"title\"" : "\"size\"";
+  out += order == MapOrder::kNumber  ? "\"number\""
+         : order == MapOrder::kTitle ? "\"title\""
+                                     : "\"size\"";
   out += ",\"printLimit\":" + std::to_string(kPrintLimit) + ",\"colours\":{";
   for (const ResolutionColour& c : resolution_colours()) {
     append_script_json_string(out, std::string(1, c.letter));
@@ -391,7 +396,8 @@ void write_data(std::string& out, const IndexListing& listing,
     append_script_json_string(out, cp437_text(e.title));
     out += ',';
     append_script_json_string(out, without_trailing_blanks(e.projection_name));
-    for (float v : {e.centre_lat, e.centre_lon, e.extent[0], e.extent[1], e.extent[2], e.extent[3]}) {
+    for (float v :
+         {e.centre_lat, e.centre_lon, e.extent[0], e.extent[1], e.extent[2], e.extent[3]}) {
       out += ',';
       append_data_number(out, v);
     }
@@ -476,15 +482,17 @@ void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t
   append_xml_text(out, title);
   out += "</title>\n<style>\n";
   out += kPageStyle;
-  out += "</style>\n<noscript><style>.scripted{display:none!important}</style></noscript>\n"
-         "</head>\n<body>\n<header><h1>";
+  out +=
+      "</style>\n<noscript><style>.scripted{display:none!important}</style></noscript>\n"
+      "</head>\n<body>\n<header><h1>";
   append_xml_text(out, options.index_name);
   out += " <small>";
   append_xml_text(out, listing.display_class + " \u2014 " + std::to_string(listing.map_count) +
                            (listing.map_count == 1 ? " map" : " maps"));
   out += "</small></h1></header>\n<main>\n";
   out += kTools;
-  out += std::to_string(listing.maps.size()) + " of " + std::to_string(listing.maps.size()) + " maps";
+  out +=
+      std::to_string(listing.maps.size()) + " of " + std::to_string(listing.maps.size()) + " maps";
   out += kToolsEnd;
   // Chromium's print does not finish a table of tens of thousands of rows.
   if (listing.maps.size() <= kPrintLimit) out += " hidden";

@@ -102,7 +102,7 @@ TEST(WebPage, ThePolicyAllowsTheInlineScriptByItsHashAndNothingElse) {
   const std::size_t open = page.find("<script>") + 8, close = page.find("</script>", open);
   ASSERT_LT(open, close);
   EXPECT_EQ(page.find("<script>", open), std::string::npos) << "one script only";
-  EXPECT_EQ(page.find("<script ") , page.find("<script type=\"application/json\" id=\"data\">"))
+  EXPECT_EQ(page.find("<script "), page.find("<script type=\"application/json\" id=\"data\">"))
       << "the other is data, which runs nowhere";
   const std::string policy =
       xml_attribute(content_security_policy(page.substr(open, close - open)));
@@ -145,11 +145,14 @@ TEST(WebPage, RowsComeInTheOrderGivenWithTheirTitlesEscaped) {
                       "<td>50.00<td>40.00<td>0.00<td>10.00</tr>\n"),
             std::string::npos);
   // The script's data, in the same order, with no text that could end its element.
-  EXPECT_EQ(data_rows(page),
-            (std::vector<std::string>{
-                R"([2,0,10,0,0,"M","Z)" "\u00FC" R"(rich","Rectangular","0","0","50","40","0","10",1])",
-                R"([1,1,30,0,0,"L","\u003cb>&\"","Rectangular","0","0","50","40","0","10",1])",
-                R"([3,2,20,0,0,"H","Tab\there\u003c/script>","Rectangular","0","0","50","40","0","10",1])"}));
+  EXPECT_EQ(
+      data_rows(page),
+      (std::vector<std::string>{
+          R"([2,0,10,0,0,"M","Z)"
+          "\u00FC"
+          R"(rich","Rectangular","0","0","50","40","0","10",1])",
+          R"([1,1,30,0,0,"L","\u003cb>&\"","Rectangular","0","0","50","40","0","10",1])",
+          R"([3,2,20,0,0,"H","Tab\there\u003c/script>","Rectangular","0","0","50","40","0","10",1])"}));
   EXPECT_NE(page.find("\"order\":\"title\""), std::string::npos);
 }
 
@@ -176,7 +179,8 @@ TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
   put16(damaged, kHeaderSize + 3 * kRecordSize + kTitleOrderOffset, 0);
   std::vector<std::string> ranks;
   for (const std::string& row : data_rows(page_of(damaged)))
-    ranks.push_back(row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1));
+    ranks.push_back(
+        row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1));
   // Record 2 first (position 0), record 1 at position 2; records 3 and 4 after all four.
   EXPECT_EQ(ranks, (std::vector<std::string>{"2", "0", "7", "8"}));
 }
