@@ -302,14 +302,98 @@
     return area(b) - area(a) || a - b;
   });
   let drawn = [];  // the boxes shown, larger first
-  const paths = new Map();  // colour -> the path of its boxes in degrees
   const makePaths = () => {
     drawn = drawOrder.filter((i) => pass[i]);
-    paths.clear();
-    for (const i of drawn) {
+  };
+  const boxesIn = (v) => drawn.filter((i) => north(i) >= v.south && south(i) <= v.north &&
+    parts(i).some(([w, e]) => e >= v.west && w <= v.east));
+
+  // Few boxes in view are filled and outlined one by one. Many would cost a frame its time in
+  // overdraw, so each colour's boxes are counted per pixel instead (corners into a difference
+  // grid, then running sums) and filled as the stacked translucent fills would be, unoutlined.
+  const kOutlinedBoxes = 2500;
+  const kFillAlpha = 0x22 / 255;
+  const rgb = (hex) => [1, 3, 5].map((k) => parseInt(hex.slice(k, k + 2), 16));
+  let layer = null, counts = null;
+  const drawCounted = (boxes, dpr) => {
+    const w = Math.max(1, Math.ceil(width)), h = Math.max(1, Math.ceil(height));
+    if (!layer || layer.width !== w || layer.height !== h) {
+      layer = new OffscreenCanvas(w, h);
+      counts = new Int32Array((w + 1) * (h + 1));
+    }
+    const image = new ImageData(w, h);
+    const px = image.data;
+    const cover = new Float32Array(w * h * 4);  // premultiplied colour and alpha
+    const byColour = new Map();
+    for (const i of boxes) {
+      const c = colourOf(maps[i][kRes]);
+      if (!byColour.has(c)) byColour.set(c, []);
+      byColour.get(c).push(i);
+    }
+    const clampX = (x) => Math.min(w, Math.max(0, x)), clampY = (y) => Math.min(h, Math.max(0, y));
+    for (const [colour, list] of byColour) {
+      counts.fill(0);
+      for (const i of list) {
+        const y0 = clampY(Math.floor(toY(north(i)))), y1 = clampY(Math.max(Math.ceil(toY(south(i))), y0 + 1));
+        for (const [pw, pe] of parts(i)) {
+          const x0 = clampX(Math.floor(toX(pw))), x1 = clampX(Math.max(Math.ceil(toX(pe)), x0 + 1));
+          if (x0 >= x1 || y0 >= y1) continue;
+          counts[y0 * (w + 1) + x0]++;
+          counts[y0 * (w + 1) + x1]--;
+          counts[y1 * (w + 1) + x0]--;
+          counts[y1 * (w + 1) + x1]++;
+        }
+      }
+      const [r, g, b] = rgb(colour);
+      const alphaOf = [0];
+      for (let y = 0; y < h; ++y) {
+        let run = 0;
+        for (let x = 0; x < w; ++x) {
+          run += counts[y * (w + 1) + x];
+          if (y > 0) counts[y * (w + 1) + x] = run + counts[(y - 1) * (w + 1) + x];
+          else counts[x] = run;
+          const n = counts[y * (w + 1) + x];
+          if (n <= 0) continue;
+          while (alphaOf.length <= n) alphaOf.push(1 - (1 - kFillAlpha) ** alphaOf.length);
+          const a = alphaOf[n], k = (y * w + x) * 4, keep = 1 - a;
+          cover[k] = r * a + cover[k] * keep;
+          cover[k + 1] = g * a + cover[k + 1] * keep;
+          cover[k + 2] = b * a + cover[k + 2] * keep;
+          cover[k + 3] = a + cover[k + 3] * keep;
+        }
+      }
+    }
+    for (let k = 0; k < px.length; k += 4) {
+      const a = cover[k + 3];
+      if (a === 0) continue;
+      px[k] = cover[k] / a;
+      px[k + 1] = cover[k + 1] / a;
+      px[k + 2] = cover[k + 2] / a;
+      px[k + 3] = a * 255;
+    }
+    layer.getContext("2d").putImageData(image, 0, 0);
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    ctx.drawImage(layer, 0, 0);
+  };
+  const drawBoxes = (dpr, s, v) => {
+    const boxes = boxesIn(v);
+    if (boxes.length > kOutlinedBoxes) {
+      drawCounted(boxes, dpr);
+      return;
+    }
+    const paths = new Map();  // colour -> the path of its boxes, in pixels
+    for (const i of boxes) {
       const colour = colourOf(maps[i][kRes]);
       if (!paths.has(colour)) paths.set(colour, new Path2D());
-      for (const [w, e] of parts(i)) paths.get(colour).rect(w, -north(i), e - w, north(i) - south(i));
+      for (const [w, e] of parts(i)) paths.get(colour).rect(toX(w), toY(north(i)), (e - w) * s, (north(i) - south(i)) * s);
+    }
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    ctx.lineWidth = 1;
+    for (const [colour, path] of paths) {
+      ctx.fillStyle = colour + "22";
+      ctx.fill(path);
+      ctx.strokeStyle = colour;
+      ctx.stroke(path);
     }
   };
 
@@ -355,15 +439,9 @@
     ctx.lineWidth = 0.8 / s;
     ctx.stroke(land);
     ctx.restore();
-    ctx.lineWidth = 1 / s;
-    for (const [colour, path] of paths) {
-      ctx.fillStyle = colour + "22";
-      ctx.fill(path);
-      ctx.strokeStyle = colour;
-      ctx.stroke(path);
-    }
-    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     const v = viewBounds();
+    drawBoxes(dpr, s, v);
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     // The graticule: the finest step whose lines stay apart.
     const step = gridSteps.filter((g) => g * s >= 60).pop() || 90;
     ctx.beginPath();
