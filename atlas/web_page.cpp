@@ -433,9 +433,9 @@ constexpr const char* kMapTools =
     "+ and \u2212 to zoom; the arrow keys step from map to map; a click or Enter lists the maps "
     "that cover that spot.</p>\n"
     "<p id=\"focus-note\" class=\"scripted\" aria-live=\"polite\"></p>\n"
-    "<div id=\"covered\" class=\"scripted\" hidden><p id=\"covered-text\" aria-live=\"polite\">"
-    "</p><ul id=\"covered-list\"></ul><button type=\"button\" id=\"covered-clear\">Clear the "
-    "spot</button></div>\n"
+    "<div id=\"covered\" class=\"scripted\" aria-live=\"polite\"><p id=\"covered-text\"></p>"
+    "<ul id=\"covered-list\"></ul></div><button type=\"button\" id=\"covered-clear\" "
+    "class=\"scripted\" hidden>Clear the spot</button>\n"
     "<ul id=\"legend\" class=\"scripted\"></ul>\n";
 
 }  // namespace

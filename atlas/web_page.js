@@ -699,8 +699,14 @@
     update({});
   };
   const showCovered = () => {
-    covered.hidden = state.spot === null;
-    if (state.spot === null) return;
+    // The list is read out as it changes; it stays in the page, empty, when there is no spot.
+    covered.classList.toggle("spot", state.spot !== null);
+    $("covered-clear").hidden = state.spot === null;
+    if (state.spot === null) {
+      $("covered-text").textContent = "";
+      $("covered-list").replaceChildren();
+      return;
+    }
     const here = stored.filter((i) => covers(i, state.spot.lon, state.spot.lat));
     const place = `${degrees(Math.round(state.spot.lat * 100) / 100, "N", "S")} ` +
       `${degrees(Math.round(state.spot.lon * 100) / 100, "E", "W")}`;

@@ -380,8 +380,8 @@ class SamplePage(ScriptedPage):
         self.assertGreater(lon2, lon, "a drag to the west shows more of the east")
         self.assertGreater(lat2, lat)
         self.assertEqual(zoom2, zoom)
-        self.assertTrue(self.driver.find_element(By.ID, "covered").get_attribute("hidden"),
-                        "a drag is no click")
+        self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "",
+                         "a drag is no click")
         self.driver.find_element(By.ID, "zoom-out").click()
         self.assertAlmostEqual(self.view()[2], zoom / 2, places=2)
         self.js("arguments[0].focus();", canvas)
@@ -431,13 +431,16 @@ class SamplePage(ScriptedPage):
                 self.click_map(lon, lat)
                 expected = self.sample.covering(*self.spot())
                 self.assertEqual(sorted(self.shown_records()), expected)
-                items = self.driver.find_elements(By.CSS_SELECTOR, "#covered-list li")
+                # The list is inside the live region, so that it is read out.
+                items = self.driver.find_elements(
+                    By.CSS_SELECTOR, "[aria-live=polite] #covered-list li")
                 self.assertEqual(len(items), min(len(expected), 50) + (len(expected) > 50))
                 self.assertIn(f"{len(expected)} map", self.driver.find_element(
                     By.ID, "covered-text").text)
         self.driver.find_element(By.ID, "covered-clear").click()
         self.assertEqual(len(self.shown_records()), 170)
-        self.assertFalse(self.driver.find_element(By.ID, "covered").is_displayed())
+        self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "")
+        self.assertFalse(self.driver.find_element(By.ID, "covered-clear").is_displayed())
 
     def test_the_map_is_one_tab_stop_whose_arrows_step_between_boxes(self):
         canvas = self.driver.find_element(By.ID, "chart")
