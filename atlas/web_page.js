@@ -295,7 +295,9 @@
   }
   const colourOf = (res) => data.colours[res] || data.colours[""];
   // A box's parts in degrees: two across the antimeridian.
-  const parts = (i) => (west(i) <= east(i) ? [[west(i), east(i)]] : [[west(i), 180], [-180, east(i)]]);
+  const partsOf = new Array(total).fill(null);
+  const parts = (i) => (partsOf[i] ??= west(i) <= east(i) ? [[west(i), east(i)]]
+    : [[west(i), 180], [-180, east(i)]]);
   // Boxes larger first, so that a small one is never under a large one.
   const drawOrder = stored.filter((i) => maps[i][kKind] === kBox).sort((a, b) => {
     const area = (i) => parts(i).reduce((s, [w, e]) => s + (e - w), 0) * (north(i) - south(i));
@@ -316,7 +318,10 @@
   const rgb = (hex) => [1, 3, 5].map((k) => parseInt(hex.slice(k, k + 2), 16));
   let layer = null, counts = null;
   const drawCounted = (boxes, dpr) => {
-    const w = Math.max(1, Math.ceil(width)), h = Math.max(1, Math.ceil(height));
+    // Counted in cells of two pixels on a large canvas: a quarter of the work, and no edge
+    // among so many boxes to be seen sharp.
+    const cell = width * height > 100000 ? 2 : 1;
+    const w = Math.max(1, Math.ceil(width / cell)), h = Math.max(1, Math.ceil(height / cell));
     if (!layer || layer.width !== w || layer.height !== h) {
       layer = new OffscreenCanvas(w, h);
       counts = new Int32Array((w + 1) * (h + 1));
@@ -334,9 +339,11 @@
     for (const [colour, list] of byColour) {
       counts.fill(0);
       for (const i of list) {
-        const y0 = clampY(Math.floor(toY(north(i)))), y1 = clampY(Math.max(Math.ceil(toY(south(i))), y0 + 1));
+        const y0 = clampY(Math.floor(toY(north(i)) / cell));
+        const y1 = clampY(Math.max(Math.ceil(toY(south(i)) / cell), y0 + 1));
         for (const [pw, pe] of parts(i)) {
-          const x0 = clampX(Math.floor(toX(pw))), x1 = clampX(Math.max(Math.ceil(toX(pe)), x0 + 1));
+          const x0 = clampX(Math.floor(toX(pw) / cell));
+          const x1 = clampX(Math.max(Math.ceil(toX(pe) / cell), x0 + 1));
           if (x0 >= x1 || y0 >= y1) continue;
           counts[y0 * (w + 1) + x0]++;
           counts[y0 * (w + 1) + x1]--;
@@ -373,7 +380,7 @@
     }
     layer.getContext("2d").putImageData(image, 0, 0);
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
-    ctx.drawImage(layer, 0, 0);
+    ctx.drawImage(layer, 0, 0, w * cell, h * cell);
   };
   const drawBoxes = (dpr, s, v) => {
     const boxes = boxesIn(v);
@@ -458,9 +465,21 @@
     ctx.stroke();
     // Map numbers where they fit inside their box, none over another.
     textStyle(12, "center");
-    const taken = [];
+    // Labels drawn, by cells of 64 pixels, so that a new one is held against its neighbours only.
+    const taken = new Map();
+    const cellOf = (x, y) => Math.floor(x / 64) + 1000 * Math.floor(y / 64);
+    const clash = (box) => {
+      for (let cx = Math.floor(box[0] / 64); cx <= Math.floor(box[2] / 64); ++cx) {
+        for (let cy = Math.floor(box[1] / 64); cy <= Math.floor(box[3] / 64); ++cy) {
+          for (const t of taken.get(cx + 1000 * cy) || []) {
+            if (t[0] < box[2] && box[0] < t[2] && t[1] < box[3] && box[1] < t[3]) return true;
+          }
+        }
+      }
+      return false;
+    };
     let labels = 0;
-    for (let k = drawn.length - 1; k >= 0 && labels < 400; --k) {
+    for (let k = drawn.length - 1; k >= 0 && labels < 200; --k) {
       const i = drawn[k];
       if (north(i) < v.south || south(i) > v.north) continue;
       for (const [w, e] of parts(i)) {
@@ -472,8 +491,12 @@
         if (right - left < tw || bottom - top < 18) continue;
         const x = (left + right) / 2, y = (top + bottom) / 2;
         const box = [x - tw / 2, y - 9, x + tw / 2, y + 9];
-        if (taken.some((t) => t[0] < box[2] && box[0] < t[2] && t[1] < box[3] && box[1] < t[3])) continue;
-        taken.push(box);
+        if (clash(box)) continue;
+        for (const key of new Set([cellOf(box[0], box[1]), cellOf(box[2], box[1]),
+          cellOf(box[0], box[3]), cellOf(box[2], box[3])])) {
+          if (!taken.has(key)) taken.set(key, []);
+          taken.get(key).push(box);
+        }
         haloText(text, x, y);
         ++labels;
         break;
@@ -595,7 +618,11 @@
     return [e.clientX - r.left, e.clientY - r.top];
   };
   canvas.addEventListener("pointerdown", (e) => {
-    canvas.setPointerCapture(e.pointerId);
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch {
+      // a pointer that is no longer down is not followed outside the map
+    }
     pointers.set(e.pointerId, local(e));
     dragged = 0;
     if (pointers.size === 2) {

@@ -187,12 +187,14 @@ class WithBrowser(unittest.TestCase):
         ActionChains(self.driver).move_to_element_with_offset(canvas, round(dx), round(dy)) \
             .click().perform()
 
-    def tab_order(self, count):
-        """What Tab reaches from the top of the page: ids, header labels, 'row N'."""
+    def tab_order(self, count, each=lambda: None):
+        """What Tab reaches from the top of the page: ids, header labels, 'row N'; `each` runs
+        at every stop."""
         self.js("document.activeElement.blur(); scrollTo(0, 0);")
         seen = []
         for _ in range(count):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            each()
             seen.append(self.js("""const e = document.activeElement;
                 if (e.closest('tbody tr')) return 'row ' + e.getAttribute('aria-rowindex');
                 return e.id || e.textContent;"""))
@@ -591,6 +593,21 @@ class SamplePage(ScriptedPage):
 
     def test_axe_finds_no_violation(self):
         self.assertEqual(self.axe(), [])
+
+    def test_the_focus_ring_is_at_least_two_pixels(self):
+        checked = []
+
+        def ring():
+            checked.append(1)
+            width = self.js("const e = document.activeElement, s = getComputedStyle(e);"
+                            "if (e === document.body) return 2;"
+                            "return s.outlineStyle === 'none' ? 0 : parseFloat(s.outlineWidth);")
+            self.assertGreaterEqual(width, 2, self.js("return document.activeElement.outerHTML"
+                                                      ".slice(0, 80);"))
+        self.open(self.sample)
+        order = self.tab_order(25, ring)
+        self.assertIn("chart", order)
+        self.assertTrue(any(o.startswith("row ") for o in order))
 
     def test_every_built_row_is_whole_in_the_accessibility_tree(self):
         tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
