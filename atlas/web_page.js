@@ -898,8 +898,12 @@
     northSouthKm: (m) => String(m[kKm]), centreLat: (m) => numberText(m[kCentreLat]),
     centreLon: (m) => numberText(m[kCentreLon]),
   };
-  for (const name of data.properties) {
-    if (!(name in property)) throw new Error(`the page cannot write the property ${name}`);
+  // A property the export has and this script does not know would make another file than the
+  // export's: the download is refused rather than made without it.
+  const unknown = data.properties.filter((name) => !(name in property));
+  if (unknown.length) {
+    console.error(`The page cannot write the GeoJSON properties ${unknown.join(", ")}.`);
+    $("get-geojson").disabled = true;
   }
   const geojson = () => {
     const features = shown.filter((i) => maps[i][kKind] !== 0).map((i) => {

@@ -427,6 +427,26 @@ class SamplePage(ScriptedPage):
         self.assertNotEqual(expected(), east)
         self.assertEqual(sorted(self.shown_records()), expected())
 
+    def test_two_fingers_pinch_the_map(self):
+        canvas = self.driver.find_element(By.ID, "chart")
+        left, top, width, height = self.js("const r = arguments[0].getBoundingClientRect();"
+                                           "return [r.left, r.top, r.width, r.height];", canvas)
+        x, y = left + width / 2, top + height / 2
+
+        def touch(kind, spread):
+            points = [] if kind == "touchEnd" else [
+                {"x": x - spread, "y": y, "id": 1}, {"x": x + spread, "y": y, "id": 2}]
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                        {"type": kind, "touchPoints": points})
+        touch("touchStart", 20)
+        for spread in (40, 60, 80):
+            touch("touchMove", spread)
+        touch("touchEnd", 0)
+        lon, lat, zoom = self.view()
+        self.assertGreater(zoom, 3, "fingers four times as far apart")
+        self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "",
+                         "a pinch is no click")
+
     def test_a_click_lists_every_map_covering_the_spot_and_filters_the_table(self):
         for lon, lat in [(10, 50), (179.5, -15), (-150, -80)]:
             with self.subTest(f"{lon},{lat}"):
