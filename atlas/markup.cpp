@@ -148,6 +148,17 @@ std::string json_string(std::string_view utf8) {
 }
 
 void append_xml_text(std::string& out, std::string_view utf8) { append_xml(out, utf8, false); }
+
+std::string drawable_text(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t cp = next_char(utf8, i);
+    append_utf8(out, xml_char(cp) ? cp : kReplacement);
+  }
+  return out;
+}
 void append_xml_attribute(std::string& out, std::string_view utf8) { append_xml(out, utf8, true); }
 
 std::string xml_text(std::string_view utf8) {

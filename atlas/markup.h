@@ -54,4 +54,8 @@ std::string xml_attribute(std::string_view utf8);
 void append_xml_text(std::string& out, std::string_view utf8);
 void append_xml_attribute(std::string& out, std::string_view utf8);
 
+// Text as a picture can draw it: what XML cannot hold (control characters, invalid UTF-8) is
+// U+FFFD, as in the markup, so that a file name in no valid UTF-8 still makes a title.
+std::string drawable_text(std::string_view utf8);
+
 }  // namespace ktx

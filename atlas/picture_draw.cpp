@@ -1,16 +1,18 @@
-// Drawing a picture layout with cairo onto its PNG, SVG or PDF surface, written to memory.
+// Drawing a picture layout with cairo onto its PNG or PDF surface; the SVG is our own markup.
 #include "atlas/picture_draw.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+
+#include "atlas/picture_svg.h"
 
 namespace ktx {
 
@@ -55,7 +57,8 @@ void box(cairo_t* cr, const Rect& r, const Colour& fill, const Colour& stroke, d
   cairo_stroke(cr);
 }
 
-void text(cairo_t* cr, const Text& t) {
+// A halo of some width is stroked round the glyphs before they are filled.
+void text(cairo_t* cr, const Text& t, double halo_width = 0, const Colour& halo = {}) {
   if (t.utf8.empty()) return;
   cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
                          t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -66,6 +69,16 @@ void text(cairo_t* cr, const Text& t) {
   if (t.anchor == Anchor::kMiddle) x -= ext.x_advance / 2;
   if (t.anchor == Anchor::kEnd) x -= ext.x_advance;
   cairo_move_to(cr, x, t.at.y);
+  if (halo_width > 0) {
+    cairo_text_path(cr, t.utf8.c_str());
+    set_colour(cr, halo);
+    cairo_set_line_width(cr, 2 * halo_width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, t.colour);
+    cairo_fill(cr);
+    return;
+  }
   set_colour(cr, t.colour);
   cairo_show_text(cr, t.utf8.c_str());
 }
@@ -100,7 +113,7 @@ void draw(cairo_t* cr, const PictureLayout& p) {
 
   for (const BoxShape& b : p.boxes) box(cr, b.rect, b.fill, b.stroke, p.stroke_width);
   for (const BoxShape& b : p.boxes)
-    if (b.label) text(cr, *b.label);
+    if (b.label) text(cr, *b.label, p.label_halo_width, p.label_halo);
 
   cairo_rectangle(cr, p.map_area.x, p.map_area.y, p.map_area.width, p.map_area.height);
   set_colour(cr, p.frame_colour);
@@ -148,7 +161,9 @@ struct FontCachesReleased {
   }
 };
 
-void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink) {
+void draw_picture(const PictureLayout& layout, const IndexListing& listing, PictureFormat format,
+                  const TextSink& sink, Paper paper) {
+  if (format == PictureFormat::kSvg) return write_picture_svg(layout, listing, sink);
   const FontCachesReleased released;  // after the surface below is gone
   SinkCall call{&sink, nullptr};
   const auto check = [&call](cairo_status_t status) {
@@ -158,20 +173,23 @@ void draw_picture(const PictureLayout& layout, PictureFormat format, const TextS
   };
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface;
   const int w = static_cast<int>(layout.width), h = static_cast<int>(layout.height);
-  switch (format) {
-    case PictureFormat::kPng:
-      surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
-      break;
-    case PictureFormat::kSvg:
-      surface.reset(cairo_svg_surface_create_for_stream(to_sink, &call, w, h));
-      break;
-    case PictureFormat::kPdf:
-      surface.reset(cairo_pdf_surface_create_for_stream(to_sink, &call, w, h));
-      break;
-  }
+  // Landscape: the paper's long side across.
+  const PaperSize upright = paper_size(paper);
+  const double page_w = upright.height_pt, page_h = upright.width_pt;
+  if (format == PictureFormat::kPng)
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+  else
+    surface.reset(cairo_pdf_surface_create_for_stream(to_sink, &call, page_w, page_h));
   check(cairo_surface_status(surface.get()));
   {
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
+    if (format == PictureFormat::kPdf) {
+      const double scale = std::min((page_w - 2 * kPdfMargin) / layout.width,
+                                    (page_h - 2 * kPdfMargin) / layout.height);
+      cairo_translate(cr.get(), (page_w - layout.width * scale) / 2,
+                      (page_h - layout.height * scale) / 2);
+      cairo_scale(cr.get(), scale, scale);
+    }
     draw(cr.get(), layout);
     check(cairo_status(cr.get()));
   }
@@ -181,9 +199,11 @@ void draw_picture(const PictureLayout& layout, PictureFormat format, const TextS
   check(cairo_surface_status(surface.get()));
 }
 
-std::string draw_picture(const PictureLayout& layout, PictureFormat format) {
+std::string draw_picture(const PictureLayout& layout, const IndexListing& listing,
+                         PictureFormat format, Paper paper) {
   std::string bytes;
-  draw_picture(layout, format, [&bytes](std::string_view piece) { bytes += piece; });
+  draw_picture(
+      layout, listing, format, [&bytes](std::string_view piece) { bytes += piece; }, paper);
   return bytes;
 }
 

@@ -1,4 +1,5 @@
-// The coverage picture drawn with cairo, as the bytes of a PNG, SVG or PDF file.
+// The coverage picture as the bytes of a PNG or PDF file drawn with cairo, or of an SVG file of
+// our own markup.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
+#include "platform/paper.h"
 
 namespace ktx {
 
@@ -15,8 +17,15 @@ enum class PictureFormat { kPng, kSvg, kPdf };
 // From a file name's extension (".png", ".svg", ".pdf", any case); none for any other.
 std::optional<PictureFormat> picture_format_for(std::string_view file_name);
 
-// The file's bytes go to `sink` as cairo makes them; throws std::runtime_error when cairo fails.
-void draw_picture(const PictureLayout& layout, PictureFormat format, const TextSink& sink);
-std::string draw_picture(const PictureLayout& layout, PictureFormat format);
+// A PDF is one page of `paper` in landscape, the picture scaled to fit within its margins and
+// centred; a PNG or SVG is the layout's size in pixels.
+constexpr double kPdfMargin = 36;  // points
+
+// The file's bytes go to `sink` as they are made; throws std::runtime_error when cairo fails.
+// `listing` is the one laid out, whose maps' titles the SVG names.
+void draw_picture(const PictureLayout& layout, const IndexListing& listing, PictureFormat format,
+                  const TextSink& sink, Paper paper = Paper::kLetter);
+std::string draw_picture(const PictureLayout& layout, const IndexListing& listing,
+                         PictureFormat format, Paper paper = Paper::kLetter);
 
 }  // namespace ktx

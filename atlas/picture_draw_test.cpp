@@ -1,4 +1,5 @@
-// Tests of the drawn picture by its pixels, and of the formats chosen by extension.
+// Tests of the drawn picture by its pixels (the labels' contrast, a small region's grid), of the
+// SVG and PDF files, and of the formats chosen by extension.
 #include "atlas/picture_draw.h"
 
 #include <cairo.h>
@@ -78,8 +79,9 @@ Point at(const PictureLayout& p, double lon, double lat) {
 TEST(DrawPicture, ALoneBoxShowsItsFillOverTheOcean) {
   PictureOptions o;
   o.width = 720;
-  const PictureLayout p = picture_layout(one_box_in_the_south_pacific(), o);
-  const DrawnPicture png(draw_picture(p, PictureFormat::kPng));
+  const IndexListing l = one_box_in_the_south_pacific();
+  const PictureLayout p = picture_layout(l, o);
+  const DrawnPicture png(draw_picture(p, l, PictureFormat::kPng));
   ASSERT_TRUE(png.ok());
   EXPECT_EQ(png.width(), 720);
   EXPECT_EQ(png.height(), static_cast<int>(p.height));
@@ -99,14 +101,124 @@ TEST(DrawPicture, ALoneBoxShowsItsFillOverTheOcean) {
   expect_near(png.at(sahara.x, sahara.y), {p.land_fill.r, p.land_fill.g, p.land_fill.b}, "land");
 }
 
-TEST(DrawPicture, SvgAndPdfHaveTheSameProportions) {
-  const PictureLayout p = picture_layout(one_box_in_the_south_pacific(), {});
-  const std::string svg = draw_picture(p, PictureFormat::kSvg);
+TEST(DrawPicture, TheSvgIsOursWithTextAsTextAndATitlePerMap) {
+  IndexListing l = one_box_in_the_south_pacific();
+  l.maps[0].entry.title = "Tasman <Sea> & co";
+  PictureOptions o;
+  o.index_name = "maps.bin";
+  const PictureLayout p = picture_layout(l, o);
+  const std::string svg = draw_picture(p, l, PictureFormat::kSvg);
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 40);
-  EXPECT_NE(svg.find("width=\"1600pt\""), std::string::npos);
-  EXPECT_NE(svg.find("height=\"" + std::to_string(static_cast<int>(p.height)) + "pt\""),
-            std::string::npos);
-  EXPECT_TRUE(draw_picture(p, PictureFormat::kPdf).starts_with("%PDF-"));
+  EXPECT_NE(
+      svg.find("width=\"1600\" height=\"" + std::to_string(static_cast<int>(p.height)) + "\""),
+      std::string::npos);
+  EXPECT_NE(svg.find("<title>7 Tasman &lt;Sea&gt; &amp; co</title><rect"), std::string::npos);
+  EXPECT_NE(svg.find(">maps.bin \u2014 VGA \u2014 1 map</text>"), std::string::npos);
+  EXPECT_NE(svg.find("paint-order=\"stroke\">\n<text"), std::string::npos);  // the labels' halo
+  EXPECT_NE(svg.find("font-weight=\"bold\">7</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Resolution H: 1 map</text>"), std::string::npos);
+}
+
+// The page's size in points from a PDF's MediaBox.
+std::string media_box(const std::string& pdf) {
+  const std::size_t at = pdf.find("/MediaBox [");
+  return at == std::string::npos ? "" : pdf.substr(at + 11, pdf.find(']', at) - at - 11);
+}
+
+TEST(DrawPicture, ThePdfIsALandscapePageOfThePaper) {
+  const IndexListing l = one_box_in_the_south_pacific();
+  const PictureLayout p = picture_layout(l, {});
+  const std::string a4 = draw_picture(p, l, PictureFormat::kPdf, Paper::kA4);
+  EXPECT_TRUE(a4.starts_with("%PDF-"));
+  EXPECT_EQ(media_box(a4), " 0 0 841.9 595.3 ");
+  EXPECT_EQ(media_box(draw_picture(p, l, PictureFormat::kPdf, Paper::kLetter)), " 0 0 792 612 ");
+}
+
+// Luminance-based contrast of two pixels, as WCAG measures colours.
+double contrast(Pixel a, Pixel b) {
+  const auto colour = [](Pixel p) {
+    return Colour{static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                  static_cast<std::uint8_t>(p.b), 1};
+  };
+  return contrast_ratio(colour(a), colour(b));
+}
+
+double brightness(Pixel p) { return 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b; }
+
+TEST(DrawPicture, LabelsOverStackedFillsKeepTheirContrast) {
+  // Thirty boxes of one resolution over one another, the largest labelled: without a halo its
+  // label would stand on the fills' dark blend.
+  for (const ResolutionColour& c : resolution_colours()) {
+    IndexListing l;
+    l.display_class = "VGA";
+    for (int i = 0; i < 30; ++i) {
+      MapEntry e;
+      e.map_number = static_cast<std::uint16_t>(4000 + i);
+      e.extent[0] = static_cast<float>(20 + i * 0.2);
+      e.extent[1] = static_cast<float>(-20 - i * 0.2);
+      e.extent[2] = static_cast<float>(-20 - i * 0.2);
+      e.extent[3] = static_cast<float>(20 + i * 0.2);
+      e.resolution = c.letter;
+      l.maps.push_back(map_feature(e, static_cast<std::uint32_t>(i + 1)));
+    }
+    l.map_count = 30;
+    PictureOptions o;
+    o.width = 800;
+    const PictureLayout p = picture_layout(l, o);
+    const Text* label = nullptr;
+    for (const BoxShape& b : p.boxes)
+      if (b.label) label = &*b.label;
+    ASSERT_NE(label, nullptr) << c.letter;
+    const DrawnPicture png(draw_picture(p, l, PictureFormat::kPng));
+    ASSERT_TRUE(png.ok());
+    // Over the label's ink and halo: its darkest pixel is the text, its lightest the halo.
+    Pixel ink{255, 255, 255}, halo{0, 0, 0};
+    const double half = label->utf8.size() * label->size * 0.35;
+    for (double y = label->at.y - label->size; y <= label->at.y + 2; ++y)
+      for (double x = label->at.x - half; x <= label->at.x + half; ++x) {
+        const Pixel px = png.at(x, y);
+        if (brightness(px) < brightness(ink)) ink = px;
+        if (brightness(px) > brightness(halo)) halo = px;
+      }
+    EXPECT_GE(contrast(ink, halo), 4.5) << c.letter;
+    // Beside the label, the fills alone: the contrast there is what the halo mends.
+    const Pixel fills = png.at(label->at.x, label->at.y + 2 * label->size);
+    EXPECT_LT(contrast(halo, fills), contrast(ink, halo)) << c.letter;
+    expect_near(halo, {p.label_halo.r, p.label_halo.g, p.label_halo.b}, "the halo");
+  }
+}
+
+TEST(DrawPicture, ASmallRegionHasItsOwnGraticule) {
+  // A degree of open Pacific: the grid lines are all that crosses the ocean.
+  PictureOptions o;
+  o.width = 600;
+  o.region = {-140, -30, -139, -29};
+  IndexListing none;
+  none.display_class = "VGA";
+  const PictureLayout p = picture_layout(none, o);
+  const DrawnPicture png(draw_picture(p, none, PictureFormat::kPng));
+  ASSERT_TRUE(png.ok());
+  const auto crossings = [&](bool across) {
+    int count = 0;
+    bool in_line = false;
+    const Rect& a = p.map_area;
+    const double length = across ? a.width : a.height;
+    for (double t = 3; t < length - 3; ++t) {
+      // Along rows and columns between the lines of a tenth of a degree.
+      const Pixel px =
+          across ? png.at(a.x + t, a.y + a.height * 0.27) : png.at(a.x + a.width * 0.33, a.y + t);
+      const bool line = std::abs(px.r - p.ocean.r) + std::abs(px.b - p.ocean.b) > 6;
+      if (line && !in_line) ++count;
+      in_line = line;
+    }
+    return count;
+  };
+  EXPECT_GE(crossings(true), 4);
+  EXPECT_LE(crossings(true), 12);
+  EXPECT_GE(crossings(false), 4);
+  EXPECT_LE(crossings(false), 12);
+  ASSERT_FALSE(p.graticule_labels.empty());
+  EXPECT_EQ(p.graticule_labels.front().utf8, "139.9\u00B0W");
 }
 
 TEST(PictureFormatFor, ComesFromTheExtension) {

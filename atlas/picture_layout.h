@@ -1,16 +1,18 @@
 // The coverage picture as a pure layout: what is drawn where, in which colour, in pixels with y
-// downwards. ktxidx draws it with cairo; a web page can write the same shapes as SVG markup.
+// downwards. ktxidx draws it with cairo or writes it as SVG markup, as the web page does.
 //
 // Draw in this order: `background` over the whole picture; `ocean` over `map_area`; the `land`
 // rings (clipped to `map_area`); the `graticule` lines; the `boxes` in their order (largest
 // first, each already within `map_area`), then their labels; the `frame` outline of
 // `map_area`; and the texts: `graticule_labels`, `title`, the `legend` swatches and texts,
-// `whole_world` and `unusable` (each skipped when its text is empty).
+// `whole_world` and `unusable` (each skipped when its text is empty). A box's label is first
+// outlined in `label_halo`, `label_halo_width` out from its glyphs, then filled.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "atlas/listing.h"
@@ -52,7 +54,7 @@ struct BoxShape {
   Colour stroke;             // opaque, `stroke_width` wide
   std::uint32_t record = 0;  // counted from 1
   std::uint16_t map_number = 0;
-  std::optional<Text> label;  // the map number, where it fits inside
+  std::optional<Text> label;  // the map number, where it fits inside and clear of other labels
 };
 
 struct LegendEntry {
@@ -71,20 +73,25 @@ struct PictureLayout {
   Colour graticule_colour;
   double graticule_width = 1;
   std::vector<Line> graticule;
-  std::vector<Text> graticule_labels;  // "30°N", "60°W", "0°"
+  std::vector<Text> graticule_labels;  // "30°N", "60°W", "0°", "10.5°E"
   double stroke_width = 1;             // of boxes and swatches
   std::vector<BoxShape> boxes;
+  Colour label_halo;
+  double label_halo_width = 0;
   Colour frame_colour;
   Text title;  // "KTXMAPDB.BIN - VGA - 170 maps"
-  std::vector<LegendEntry> legend;
+  std::vector<LegendEntry> legend;  // the maps drawn in the region, by resolution
   Text whole_world;  // "12 maps cover the whole world", empty when none does
   Text unusable;     // "3 maps have no usable extent", empty when all can be drawn
 };
 
-// The part of the world shown, in degrees, west < east and south < north.
+// The part of the world shown, in degrees, south < north; west > east crosses the antimeridian
+// (170,-50,-170,-30 is the 20 degrees around 180).
 struct Region {
   double west = -180, south = -90, east = 180, north = 90;
 };
+// Degrees from west to east, the way round that the region goes.
+double region_width(const Region& r);
 
 struct PictureOptions {
   int width = 1600;  // pixels of the whole picture
@@ -108,9 +115,13 @@ constexpr float kWholeWorldWidth = 350;
 constexpr float kWholeWorldHeight = 170;
 bool covers_whole_world(const MapFeature& f);
 
-// Parses "WEST,SOUTH,EAST,NORTH"; none when it is not four numbers with west < east and
-// south < north inside -180..180 and -90..90.
+// Parses "WEST,SOUTH,EAST,NORTH"; none when it is not four numbers inside -180..180 and
+// -90..90 with south < north and some width between west and east (west > east crosses the
+// antimeridian).
 std::optional<Region> parse_region(const std::string& text);
+
+// The contrast ratio of two opaque colours as WCAG defines it, 1 to 21.
+double contrast_ratio(const Colour& a, const Colour& b);
 
 PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& options);
 

@@ -1,8 +1,10 @@
 // Tests of the picture layout: projection, drawing order, the antimeridian, what is counted
-// instead of drawn, labels that fit, and the region option.
+// instead of drawn, labels that fit and clear one another, the graticule and the region option.
 #include "atlas/picture_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ktx {
 namespace {
@@ -54,7 +56,7 @@ TEST(PictureLayout, BoxesLargestFirstInPlateCarree) {
   EXPECT_EQ(p.legend[0].text.utf8, "Resolution L: 1 map");
   EXPECT_EQ(p.legend[1].text.utf8, "Resolution M: 1 map");
   EXPECT_FALSE(p.land.empty());
-  EXPECT_EQ(p.graticule.size(), 13u + 7u);  // -180..180 and -90..90 every 30 degrees
+  EXPECT_EQ(p.graticule.size(), 11u + 5u);  // inside -180..180 and -90..90 every 30 degrees
 }
 
 TEST(PictureLayout, AntimeridianInTwoPartsWithOneLabel) {
@@ -94,24 +96,147 @@ TEST(PictureLayout, RegionZoomsAndClipsBoxesToIt) {
   EXPECT_EQ(p.width, 800);
 }
 
+// The graticule lines of one direction: x for meridians, y for parallels, with their labels.
+struct Grid {
+  int meridians = 0, parallels = 0;
+  std::vector<std::string> labels;
+};
+Grid grid_of(const PictureLayout& p) {
+  Grid g;
+  for (const Line& l : p.graticule) ++(l.from.x == l.to.x ? g.meridians : g.parallels);
+  for (const Text& t : p.graticule_labels) g.labels.push_back(t.utf8);
+  return g;
+}
+
+TEST(PictureLayout, TheGraticuleHasFourToTwelveLinesEachWayWhateverTheRegion) {
+  const struct {
+    Region region;
+    std::vector<std::string> some_labels;
+  } cases[] = {
+      {{-180, -90, 180, 90}, {"150\u00B0W", "0\u00B0", "60\u00B0N"}},
+      {{-15, 35, 35, 72}, {"10\u00B0W", "30\u00B0E", "70\u00B0N"}},
+      {{6, 45.5, 7.5, 46.5}, {"6.2\u00B0E", "7.4\u00B0E", "45.6\u00B0N", "46\u00B0N"}},
+      {{150, -40, -150, 0}, {"175\u00B0E", "180\u00B0", "155\u00B0W", "35\u00B0S"}},
+      {{-0.05, 51.45, 0.05, 51.5}, {"0.04\u00B0W", "0\u00B0", "51.49\u00B0N"}},
+      {{-100, 10, 100, 12}, {"80\u00B0W", "11.4\u00B0N"}},                 // long and flat
+      {{-60, -89, -58, 89}, {"75\u00B0S", "59.2\u00B0W"}},                 // tall and narrow
+      {{-0.01, 51.477, 0.01, 51.487}, {"0.006\u00B0W", "51.482\u00B0N"}},  // labels of 3 decimals
+  };
+  for (const auto& c : cases) {
+    PictureOptions o;
+    o.region = c.region;
+    const PictureLayout p = picture_layout(listing_of({}), o);
+    const Grid g = grid_of(p);
+    const std::string where = std::to_string(c.region.west) + "," + std::to_string(c.region.east);
+    EXPECT_GE(g.meridians, 4) << where;
+    EXPECT_LE(g.meridians, 12) << where;
+    EXPECT_GE(g.parallels, 4) << where;
+    EXPECT_LE(g.parallels, 12) << where;
+    for (const std::string& label : c.some_labels)
+      EXPECT_NE(std::find(g.labels.begin(), g.labels.end(), label), g.labels.end())
+          << where << ": no " << label << " in " << testing::PrintToString(g.labels);
+    // The parallels' labels end left of the map and start inside the picture (0.6 em a
+    // character is wider than DejaVu Sans draws them).
+    for (const Text& t : p.graticule_labels) {
+      if (t.anchor != Anchor::kEnd) continue;
+      const auto chars = std::count_if(t.utf8.begin(), t.utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      });
+      EXPECT_GE(t.at.x - 0.6 * t.size * static_cast<double>(chars), 0) << t.utf8;
+    }
+  }
+}
+
+TEST(PictureLayout, ARegionAcrossTheAntimeridianRunsOnPast180) {
+  PictureOptions o;
+  o.region = {150, -40, -150, 0};
+  const PictureLayout p =
+      picture_layout(listing_of({box(1, -10, -20, 170, -170), box(2, -25, -30, -160, -155),
+                                 box(3, -25, -30, 0, 10)}),
+                     o);
+  EXPECT_NEAR(p.map_area.width / 60, p.map_area.height / 40, 1e-9);
+  const double per_degree = p.map_area.width / 60;
+  ASSERT_EQ(p.boxes.size(), 3u);  // map 1 in its two halves, map 2; map 3 lies outside
+  EXPECT_EQ(p.boxes[0].map_number, 1);
+  EXPECT_EQ(p.boxes[1].map_number, 1);
+  // The halves meet at 180, the middle of the region.
+  EXPECT_NEAR(p.boxes[0].rect.x + p.boxes[0].rect.width, p.map_area.x + 30 * per_degree, 1e-9);
+  EXPECT_NEAR(p.boxes[1].rect.x, p.map_area.x + 30 * per_degree, 1e-9);
+  EXPECT_NEAR(p.boxes[2].rect.x, p.map_area.x + 50 * per_degree, 1e-9);  // 160 W
+  ASSERT_EQ(p.legend.size(), 1u);
+  EXPECT_EQ(p.legend[0].text.utf8, "Resolution M: 2 maps");
+  EXPECT_FALSE(p.land.empty());  // New Zealand and the islands, drawn past 180 too
+}
+
+TEST(PictureLayout, TheLegendCountsTheMapsInTheRegion) {
+  PictureOptions o;
+  o.region = {-15, 35, 35, 72};
+  const PictureLayout p =
+      picture_layout(listing_of({box(1, 50, 40, -30, 0, 'L'), box(2, 20, 10, 100, 110, 'L'),
+                                 box(3, 50, 40, 0, 10, 'H'), box(4, 90, -90, -180, 180)}),
+                     o);
+  ASSERT_EQ(p.legend.size(), 2u);
+  EXPECT_EQ(p.legend[0].text.utf8, "Resolution L: 1 map");
+  EXPECT_EQ(p.legend[1].text.utf8, "Resolution H: 1 map");
+  EXPECT_EQ(p.whole_world.utf8, "1 map covers the whole world");
+  EXPECT_EQ(p.title.utf8, " \u2014 VGA \u2014 4 maps");  // the title counts the index
+}
+
+TEST(PictureLayout, OverlappingLabelsLeaveTheBiggerBoxItsLabel) {
+  PictureOptions o;
+  o.region = {0, 0, 40, 20};
+  // 2 and 3 share a centre; 4 is beside 3, its label clear of 3's.
+  const PictureLayout p = picture_layout(
+      listing_of({box(3, 12, 8, 8, 12), box(2, 14, 6, 6, 14), box(4, 12, 8, 20, 24)}), o);
+  ASSERT_EQ(p.boxes.size(), 3u);
+  EXPECT_EQ(p.boxes[0].map_number, 2);
+  ASSERT_TRUE(p.boxes[0].label.has_value());
+  EXPECT_FALSE(p.boxes[1].label.has_value()) << "map 3's label would lie on map 2's";
+  EXPECT_TRUE(p.boxes[2].label.has_value());
+}
+
+TEST(PictureLayout, LabelsStandOutFromTheirHalo) {
+  std::vector<MapFeature> maps;
+  float west = -180;
+  for (const ResolutionColour& c : resolution_colours()) {
+    maps.push_back(
+        box(static_cast<std::uint16_t>(maps.size() + 10), 40, 0, west, west + 20, c.letter));
+    west += 30;
+  }
+  maps.push_back(box(99, -10, -50, 0, 40, 'Q'));  // a letter with no colour of its own
+  const PictureLayout p = picture_layout(listing_of(maps), {});
+  EXPECT_GT(p.label_halo_width, 0);
+  for (const BoxShape& b : p.boxes) {
+    ASSERT_TRUE(b.label.has_value()) << b.map_number;
+    EXPECT_GE(contrast_ratio(b.label->colour, p.label_halo), 4.5) << b.map_number;
+  }
+}
+
+TEST(PictureLayout, ATitleOfNoValidUtf8IsDrawnWithReplacementCharacters) {
+  PictureOptions o;
+  o.index_name = "lat\xD6.BIN";
+  EXPECT_EQ(picture_layout(listing_of({}), o).title.utf8, "lat\uFFFD.BIN \u2014 VGA \u2014 0 maps");
+}
+
+TEST(ContrastRatio, IsWcagsRatio) {
+  EXPECT_NEAR(contrast_ratio({0, 0, 0, 1}, {255, 255, 255, 1}), 21, 1e-9);
+  EXPECT_NEAR(contrast_ratio({255, 255, 255, 1}, {255, 255, 255, 1}), 1, 1e-9);
+  EXPECT_NEAR(contrast_ratio({118, 118, 118, 1}, {255, 255, 255, 1}), 4.54, 0.01);
+}
+
 TEST(ParseRegion, TakesFourNumbersInOrder) {
   const struct {
     const char* text;
     bool ok;
   } cases[] = {
-      {"-15,35,35,72", true},
-      {"-180,-90,180,90", true},
-      {"0.5,1.5,2.5,3.5", true},
-      {"1,2,3", false},
-      {"1,2,3,4,5", false},
-      {"10,0,5,20", false},
-      {"0,20,10,10", false},
-      {"-190,0,10,10", false},
-      {"0,0,10,91", false},
-      {"a,b,c,d", false},
-      {"0, 0,10,10", false},
-      {"nan,0,10,10", false},
-      {"", false},
+      {"-15,35,35,72", true},    {"-180,-90,180,90", true},
+      {"0.5,1.5,2.5,3.5", true}, {"1,2,3", false},
+      {"1,2,3,4,5", false},      {"10,0,5,20", true},  // across the antimeridian
+      {"10,0,10,20", false},     {"180,0,-180,20", false},
+      {"180,0,-170,20", true},   {"0,20,10,10", false},
+      {"-190,0,10,10", false},   {"0,0,10,91", false},
+      {"a,b,c,d", false},        {"0, 0,10,10", false},
+      {"nan,0,10,10", false},    {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_region(c.text).has_value(), c.ok) << c.text;
 }

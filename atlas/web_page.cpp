@@ -14,6 +14,7 @@
 #include "atlas/geojson.h"
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
+#include "atlas/picture_svg.h"
 #include "atlas/world_land.h"
 #include "format/field_template.h"
 #include "format/number_text.h"
@@ -40,65 +41,6 @@ void flush_piece(std::string& out, const TextSink& sink) {
   out.clear();
 }
 
-// Pixels with one decimal, which is finer than the screen shows: "12.3", "-4", "0".
-void append_pixels(std::string& out, double v) {
-  const double rounded = std::round(v * 10) / 10;
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, rounded == 0 ? 0.0 : rounded,
-                               std::chars_format::fixed, 1);
-  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-  if (text.size() > 2 && text.substr(text.size() - 2) == ".0") text.remove_suffix(2);
-  out += text;
-}
-
-void append_attr(std::string& out, const char* name, double v) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  append_pixels(out, v);
-  out += '"';
-}
-
-std::string colour_text(const Colour& c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
-  return buf;
-}
-
-std::string opacity_text(double alpha) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%.3g", alpha);
-  return buf;
-}
-
-void append_fill(std::string& out, const Colour& c) {
-  out += " fill=\"" + colour_text(c) + '"';
-  if (c.alpha < 1) out += " fill-opacity=\"" + opacity_text(c.alpha) + '"';
-}
-
-void append_rect(std::string& out, const Rect& r) {
-  out += "<rect";
-  append_attr(out, "x", r.x);
-  append_attr(out, "y", r.y);
-  append_attr(out, "width", r.width);
-  append_attr(out, "height", r.height);
-}
-
-void append_text(std::string& out, const Text& t) {
-  if (t.utf8.empty()) return;
-  out += "<text";
-  append_attr(out, "x", t.at.x);
-  append_attr(out, "y", t.at.y);
-  append_attr(out, "font-size", t.size);
-  append_fill(out, t.colour);
-  if (t.anchor == Anchor::kMiddle) out += " text-anchor=\"middle\"";
-  if (t.anchor == Anchor::kEnd) out += " text-anchor=\"end\"";
-  if (t.bold) out += " font-weight=\"bold\"";
-  out += '>';
-  append_xml_text(out, t.utf8);
-  out += "</text>";
-}
-
 // Box and label colours as classes, one per fill and outline pair (boxes) or per fill (labels),
 // so that a box names its colour once.
 struct ColourClasses {
@@ -121,13 +63,6 @@ struct ColourClasses {
   }
 };
 
-std::string tooltip(const MapFeature& f) {
-  std::string text = std::to_string(f.entry.map_number);
-  const std::string title = cp437_text(f.entry.title);
-  if (!title.empty()) text += " " + title;
-  return text;
-}
-
 void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& listing,
                   ColourClasses& classes, const TextSink& sink) {
   std::map<std::uint32_t, const MapFeature*> features;
@@ -141,7 +76,7 @@ void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& 
     out += "<g class=\"c" + std::to_string(classes.of(b.fill, b.stroke)) + "\" data-map=\"" +
            std::to_string(b.map_number) + "\"><title>";
     if (const auto it = features.find(b.record); it != features.end())
-      append_xml_text(out, tooltip(*it->second));
+      append_xml_text(out, map_tooltip(*it->second));
     out += "</title>";
     for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
       append_rect(out, p.boxes[i].rect);
@@ -175,44 +110,6 @@ void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& 
     flush_piece(out, sink);
   }
   out += "</g>";
-}
-
-void append_land(std::string& out, const PictureLayout& p) {
-  out += "<path clip-path=\"url(#area)\"";
-  append_fill(out, p.land_fill);
-  out += " stroke=\"" + colour_text(p.land_stroke) + '"';
-  append_attr(out, "stroke-width", 0.8 * p.graticule_width);
-  out += " d=\"";
-  for (const auto& ring : p.land) {
-    if (ring.empty()) continue;
-    char command = 'M';
-    for (const Point& pt : ring) {
-      out += command;
-      append_pixels(out, pt.x);
-      out += ' ';
-      append_pixels(out, pt.y);
-      command = 'L';
-    }
-    out += 'Z';
-  }
-  out += "\"/>";
-}
-
-void append_graticule(std::string& out, const PictureLayout& p) {
-  out += "<path fill=\"none\" stroke=\"" + colour_text(p.graticule_colour) + '"';
-  append_attr(out, "stroke-width", p.graticule_width);
-  out += " d=\"";
-  for (const Line& l : p.graticule) {
-    out += 'M';
-    append_pixels(out, l.from.x);
-    out += ' ';
-    append_pixels(out, l.from.y);
-    out += 'L';
-    append_pixels(out, l.to.x);
-    out += ' ';
-    append_pixels(out, l.to.y);
-  }
-  out += "\"/>";
 }
 
 std::string index_title(const IndexListing& listing, const std::string& name) {

@@ -8,9 +8,9 @@ include(GNUInstallDirs)
 set(KTX_SAMPLE_DIR_INSTALL ${CMAKE_INSTALL_DATADIR}/ktxlst/sample)
 set(KTX_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# Manual pages, installed compressed; @SAMPLEDIR@ and @DOCDIR@ in a page become the sample's and
-# the documentation's directories of the install, so a page names the paths where this install
-# put things.
+# Manual pages, installed compressed; @SAMPLEDIR@, @DOCDIR@ and @BINDIR@ in a page become the
+# sample's, the documentation's and the programs' directories of the install, so a page names the
+# paths where this install put things.
 set(KTX_MAN_PAGES ${PROJECT_SOURCE_DIR}/docs/ktxlst.1 ${PROJECT_SOURCE_DIR}/docs/ktxidx.1
     ${PROJECT_SOURCE_DIR}/docs/ktxpdf.1)
 
@@ -34,13 +34,14 @@ foreach(program ktxlst ktxidx ktxpdf)
           DESTINATION ${KTX_COMPLETIONS_DIR})
 endforeach()
 
-# FILE compressed (gzip -9n) into DESTINATION at install time, after @SAMPLEDIR@ and @DOCDIR@
-# are filled in; respects --prefix and DESTDIR.
+# FILE compressed (gzip -9n) into DESTINATION at install time, after @SAMPLEDIR@, @DOCDIR@ and
+# @BINDIR@ are filled in; respects --prefix and DESTDIR.
 function(ktx_install_gzipped file destination)
   install(CODE "set(ktx_file \"${file}\")
     set(ktx_destination \"${destination}\")
     set(ktx_sampledir \"${KTX_SAMPLE_DIR_INSTALL}\")
     set(ktx_docdir \"${CMAKE_INSTALL_DOCDIR}\")
+    set(ktx_bindir \"${CMAKE_INSTALL_BINDIR}\")
     set(ktx_work \"${CMAKE_BINARY_DIR}/gzipped\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/InstallGzipped.cmake\")")
 endfunction()

@@ -1,7 +1,7 @@
-# Run by `cmake --install`: installs ktx_file compressed into ktx_destination, with @SAMPLEDIR@ and
-# @DOCDIR@ in it replaced by the install's sample and documentation directories (prefix of this
-# install, not of the build).
-foreach(var ktx_destination ktx_sampledir ktx_docdir)
+# Run by `cmake --install`: installs ktx_file compressed into ktx_destination, with @SAMPLEDIR@,
+# @DOCDIR@ and @BINDIR@ in it replaced by the install's sample, documentation and program
+# directories (prefix of this install, not of the build).
+foreach(var ktx_destination ktx_sampledir ktx_docdir ktx_bindir)
   if(NOT IS_ABSOLUTE "${${var}}")
     set(${var} "${CMAKE_INSTALL_PREFIX}/${${var}}")
   endif()
@@ -10,6 +10,7 @@ get_filename_component(name "${ktx_file}" NAME)
 file(READ "${ktx_file}" text)
 string(REPLACE "@SAMPLEDIR@" "${ktx_sampledir}" text "${text}")
 string(REPLACE "@DOCDIR@" "${ktx_docdir}" text "${text}")
+string(REPLACE "@BINDIR@" "${ktx_bindir}" text "${text}")
 file(MAKE_DIRECTORY "${ktx_work}")
 file(WRITE "${ktx_work}/${name}" "${text}")
 # -n: no name or time stamp in the header, so the same page gives the same bytes.

@@ -100,6 +100,13 @@ std::string resolve_dos_path(std::string_view path, const DosDrives& drives, Op 
   return host;
 }
 
+std::string host_entry(const std::string& dir, const std::string& name) {
+  const std::string joined = join(dir, name);
+  if (exists(joined, false)) return joined;
+  const std::string match = case_insensitive_match(dir, name, false);
+  return match.empty() ? joined : match;
+}
+
 std::string host_path_to_open(std::string_view path, const DosDrives& drives, Op op) {
   try {
     return resolve_dos_path(path, drives, op);

@@ -39,4 +39,8 @@ std::string resolve_dos_path(std::string_view path, const DosDrives& drives, Op 
 // error as it was given.
 std::string host_path_to_open(std::string_view path, const DosDrives& drives, Op op);
 
+// The entry `name` of the host directory `dir`, found as a DOS name is: exactly, else ignoring
+// case, else as written (a file the open will not find).
+std::string host_entry(const std::string& dir, const std::string& name);
+
 }  // namespace ktx

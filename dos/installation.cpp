@@ -1,6 +1,8 @@
 // The installation search over DOS paths; a probe that fails to open is only a miss.
 #include "dos/installation.h"
 
+#include <filesystem>
+
 #include "dos/host_errors.h"
 #include "platform/host_file.h"
 
@@ -38,21 +40,29 @@ std::optional<std::string> probe_candidates(CandidateList& list, const std::stri
   return std::nullopt;
 }
 
-std::optional<std::string> find_installation(const std::string& kartolux, const std::string& path,
-                                             const std::string& index_name,
-                                             const DosDrives& drives) {
+InstallationSearch find_installation(const std::string& kartolux, const std::string& path,
+                                     const std::string& index_name, const DosDrives& drives) {
   CandidateList list = build_candidates(kartolux, path);
-  auto opens = [&drives](const std::string& file) {
+  InstallationSearch search;
+  auto opens = [&](const std::string& file) {
+    std::string host;
     try {
-      HostFile::open_read(host_path_to_open(file, drives, Op::kProbeIndex));  // closed at once
+      host = host_path_to_open(file, drives, Op::kProbeIndex);
+      HostFile::open_read(host);  // closed at once
       return true;
     } catch (const RunError&) {
       return false;
-    } catch (const OsError&) {
+    } catch (const OsError& e) {
+      std::error_code ec;
+      if (search.unopened.empty() && std::filesystem::exists(host, ec)) {
+        search.unopened = host;
+        search.unopened_error = e.error;
+      }
       return false;
     }
   };
-  return probe_candidates(list, index_name, opens);
+  search.directory = probe_candidates(list, index_name, opens);
+  return search;
 }
 
 }  // namespace ktx

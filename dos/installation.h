@@ -26,10 +26,16 @@ CandidateList build_candidates(const std::string& kartolux, const std::string& p
 std::optional<std::string> probe_candidates(CandidateList& list, const std::string& index_name,
                                             const std::function<bool(const std::string&)>& opens);
 
-// The installation directory (ending with a backslash): the first candidate in which the index
-// file opens for reading, or none.
-std::optional<std::string> find_installation(const std::string& kartolux, const std::string& path,
-                                             const std::string& index_name,
-                                             const DosDrives& drives);
+struct InstallationSearch {
+  std::optional<std::string> directory;  // ends with a backslash; none when not found
+  // The first index file that is there but did not open (EMFILE, EACCES): its host path and the
+  // errno, so that a search that found nothing does not read as "not there".
+  std::string unopened;
+  int unopened_error = 0;
+};
+
+// The installation directory: the first candidate in which the index file opens for reading.
+InstallationSearch find_installation(const std::string& kartolux, const std::string& path,
+                                     const std::string& index_name, const DosDrives& drives);
 
 }  // namespace ktx

@@ -57,11 +57,11 @@ TEST(Candidates, TheFirstDirectoryWhoseIndexOpensIsTheInstallation) {
   ScratchDir dir;
   DosDrives drives;
   drives.directory['C' - 'A'] = dir.path();
-  EXPECT_EQ(find_installation("", "", "KTXMAPDB.BIN", drives), std::nullopt);
+  EXPECT_EQ(find_installation("", "", "KTXMAPDB.BIN", drives).directory, std::nullopt);
   std::filesystem::create_directory(dir.path() + "/Kartolux");
   std::ofstream(dir.path() + "/Kartolux/ktxmapdb.bin") << "";
-  EXPECT_EQ(find_installation("", "", "KTXMAPDB.BIN", drives), "C:\\KARTOLUX\\");
-  EXPECT_EQ(find_installation(dir.path() + "/Kartolux", "", "KTXMAPDB.BIN", drives),
+  EXPECT_EQ(find_installation("", "", "KTXMAPDB.BIN", drives).directory, "C:\\KARTOLUX\\");
+  EXPECT_EQ(find_installation(dir.path() + "/Kartolux", "", "KTXMAPDB.BIN", drives).directory,
             dir.path() + "/Kartolux\\");
 }
 

@@ -1,16 +1,18 @@
 // Fuzz target: arbitrary bytes as the map index, exported in every order as GeoJSON (checked by a
-// strict JSON parser), as KML and as the web page (checked for text XML can hold) and as a
-// picture layout (every box inside the map).
+// strict JSON parser), as KML, the web page and the picture's SVG (checked for text XML can hold)
+// and as a picture layout (every box inside the map, across the antimeridian too).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
 #include "atlas/picture_layout.h"
+#include "atlas/picture_svg.h"
 #include "atlas/web_page.h"
 #include "platform/utf8.h"
 
@@ -181,6 +183,8 @@ void check_page(std::string_view bytes, const IndexListing& listing) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (const std::optional<Region> r = parse_region(std::string(bytes)))
+    if (!(region_width(*r) > 0 && region_width(*r) <= 360)) fail("a region of no width", bytes);
   for (MapOrder order : {MapOrder::kStored, MapOrder::kNumber, MapOrder::kTitle}) {
     const IndexListing listing = list_maps(bytes, order);
     const std::string json = geojson_text(listing);
@@ -189,15 +193,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (order != MapOrder::kStored) continue;  // the picture does not depend on the order
     // The page's map and style cost the same for every input: the shorter listings keep the pace.
     if (listing.maps.size() <= 64) check_page(bytes, listing);
-    PictureOptions options;
-    options.width = 400;
-    const PictureLayout p = picture_layout(listing, options);
-    const Rect& a = p.map_area;
-    for (const BoxShape& b : p.boxes) {
-      const Rect& r = b.rect;
-      if (!(r.x >= a.x - 1e-6 && r.y >= a.y - 1e-6 && r.x + r.width <= a.x + a.width + 1e-6 &&
-            r.y + r.height <= a.y + a.height + 1e-6 && r.width > 0 && r.height > 0))
-        fail("a box lies outside the map", json);
+    // The whole world, and a region across the antimeridian.
+    for (const Region region : {Region{}, Region{150, -40, -150, 0}}) {
+      PictureOptions options;
+      options.width = 400;
+      options.region = region;
+      const PictureLayout p = picture_layout(listing, options);
+      const Rect& a = p.map_area;
+      for (const BoxShape& b : p.boxes) {
+        const Rect& r = b.rect;
+        if (!(r.x >= a.x - 1e-6 && r.y >= a.y - 1e-6 && r.x + r.width <= a.x + a.width + 1e-6 &&
+              r.y + r.height <= a.y + a.height + 1e-6 && r.width > 0 && r.height > 0))
+          fail("a box lies outside the map", json);
+      }
+      if (listing.maps.size() <= 64) {
+        std::string svg;
+        write_picture_svg(p, listing, [&svg](std::string_view piece) { svg += piece; });
+        check_xml_text(svg);
+      }
     }
   }
   return 0;

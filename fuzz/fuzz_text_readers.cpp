@@ -1,13 +1,17 @@
 // Fuzz target: outside bytes through the text readers: the UTF-8 decoder, both escape policies
-// and the CSV field's way back, the whole-number reader and the command-line reader.
+// and the CSV field's way back, outside text in a message, the whole-number reader, the paper's
+// name as PAPERSIZE or its file gives it, and the command-line reader.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"
+#include "platform/message_text.h"
+#include "platform/paper.h"
 #include "platform/utf8.h"
 #include "platform/whole_number.h"
 
@@ -37,10 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool utf8 : {false, true}) {
     for (unsigned char b : ktx::escaped(bytes, ktx::EscapePolicy::kMessage, utf8))
       if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7f) fail("control byte in a message");
+    // Outside text in a message keeps not even a tab or a line end: it forges no line.
+    const ktx::MessageText m = "own\n" + ktx::quoted(ktx::OutsideText(bytes));
+    const std::string shown = m.text(utf8);
+    for (unsigned char b : std::string_view(shown).substr(4))
+      if (b < 0x20 || b == 0x7f) fail("control byte in outside text");
   }
   ktx::unescaped_csv_field(bytes);
   const ktx::WholeNumber n = ktx::parse_whole_number(bytes, 1000000);
   if (n.valid && !n.too_large && n.value > 1000000) fail("number above its bound");
+  if (ktx::paper_from(bytes, std::nullopt) != ktx::paper_from(std::nullopt, bytes) &&
+      bytes.find_first_of(" \t\n\r\v\f#") == std::string_view::npos && !bytes.empty())
+    fail("one word names another paper as PAPERSIZE than as the file");
   // Arguments: the input split at NUL bytes.
   std::vector<std::string> words{"prog"};
   std::string word;

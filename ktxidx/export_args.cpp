@@ -4,47 +4,35 @@
 #include <array>
 
 #include "platform/command_options.h"
+#include "platform/paper.h"
 #include "platform/whole_number.h"
 
 namespace ktx {
 
 namespace {
 
-enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion };
-constexpr std::array<KnownOption, 4> kKnown = {{
+enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion, kPaper };
+constexpr std::array<KnownOption, 5> kKnown = {{
     {"sort", 0, true},
     {"output", 'o', true},
     {"width", 0, true},
     {"region", 0, true},
+    {"paper", 0, true},
 }};
-
-std::string fault_text(const CommandArgs& args) {
-  switch (args.fault) {
-    case CommandArgs::Fault::kUnknownOption:
-      return "unknown option '" + args.faulty + "'";
-    case CommandArgs::Fault::kMissingValue:
-      return "option '" + args.faulty + "' needs a value";
-    case CommandArgs::Fault::kUnwantedValue:
-      return "option '" + args.faulty + "' takes no value";
-    case CommandArgs::Fault::kNone:
-      break;
-  }
-  return "";
-}
 
 }  // namespace
 
-std::variant<ExportRequest, std::string> read_export_args(ExportVerb verb, int argc,
+std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int argc,
                                                           const char* const* argv) {
   const CommandArgs args = read_command_args(argc, argv, kKnown);
-  if (args.fault != CommandArgs::Fault::kNone) return fault_text(args);
+  if (args.fault != CommandArgs::Fault::kNone) return fault_message(args);
   ExportRequest req;
   req.verb = verb;
   const bool picture = verb == ExportVerb::kPicture;
   for (const GivenOption& o : args.options) {
     switch (o.which) {
       case kSort:
-        if (picture) return std::string("picture takes no --sort");
+        if (picture) return MessageText("picture takes no --sort");
         if (o.value == "size")
           req.order = MapOrder::kStored;
         else if (o.value == "number")
@@ -52,29 +40,37 @@ std::variant<ExportRequest, std::string> read_export_args(ExportVerb verb, int a
         else if (o.value == "title")
           req.order = MapOrder::kTitle;
         else
-          return "--sort takes size, number or title, not '" + o.value + "'";
+          return "--sort takes size, number or title, not " + quoted(OutsideText(o.value));
         break;
       case kOutput:
-        if (o.value.empty()) return std::string("-o needs a file name");
+        if (o.value.empty()) return MessageText("-o needs a file name");
         req.output = o.value;
         break;
       case kWidth: {
-        if (!picture) return std::string("only picture takes --width");
+        if (!picture) return MessageText("only picture takes --width");
         const WholeNumber n = parse_whole_number(o.value, kMaxPictureWidth);
         if (!n.valid || n.too_large || n.value < kMinPictureWidth)
-          return "--width takes a number of pixels from " + std::to_string(kMinPictureWidth) +
-                 " to " + std::to_string(kMaxPictureWidth) + ", not '" + o.value + "'";
+          return "--width takes a number of pixels from " +
+                 MessageText::own(std::to_string(kMinPictureWidth)) + " to " +
+                 MessageText::own(std::to_string(kMaxPictureWidth)) + ", not " +
+                 quoted(OutsideText(o.value));
         req.width = static_cast<int>(n.value);
         break;
       }
       case kRegion: {
-        if (!picture) return std::string("only picture takes --region");
+        if (!picture) return MessageText("only picture takes --region");
         const std::optional<Region> r = parse_region(o.value);
         if (!r)
-          return "--region takes WEST,SOUTH,EAST,NORTH in degrees with west < east and "
-                 "south < north, not '" +
-                 o.value + "'";
+          return "--region takes WEST,SOUTH,EAST,NORTH in degrees with south < north and "
+                 "west != east (west > east crosses 180), not " +
+                 quoted(OutsideText(o.value));
         req.region = *r;
+        break;
+      }
+      case kPaper: {
+        if (!picture) return MessageText("only picture takes --paper");
+        req.paper = paper_named(o.value);
+        if (!req.paper) return "--paper takes letter or a4, not " + quoted(OutsideText(o.value));
         break;
       }
       default:
@@ -82,14 +78,16 @@ std::variant<ExportRequest, std::string> read_export_args(ExportVerb verb, int a
     }
   }
   if (args.operands.size() != 1)
-    return args.operands.empty() ? std::string("no index FILE given")
-                                 : std::string("one index FILE only");
+    return args.operands.empty() ? MessageText("no index FILE given")
+                                 : MessageText("one index FILE only");
   req.file = args.operands[0];
   if (picture) {
-    if (!req.output) return std::string("picture needs -o OUT.png, OUT.svg or OUT.pdf");
+    if (!req.output) return MessageText("picture needs -o OUT.png, OUT.svg or OUT.pdf");
     const std::optional<PictureFormat> format = picture_format_for(*req.output);
-    if (!format) return "'" + *req.output + "' does not end in .png, .svg or .pdf";
+    if (!format) return quoted(OutsideText(*req.output)) + " does not end in .png, .svg or .pdf";
     req.format = *format;
+    if (req.paper && req.format != PictureFormat::kPdf)
+      return MessageText("--paper is for a PDF picture only");
   }
   return req;
 }

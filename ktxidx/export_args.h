@@ -8,6 +8,7 @@
 #include "atlas/listing.h"
 #include "atlas/picture_draw.h"
 #include "atlas/picture_layout.h"
+#include "platform/message_text.h"
 
 namespace ktx {
 
@@ -21,6 +22,7 @@ struct ExportRequest {
   int width = 1600;
   Region region;
   PictureFormat format = PictureFormat::kPng;
+  std::optional<Paper> paper;  // a PDF's; none: the system's
 };
 
 constexpr int kMinPictureWidth = 200;
@@ -28,7 +30,7 @@ constexpr int kMaxPictureWidth = 8000;
 
 // The words after the verb (argv[0] is the verb). A usage error comes back as its message,
 // without the program's name.
-std::variant<ExportRequest, std::string> read_export_args(ExportVerb verb, int argc,
+std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int argc,
                                                           const char* const* argv);
 
 }  // namespace ktx

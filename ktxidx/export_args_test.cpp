@@ -5,12 +5,17 @@
 
 #include <vector>
 
+#include "tests/testing/terminal_text.h"
+
 namespace ktx {
 namespace {
 
+// A usage error as the terminal would show it.
 std::variant<ExportRequest, std::string> read(ExportVerb verb, std::vector<const char*> words) {
   words.insert(words.begin(), "verb");
-  return read_export_args(verb, static_cast<int>(words.size()), words.data());
+  auto args = read_export_args(verb, static_cast<int>(words.size()), words.data());
+  if (const MessageText* fault = std::get_if<MessageText>(&args)) return fault->text(false);
+  return std::get<ExportRequest>(args);
 }
 
 TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
@@ -35,7 +40,14 @@ TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
   EXPECT_EQ(p.width, 640);
   EXPECT_EQ(p.region.west, -15);
   EXPECT_EQ(p.region.north, 72);
-  EXPECT_EQ(std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"})).width, 1600);
+  const ExportRequest plain =
+      std::get<ExportRequest>(read(ExportVerb::kPicture, {"d", "-o", "a.png"}));
+  EXPECT_EQ(plain.width, 1600);
+  EXPECT_FALSE(plain.paper.has_value());  // the system's
+
+  const auto pdf = read(ExportVerb::kPicture, {"d", "-o", "a.pdf", "--paper", "A4"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(pdf)) << std::get<std::string>(pdf);
+  EXPECT_EQ(std::get<ExportRequest>(pdf).paper, Paper::kA4);
 
   const auto html = read(ExportVerb::kHtml, {"dir", "--sort", "title", "-o", "maps.html"});
   ASSERT_TRUE(std::holds_alternative<ExportRequest>(html)) << std::get<std::string>(html);
@@ -64,13 +76,41 @@ TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "199"}, "from 200 to 8000"},
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "8001"}, "from 200 to 8000"},
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", "+800"}, "from 200 to 8000"},
-      {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", "10,0,5,20"}, "west < east"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", "10,0,10,20"}, "west != east"},
+      {ExportVerb::kPicture, {"a", "-o", "x.pdf", "--paper", "legal"}, "letter or a4, not 'legal'"},
+      {ExportVerb::kPicture, {"a", "-o", "x.png", "--paper", "a4"}, "for a PDF picture only"},
+      {ExportVerb::kKml, {"a", "--paper", "a4"}, "only picture takes --paper"},
   };
   for (const auto& c : cases) {
     const auto got = read(c.verb, c.words);
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << c.message;
     EXPECT_NE(std::get<std::string>(got).find(c.message), std::string::npos)
         << std::get<std::string>(got);
+  }
+}
+
+// Every usage error that quotes an option's value or a name, for every hostile value.
+TEST(ExportArgs, EveryMessageThatQuotesAValueEscapesIt) {
+  for (const std::string& v : testing_text::hostile_values()) {
+    const std::string option = "--" + v;
+    const struct {
+      ExportVerb verb;
+      std::vector<const char*> words;
+    } cases[] = {
+        {ExportVerb::kGeojson, {"a", "--sort", v.c_str()}},
+        {ExportVerb::kKml, {"a", option.c_str()}},
+        {ExportVerb::kPicture, {"a", "-o", v.c_str()}},
+        {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", v.c_str()}},
+        {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", v.c_str()}},
+    };
+    for (const auto& c : cases) {
+      std::vector<const char*> words = c.words;
+      words.insert(words.begin(), "verb");
+      const auto got = read_export_args(c.verb, static_cast<int>(words.size()), words.data());
+      ASSERT_TRUE(std::holds_alternative<MessageText>(got)) << testing::PrintToString(v);
+      for (const bool utf8 : {false, true})
+        EXPECT_EQ(testing_text::what_would_act(std::get<MessageText>(got).text(utf8), utf8), "");
+    }
   }
 }
 

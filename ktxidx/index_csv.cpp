@@ -21,7 +21,24 @@ namespace {
 constexpr int kMapFields = 11;
 constexpr int kDumpFields = 13;
 
-[[noreturn]] void fail(int line, const std::string& message) { throw CsvError(line, message); }
+[[noreturn]] void fail(int line, const MessageText& message) { throw CsvError(line, message); }
+
+// A field of a map row as the user wrote it: its code page 437 bytes back in UTF-8.
+OutsideText as_written(std::string_view field) {
+  std::string text;
+  for (const char c : field) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      append_cp437_utf8(text, static_cast<std::uint8_t>(c));
+    else
+      text += c;
+  }
+  return OutsideText(text);
+}
+
+// "NAME \"TEXT\"" for a field that is no number of its kind.
+MessageText named(const char* what, std::string_view field) {
+  return MessageText::own(what) + " \"" + as_written(field) + "\"";
+}
 
 // Characters that show nothing by themselves, named by their number alone in a message.
 bool invisible(char32_t cp) {
@@ -36,32 +53,40 @@ std::string code_point_name(char32_t cp) {
   return buf;
 }
 
+// Calls f(code point, column, its bytes) for each character of a UTF-8 line; bytes that are not
+// UTF-8 are a fault at their column (counted from 1).
+template <typename F>
+void for_each_character(std::string_view line, int line_no, F&& f) {
+  int column = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    ++column;
+    const Utf8Char c = decode_utf8(line.substr(i));
+    if (c.length == 0) throw CsvError(line_no, column, "this is not valid UTF-8");
+    f(c.cp, column, line.substr(i, c.length));
+    i += c.length;
+  }
+}
+
 // A UTF-8 line as code page 437 bytes. Only 0x20-0x7E and 0x80-0xFE can be typed: the other
 // bytes are control codes on the printers (0xFF a blank), given as \xHH, so that no typed
 // picture of one (a bullet, an arrow) ever becomes one.
 std::string cp437_line(std::string_view line, int line_no) {
   std::string out;
   out.reserve(line.size());
-  int column = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    ++column;
-    const Utf8Char c = decode_utf8(line.substr(i));
-    if (c.length == 0) throw CsvError(line_no, column, "this is not valid UTF-8");
-    i += c.length;
-    if (c.cp >= 0x20 && c.cp < 0x7F) {
-      out += static_cast<char>(c.cp);
-      continue;
+  for_each_character(line, line_no, [&](char32_t cp, int column, std::string_view bytes) {
+    if (cp >= 0x20 && cp < 0x7F) {
+      out += static_cast<char>(cp);
+      return;
     }
-    const std::optional<std::uint8_t> code = c.cp >= 0x80 ? cp437_code_for(c.cp) : std::nullopt;
+    const std::optional<std::uint8_t> code = cp >= 0x80 ? cp437_code_for(cp) : std::nullopt;
     if (code && *code != 0xFF) {
       out += static_cast<char>(*code);
-      continue;
+      return;
     }
-    std::string name = code_point_name(c.cp);
-    if (!invisible(c.cp))
-      name = "'" + std::string(line.substr(i - c.length, c.length)) + "' (" + name + ")";
+    MessageText name = MessageText::own(code_point_name(cp));
+    if (!invisible(cp)) name = quoted(OutsideText(bytes)) + " (" + name + ")";
     throw CsvError(line_no, column, name + " has no code page 437 byte");
-  }
+  });
   return out;
 }
 
@@ -105,7 +130,7 @@ std::vector<std::string> split_fields(std::string_view line, int line_no) {
 
 std::string unescape(std::string_view text, int line, const char* what) {
   std::optional<std::string> bytes = unescaped_csv_field(text);
-  if (!bytes) fail(line, std::string("bad escape in ") + what + " (use \\\\ or \\xHH)");
+  if (!bytes) fail(line, "bad escape in " + MessageText::own(what) + " (use \\\\ or \\xHH)");
   return std::move(*bytes);
 }
 
@@ -114,10 +139,10 @@ long parse_integer(const std::string& text, long low, long high, int line, const
   const char* end = text.data() + text.size();
   const auto [p, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || p != end)
-    fail(line, std::string(what) + " \"" + text + "\" is not a whole number");
+    fail(line, named(what, text) + " is not a whole number");
   if (value < low || value > high)
-    fail(line, std::string(what) + " " + text + " is out of range " + std::to_string(low) + "-" +
-                   std::to_string(high));
+    fail(line, MessageText::own(what) + " " + as_written(text) + " is out of range " +
+                   MessageText::own(std::to_string(low) + "-" + std::to_string(high)));
   return value;
 }
 
@@ -126,7 +151,7 @@ float parse_single(const std::string& text, int line, const char* what) {
   const char* end = text.data() + text.size();
   const auto [p, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || p != end)
-    fail(line, std::string(what) + " \"" + text + "\" is not a number in single precision");
+    fail(line, named(what, text) + " is not a number in single precision");
   return value;
 }
 
@@ -149,7 +174,7 @@ double parse_degrees(const std::string& text, int line, const char* what) {
   const char* end = text.data() + text.size();
   const auto [p, ec] = std::from_chars(text.data(), end, degrees);
   if (text.empty() || ec != std::errc() || p != end || !std::isfinite(degrees))
-    fail(line, std::string(what) + " \"" + text + "\" is not a number");
+    fail(line, named(what, text) + " is not a number");
   return degrees;
 }
 
@@ -217,12 +242,12 @@ MapRecord parse_row(const std::vector<std::string>& f, int line) {
     const std::optional<std::int16_t> count =
         centre_count(degrees, reported, per_degree, !latitude, reading(latitude));
     if (count) return *count;
-    const std::string what =
-        std::string(latitude ? "centre latitude " : "centre longitude ") + f[latitude ? 9 : 10];
+    const MessageText what = MessageText::own(latitude ? "centre latitude " : "centre longitude ") +
+                             as_written(f[latitude ? 9 : 10]);
     if (std::fabs(degrees * per_degree) > 32767.5)
       fail(line, what + " does not fit the stored 16-bit value");
-    fail(line, what + " is not a whole number of " + (latitude ? "hundredths" : "fiftieths") +
-                   " of a degree");
+    fail(line, what + " is not a whole number of " +
+                   MessageText::own(latitude ? "hundredths" : "fiftieths") + " of a degree");
   };
   m.centre_lat = count_or_fail(lat_degrees, lat, true);
   m.centre_lon = count_or_fail(lon_degrees, lon, false);
@@ -231,7 +256,7 @@ MapRecord parse_row(const std::vector<std::string>& f, int line) {
   const MapEntry back = decode_map_record(bytes.data());
   for (int i = 0; i < 4; ++i)
     if (!same_single(back.extent[i], reported[i]))
-      fail(line, std::string(extent_names[i]) + " " + f[1 + i] +
+      fail(line, MessageText::own(extent_names[i]) + " " + as_written(f[1 + i]) +
                      " cannot be stored so that it reads back the same");
   return m;
 }
@@ -254,14 +279,18 @@ MapCsv parse_map_csv(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if (line.front() == '#') {
-      cp437_line(line, line_no);  // only checked: a comment may hold any character
+      // A comment is free text: nothing of it is stored, so any character will do.
+      for_each_character(line, line_no, [](char32_t, int, std::string_view) {});
       if (line.starts_with(kDisplayClassDirective)) {
         if (have_class) fail(line_no, "the display class is given twice");
         if (!csv.maps.empty()) fail(line_no, "the display class must come before the maps");
         std::string_view rest = line.substr(kDisplayClassDirective.size());
         rest = rest.substr(0, rest.find(','));  // a class name after the code is a reminder
-        csv.display_class = static_cast<std::uint8_t>(
-            parse_integer(std::string(rest), 0, 255, line_no, "display class code"));
+        const std::string code =
+            cp437_line(line.substr(0, kDisplayClassDirective.size() + rest.size()), line_no)
+                .substr(kDisplayClassDirective.size());
+        csv.display_class =
+            static_cast<std::uint8_t>(parse_integer(code, 0, 255, line_no, "display class code"));
         have_class = true;
       }
       continue;
@@ -273,7 +302,7 @@ MapCsv parse_map_csv(std::string_view text) {
                  line.starts_with(kMapColumns) && line.ends_with(kOrderColumns)) {
         field_count = kDumpFields;
       } else {
-        fail(line_no, "the first line must be the column header " + std::string(kMapColumns));
+        fail(line_no, "the first line must be the column header " + MessageText::own(kMapColumns));
       }
       have_header = true;
       continue;
@@ -282,8 +311,8 @@ MapCsv parse_map_csv(std::string_view text) {
     // The order columns are recomputed, so a row may leave them out.
     if (fields.size() != field_count &&
         !(field_count == kDumpFields && fields.size() == kMapFields))
-      fail(line_no, "expected " + std::to_string(field_count) + " fields, found " +
-                        std::to_string(fields.size()));
+      fail(line_no, "expected " + MessageText::own(std::to_string(field_count)) +
+                        " fields, found " + MessageText::own(std::to_string(fields.size())));
     if (csv.maps.size() == kMaxMaps) fail(line_no, "more than 32767 maps");
     csv.maps.push_back(parse_row(fields, line_no));
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapindex/index_image.h"
+#include "platform/message_text.h"
 
 namespace ktx {
 
@@ -27,13 +28,15 @@ struct MapCsv {
 };
 
 // Bad input: the 1-based line it was found on (and the character's column, counted from 1, where
-// one character is at fault) and what is wrong with it.
+// one character is at fault) and what is wrong with it, quoting the CSV's own UTF-8 text. what()
+// is the message with UTF-8 kept.
 struct CsvError : std::runtime_error {
-  CsvError(int line_, const std::string& message) : std::runtime_error(message), line(line_) {}
-  CsvError(int line_, int column_, const std::string& message)
-      : std::runtime_error(message), line(line_), column(column_) {}
+  CsvError(int line_, const MessageText& message_) : CsvError(line_, 0, message_) {}
+  CsvError(int line_, int column_, const MessageText& message_)
+      : std::runtime_error(message_.text(true)), line(line_), column(column_), message(message_) {}
   int line;
   int column = 0;
+  MessageText message;
 };
 
 // Parses a whole CSV of maps in UTF-8 (a byte order mark at the start is skipped); throws

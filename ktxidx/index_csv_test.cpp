@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "mapindex/index_image.h"
+#include "tests/testing/terminal_text.h"
 
 namespace ktx {
 namespace {
@@ -217,6 +218,44 @@ TEST(MapCsv, EveryCentreLongitudeCountSurvivesTheRoundTrip) {
   }
   const MapCsv csv = parse_map_csv(kHeader + "1,1,0,0,1,1,0,L,T,0,-127.979996\n");
   EXPECT_EQ(csv.maps[0].centre_lon, 11601);  // 232.02 degrees, folded
+}
+
+// A fault quotes the field as the user wrote it, in UTF-8, never as its code page bytes.
+TEST(MapCsv, FaultsQuoteTheFieldAsWritten) {
+  const struct {
+    std::string row;
+    std::string_view utf8, ascii;
+  } cases[] = {
+      {"Z\u00FCrich,1,0,0,1,1,0,L,T,0,0", "map number \"Z\u00FCrich\" is not a whole number",
+       "map number \"Z\\xC3\\xBCrich\" is not a whole number"},
+      {"1,1,0,0,1,1,\u00A2,L,T,0,0", "projection code \"\u00A2\" is not a whole number",
+       "projection code \"\\xC2\\xA2\" is not a whole number"},
+      {"1,\u00BD,0,0,1,1,0,L,T,0,0", "max_lat \"\u00BD\" is not a number in single precision",
+       "max_lat \"\\xC2\\xBD\" is not a number in single precision"},
+      {"1,1,0,0,1,1,0,L,T,\u03B1,0",
+       "centre latitude \"\u03B1\" is not a number in single precision",
+       "centre latitude \"\\xCE\\xB1\" is not a number in single precision"},
+      {"1,1,0,0,1,1,0,L,\u0141,0,0", "'\u0141' (U+0141) has no code page 437 byte",
+       "'\\xC5\\x81' (U+0141) has no code page 437 byte"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parse_map_csv(kHeader + c.row + "\n");
+      ADD_FAILURE() << c.row;
+    } catch (const CsvError& e) {
+      EXPECT_EQ(e.message.text(true), c.utf8);
+      EXPECT_EQ(e.message.text(false), c.ascii);
+      EXPECT_EQ(testing_text::what_would_act(e.message.text(false), false), "");
+    }
+  }
+}
+
+// A comment is free text; only the fields of map rows go through the code page.
+TEST(MapCsv, CommentsHoldAnyCharacter) {
+  const MapCsv csv = parse_map_csv("# \u0141\u00F3d\u017A and \U0001F30D maps\n" + kHeader +
+                                   kGoodRow + "# \x1b[2J\n");
+  EXPECT_EQ(csv.maps.size(), 1u);
+  EXPECT_THROW(parse_map_csv("#display_class,\U0001F30D\n" + kHeader), CsvError);
 }
 
 }  // namespace

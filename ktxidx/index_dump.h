@@ -9,7 +9,8 @@
 namespace ktx {
 
 // Reads the whole index one record at a time; a damaged one dumps as far as its bytes go, with
-// what is wrong told in comment lines. A record count past 32767 is "Overflow".
+// what is wrong told in comment lines. A file longer than the reports read (32767 records) is
+// dumped as far as its header's map count.
 std::string dump_index(const IndexSource& source);
 
 }  // namespace ktx

@@ -84,5 +84,20 @@ TEST(IndexDump, DumpBuildsBackToTheSameBytes) {
   EXPECT_EQ(index_image(csv.display_class, csv.maps), image);
 }
 
+// Past the 32767 records the reports can count there is no Overflow: the header's maps are
+// dumped and the rest ignored.
+TEST(IndexDump, LongerThanTheReportsReadDumpsTheHeadersMaps) {
+  std::string bytes = two_maps();
+  bytes.resize(kHeaderSize + std::size_t{40000} * kRecordSize);
+  const std::string text = dump_bytes(bytes);
+  EXPECT_NE(text.find("#map_count,2\n#record_count,40000\n"
+                      "# the map count differs from the record count\n"
+                      "# more records than the reports read (32767): the map count's are dumped\n"),
+            std::string::npos)
+      << text.substr(0, 300);
+  const auto rows = [](const std::string& dump) { return dump.substr(dump.find("title_order\n")); };
+  EXPECT_EQ(rows(text), rows(dump_bytes(two_maps())));
+}
+
 }  // namespace
 }  // namespace ktx

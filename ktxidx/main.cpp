@@ -12,6 +12,7 @@
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "atlas/web_page.h"
+#include "dos/dos_path.h"
 #include "dos/host_errors.h"
 #include "ktxidx/export_args.h"
 #include "ktxidx/index_csv.h"
@@ -19,9 +20,12 @@
 #include "ktxidx/settings.h"
 #include "mapindex/index_file.h"
 #include "mapindex/index_image.h"
+#include "mapindex/map_index.h"
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
 #include "platform/hex_escape.h"
+#include "platform/message_text.h"
+#include "platform/paper.h"
 #include "platform/program_end.h"
 #include "platform/staged_output.h"
 #include "platform/unique_fd.h"
@@ -62,8 +66,9 @@ constexpr Verb kVerbs[] = {
        as '#' lines, then the column header and one row per record in stored
        order, each as the report reads it (extents and centre longitude above
        180 already folded), with both order columns. A damaged file is dumped
-       as far as it goes; bytes past its end read as zero. FILE - is standard
-       input.
+       as far as it goes; bytes past its end read as zero; one longer than
+       the reports count (32767 records) as far as its header's map count.
+       FILE may be an installation directory, as below; - is standard input.
 )",
      &run_dump},
     {"build", "CSV FILE", "CSV FILE", 2,
@@ -87,11 +92,15 @@ constexpr Verb kVerbs[] = {
 )",
      &run_export<ExportVerb::kKml>},
     {"picture",
-     "FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]\n[--region WEST,SOUTH,EAST,NORTH]",
+     "FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]\n[--region WEST,SOUTH,EAST,NORTH] "
+     "[--paper letter|a4]",
      "FILE -o OUT", kOwnOptions,
      R"(draws where the maps lie on a world map: PNG, SVG or PDF by the
        extension of OUT, 1600 pixels wide unless --width says (200-8000);
-       --region zooms to a box of the world, e.g. -15,35,35,72 for Europe.
+       --region zooms to a box of the world, e.g. -15,35,35,72 for Europe
+       (WEST above EAST crosses 180). A PDF is one landscape page of the
+       paper --paper names, else PAPERSIZE's, PAPERCONF's or /etc/papersize's
+       as for ktxpdf (letter unless a4).
 )",
      &run_export<ExportVerb::kPicture>},
     {"html", "FILE [--sort size|number|title] [-o OUT]", "FILE", kOwnOptions,
@@ -114,16 +123,17 @@ constexpr std::string_view kExportFiles =
   stop; those without a usable extent (a latitude beyond 90, north below
   south, a longitude beyond 180, no width or height) are left out and
   counted on standard error. FILE - is standard input. Output goes to
-  standard output, or to OUT, which is written whole or not at all.
+  standard output, or to OUT, which is written whole or not at all. Every
+  file named is a host path, taken as it is written.
 )";
 
 // The rest of --help, after the verbs.
 constexpr std::string_view kHelpTopics = R"(
 CSV of maps
   UTF-8 text; a byte order mark at the start is skipped. Lines starting with
-  '#' are comments, except one optional '#display_class,CODE' before the
-  maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the code is
-  ignored). Empty lines are skipped. The first other line is the column
+  '#' are comments of any characters, except one optional '#display_class,CODE'
+  before the maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the
+  code is ignored). Empty lines are skipped. The first other line is the column
   header, all on one line:
     map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,
     projection,resolution,title,centre_lat,centre_lon
@@ -210,42 +220,48 @@ std::string usage_text() {
 
 // A failure the tool reports in one line: "ktxidx: WHAT".
 struct Failure {
-  std::string what;
+  MessageText what;
 };
 
 // The environment, read once at the start of main.
 IdxSettings g_settings;
 
-// Names from the command line shown safely on the terminal.
-std::string shown(std::string_view name) {
-  return escaped(name, EscapePolicy::kMessage, g_settings.utf8);
-}
+// The system's reason for an errno, in its own words.
+MessageText reason(int error) { return MessageText::own(error_text(error)); }
 
 // An input as the messages name it: "-" is standard input.
-std::string input_name(const std::string& path) {
-  return path == "-" ? "standard input" : shown(path);
+MessageText input_name(const std::string& path) {
+  return path == "-" ? MessageText("standard input") : OutsideText(path);
 }
 
+// A CSV named on the command line is a host path, read as it is written; a file, a FIFO or
+// standard input alike to its end.
 std::string read_input(Waiter& waiter, const std::string& path) {
   const bool stdin_input = path == "-";
-  const std::string what = input_name(path);
+  const MessageText what = input_name(path);
   UniqueFd own;
   if (!stdin_input) {
     own = open_for_reading(path);
-    if (!own) throw Failure{"cannot open " + what + ": " + error_text(errno)};
+    if (const int error = errno; !own) throw Failure{"cannot open " + what + ": " + reason(error)};
   }
   std::string text;
   const int err =
       read_to_end(waiter, stdin_input ? 0 : own.get(), text, kMaxInputBytes, waiter.deadline(-1));
   if (err == EFBIG)
-    throw Failure{what + ": more than " + std::to_string(kMaxInputBytes >> 20) + " MiB"};
-  if (err != 0) throw Failure{"cannot read " + what + ": " + error_text(err)};
+    throw Failure{what + ": more than " + MessageText::own(std::to_string(kMaxInputBytes >> 20)) +
+                  " MiB"};
+  if (err != 0) throw Failure{"cannot read " + what + ": " + reason(err)};
   return text;
 }
 
 void write_stdout(Waiter& waiter, std::string_view bytes) {
   if (const int error = write_all_untimed(waiter, 1, bytes); error != 0)
-    throw Failure{"cannot write standard output: " + error_text(error)};
+    throw Failure{"cannot write standard output: " + reason(error)};
+}
+
+// Standard error, where every message goes: outside text in it escaped.
+void write_message(Waiter& waiter, const MessageText& line) {
+  write_all_untimed(waiter, 2, ("ktxidx: " + line).text(g_settings.utf8) + "\n");
 }
 
 int build(Waiter& waiter, const std::string& csv_path, const std::string& index_path) {
@@ -254,8 +270,9 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
   try {
     csv = parse_map_csv(text);
   } catch (const CsvError& e) {
-    throw Failure{input_name(csv_path) + ":" + std::to_string(e.line) +
-                  (e.column > 0 ? ":" + std::to_string(e.column) : "") + ": " + e.what()};
+    const std::string column = e.column > 0 ? ":" + std::to_string(e.column) : "";
+    throw Failure{input_name(csv_path) + MessageText::own(":" + std::to_string(e.line) + column) +
+                  ": " + e.message};
   }
   const std::string image = index_image(csv.display_class, csv.maps);
   if (index_path == "-") {
@@ -267,30 +284,45 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
     out.write(image);
     out.commit();
   } catch (const OsError& e) {
-    throw Failure{"cannot write " + shown(index_path) + ": " + error_text(e.error)};
+    throw Failure{"cannot write " + OutsideText(index_path) + ": " + reason(e.error)};
   }
   return 0;
 }
 
-// The whole index in one read, opened as the reader opens it (a FIFO or device is read as far
-// as it has data at once); standard input is read to its end.
+// An installation directory names its index file as ktxlst chooses it, found ignoring case as
+// ktxlst finds it; any other FILE is the file itself.
+std::string index_path_for(const std::string& file) {
+  std::error_code ec;
+  if (file == "-" || !std::filesystem::is_directory(file, ec)) return file;
+  return host_entry(file, index_file_name(g_settings.windir));
+}
+
+// An index, by path or through standard input alike: no further than the reports' longest file
+// and one record more, the rest ignored.
 std::string index_bytes(Waiter& waiter, const std::string& path) {
-  if (path == "-") return read_input(waiter, "-");
+  if (path == "-") {
+    std::string bytes;
+    if (const int err = read_up_to(waiter, 0, bytes, kIndexReadLimit, waiter.deadline(-1));
+        err != 0)
+      throw Failure{"cannot read standard input: " + reason(err)};
+    return bytes;
+  }
   try {
-    return read_index_file(path, g_settings.drives);
+    return read_index_file(path);
   } catch (const RunError& e) {
-    throw Failure{shown(path) + ": " + error_message(e.code)};
+    throw Failure{OutsideText(path) + ": " + MessageText::own(error_message(e.code))};
   }
 }
 
-int dump(Waiter& waiter, const std::string& index_path) {
+int dump(Waiter& waiter, const std::string& file) {
+  const std::string index_path = index_path_for(file);
   const std::string bytes = index_bytes(waiter, index_path);
   std::string text;
   try {
     text = dump_index(IndexBytes(bytes));
   } catch (const RunError& e) {
     // The reader's run errors name no file; the tool's messages do.
-    throw Failure{input_name(index_path) + ": " + error_message(e.code)};
+    throw Failure{input_name(index_path) + ": " + MessageText::own(error_message(e.code))};
   }
   write_stdout(waiter, text);
   return 0;
@@ -302,7 +334,7 @@ void naming_file(const std::string& path, F&& f) {
   try {
     f();
   } catch (const OsError& e) {
-    throw Failure{shown(path) + ": " + error_text(e.error)};
+    throw Failure{OutsideText(path) + ": " + reason(e.error)};
   }
 }
 
@@ -333,20 +365,10 @@ class Output {
   std::optional<StagedOutput> staged_;
 };
 
-// An installation directory names its index file as ktxlst chooses it; the name is matched
-// ignoring case, as every DOS path is.
-std::string index_path_for(const std::string& file) {
-  std::error_code ec;
-  if (file == "-" || !std::filesystem::is_directory(file, ec)) return file;
-  return file + "/" + index_file_name(g_settings.windir);
-}
-
 int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
   auto args = read_export_args(verb, argc, argv);
-  if (const std::string* fault = std::get_if<std::string>(&args)) {
-    const std::string text = "ktxidx: " + *fault + "\n" + try_help_line("ktxidx") + "\n";
-    Deadline endless = waiter.deadline(-1);
-    write_all(waiter, 2, text, endless);
+  if (const MessageText* fault = std::get_if<MessageText>(&args)) {
+    write_message(waiter, *fault + "\n" + MessageText::own(try_help_line("ktxidx")));
     return kExitUsage;
   }
   const ExportRequest& req = std::get<ExportRequest>(args);
@@ -368,7 +390,11 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
       options.width = req.width;
       options.region = req.region;
       options.index_name = name;
-      draw_picture(picture_layout(listing, options), req.format, out.sink());
+      // The system's paper is looked up only for a PDF that names none.
+      Paper paper = Paper::kLetter;
+      if (req.format == PictureFormat::kPdf)
+        paper = req.paper ? *req.paper : system_paper(g_settings.papersize, g_settings.paperconf);
+      draw_picture(picture_layout(listing, options), listing, req.format, out.sink(), paper);
       break;
     }
     case ExportVerb::kHtml: {
@@ -379,10 +405,7 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
   }
   out.commit();
   const std::string note = unusable_note(listing);
-  if (!note.empty()) {
-    Deadline endless = waiter.deadline(-1);
-    write_all(waiter, 2, "ktxidx: " + note + "\n", endless);
-  }
+  if (!note.empty()) write_message(waiter, MessageText::own(note));
   return 0;
 }
 
@@ -395,8 +418,9 @@ int run_export(Waiter& waiter, int argc, char** argv) {
 
 constexpr KnownOption kOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
-int usage_error(Waiter& waiter, const std::string& what) {
-  std::string text = what.empty() ? std::string() : "ktxidx: " + what + "\n";
+int usage_error(Waiter& waiter, const MessageText& what) {
+  std::string text =
+      what.empty() ? std::string() : ("ktxidx: " + what).text(g_settings.utf8) + "\n";
   text += usage_text() + try_help_line("ktxidx") + "\n";
   write_all_untimed(waiter, 2, text);
   return kExitUsage;
@@ -408,17 +432,7 @@ int run(Waiter& waiter, int argc, char** argv) {
   for (const Verb& verb : kVerbs)
     if (reads_own_options(verb) && verb.name == first) return verb.run(waiter, argc - 1, argv + 1);
   CommandArgs args = read_command_args(argc, argv, kOptions);
-  if (args.fault != CommandArgs::Fault::kNone) {
-    const std::string arg = "'" + shown(args.faulty) + "'";
-    switch (args.fault) {
-      case CommandArgs::Fault::kMissingValue:
-        return usage_error(waiter, "option " + arg + " needs a value");
-      case CommandArgs::Fault::kUnwantedValue:
-        return usage_error(waiter, "option " + arg + " takes no value");
-      default:
-        return usage_error(waiter, "unknown option " + arg);
-    }
-  }
+  if (args.fault != CommandArgs::Fault::kNone) return usage_error(waiter, fault_message(args));
   if (!args.options.empty()) {
     const bool version = kOptions[args.options.front().which].short_name == 'V';
     write_stdout(waiter, version ? std::string("ktxidx " KTX_VERSION "\n") : help_text());
@@ -431,7 +445,7 @@ int run(Waiter& waiter, int argc, char** argv) {
         words.size() == static_cast<std::size_t>(verb.operands) + 1)
       return verb.run(waiter, static_cast<int>(words.size()), words.data());
   }
-  return usage_error(waiter, "");
+  return usage_error(waiter, {});
 }
 
 }  // namespace
@@ -441,20 +455,21 @@ int main(int argc, char** argv) {
   ktx::g_settings = ktx::read_idx_settings();
   ktx::install_stop_signals_at_once("ktxidx", nullptr);
   ktx::Waiter waiter;
-  std::string message;
+  using ktx::MessageText;
+  MessageText message;
   try {
     return ktx::run(waiter, argc, argv);
   } catch (const ktx::Failure& f) {
     message = f.what;
   } catch (const ktx::RunError& e) {
-    message = ktx::error_message(e.code);
+    message = MessageText::own(ktx::error_message(e.code));
   } catch (const ktx::OsError& e) {
-    message = ktx::error_message(ktx::error_code_for(e));
+    message = MessageText::own(ktx::error_message(ktx::error_code_for(e)));
   } catch (const std::bad_alloc&) {
-    message = ktx::error_message(ktx::kOutOfMemory);
+    message = MessageText::own(ktx::error_message(ktx::kOutOfMemory));
   } catch (const std::exception& e) {  // cairo's failures
-    message = e.what();
+    message = MessageText::own(e.what());
   }
-  ktx::write_all_untimed(waiter, 2, "ktxidx: " + message + "\n");
+  ktx::write_message(waiter, message);
   return ktx::kExitFailure;
 }

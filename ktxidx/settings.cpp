@@ -2,6 +2,7 @@
 #include "ktxidx/settings.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/terminal_charset.h"
 
@@ -19,9 +20,8 @@ std::string value(const std::string& name) {
 IdxSettings read_idx_settings() {
   IdxSettings s;
   s.windir = value("windir");
-  for (char letter = 'A'; letter <= 'Z'; ++letter)
-    s.drives.directory[static_cast<std::size_t>(letter - 'A')] =
-        value(std::string("KTX_DRIVE_") + letter);
+  for (auto [name, to] : {std::pair{"PAPERSIZE", &s.papersize}, {"PAPERCONF", &s.paperconf}})
+    if (const std::string v = value(name); !v.empty()) *to = v;
   s.utf8 = locale_terminal_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) ==
            TerminalCharset::kUtf8;
   return s;

@@ -1,17 +1,18 @@
 // What ktxidx takes from its environment, read once at the start: how an installation names its
-// index, where the DOS drives are, and whether messages may be UTF-8.
+// index, whether messages may be UTF-8, and the paper. Files are named by host paths, so no DOS
+// drive.
 #pragma once
 
+#include <optional>
 #include <string>
-
-#include "dos/dos_path.h"
 
 namespace ktx {
 
 struct IdxSettings {
   std::string windir;  // an installation's index is KTXWMPDB.BIN when this is not blank
-  DosDrives drives;    // KTX_DRIVE_A .. KTX_DRIVE_Z, for an index named by a DOS path
   bool utf8 = false;   // LC_ALL, LC_CTYPE, LANG: names shown in UTF-8
+  // PAPERSIZE and PAPERCONF, none when unset or empty: a PDF picture's paper, as ktxpdf's.
+  std::optional<std::string> papersize, paperconf;
 };
 
 IdxSettings read_idx_settings();

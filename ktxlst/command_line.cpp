@@ -31,7 +31,7 @@ std::optional<Choice> choice_of(const Word<Choice> (&words)[N], std::string_view
   return std::nullopt;
 }
 
-CommandLine usage_error(std::string error) {
+CommandLine usage_error(MessageText error) {
   CommandLine cl;
   cl.action = CommandLine::Action::kUsageError;
   cl.error = std::move(error);
@@ -46,7 +46,7 @@ constexpr KnownOption kOptions[] = {{"sort", 0, true}, {"to", 0, true}, {"quiet"
 template <typename Choice>
 struct Half {
   std::optional<Choice> choice;
-  std::string given;  // "--sort number", for the message when its other half is missing
+  MessageText given;  // "--sort number", for the message when its other half is missing
 };
 
 }  // namespace
@@ -62,10 +62,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     case CommandArgs::Fault::kNone:
       break;
     case CommandArgs::Fault::kMissingValue:
-      return usage_error(given.faulty + " needs a value");
+      return usage_error(OutsideText(given.faulty) + " needs a value");
     case CommandArgs::Fault::kUnwantedValue:
     case CommandArgs::Fault::kUnknownOption:
-      return usage_error("unknown argument '" + given.faulty + "'");
+      return usage_error("unknown argument " + quoted(OutsideText(given.faulty)));
   }
   CommandLine cl;
   Half<SortOption> sort;
@@ -77,19 +77,19 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     }
     const std::string_view name = kOptions[option.which].name;
     const std::string_view value = option.value;
-    const std::string given_as = "--" + std::string(name) + " " + std::string(value);
+    const MessageText given_as = "--" + MessageText::own(name) + " " + OutsideText(value);
     if (option.which == kSort) {
       if (sort.choice) return usage_error(sort.given + " has no --to");
       sort = {choice_of(kSortWords, value), given_as};
       if (!sort.choice)
-        return usage_error("unknown sort '" + std::string(value) +
-                           "' (size, number, title or catalogue)");
+        return usage_error("unknown sort " + quoted(OutsideText(value)) +
+                           " (size, number, title or catalogue)");
     } else {
       if (to.choice) return usage_error(to.given + " has no --sort");
       to = {choice_of(kDestinationWords, value), given_as};
       if (!to.choice)
-        return usage_error("unknown destination '" + std::string(value) +
-                           "' (laser, epson or disk)");
+        return usage_error("unknown destination " + quoted(OutsideText(value)) +
+                           " (laser, epson or disk)");
     }
     if (sort.choice && to.choice) {
       cl.reports.push_back({*sort.choice, *to.choice});
@@ -99,7 +99,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   }
   if (sort.choice) return usage_error(sort.given + " has no --to");
   if (to.choice) return usage_error(to.given + " has no --sort");
-  if (!given.operands.empty()) return usage_error("unknown argument '" + given.operands[0] + "'");
+  if (!given.operands.empty())
+    return usage_error("unknown argument " + quoted(OutsideText(given.operands[0])));
   return cl;
 }
 

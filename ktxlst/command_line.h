@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/message_text.h"
 #include "report/choices.h"
 
 namespace ktx {
@@ -21,7 +22,7 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   std::vector<ScriptedReport> reports;  // in the order given; none: the dialogue
-  std::string error;                    // what is wrong, for kUsageError
+  MessageText error;                    // what is wrong, for kUsageError
   bool quiet = false;                   // --quiet: failures alone on standard error
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testing/terminal_text.h"
+
 namespace ktx {
 namespace {
 
@@ -61,7 +63,8 @@ TEST(CommandLine, PairsOfSortAndDestinationAreReportsInTheirOrder) {
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
-    EXPECT_EQ(cl.action, Action::kRun) << c.args[0] << " " << c.args[1] << ": " << cl.error;
+    EXPECT_EQ(cl.action, Action::kRun)
+        << c.args[0] << " " << c.args[1] << ": " << cl.error.text(false);
     EXPECT_EQ(cl.reports, c.want) << c.args[0] << " " << c.args[1];
   }
 }
@@ -80,11 +83,12 @@ TEST(CommandLine, QuietGoesWithTheDialogueOrAnyPairWithoutBreakingOne) {
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
-    EXPECT_EQ(cl.action, Action::kRun) << cl.error;
+    EXPECT_EQ(cl.action, Action::kRun) << cl.error.text(false);
     EXPECT_EQ(cl.quiet, c.quiet) << c.args.size();
     EXPECT_EQ(cl.reports, c.want) << c.args.size();
   }
-  EXPECT_EQ(parse_command_line({"--quiet=yes"}).error, "unknown argument '--quiet=yes'");
+  EXPECT_EQ(parse_command_line({"--quiet=yes"}).error.text(false),
+            "unknown argument '--quiet=yes'");
 }
 
 TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {
@@ -119,7 +123,7 @@ TEST(CommandLine, AnythingElseIsAUsageErrorThatSaysWhy) {
   for (const auto& c : cases) {
     const CommandLine cl = parse_command_line(c.args);
     EXPECT_EQ(cl.action, Action::kUsageError) << c.error;
-    EXPECT_EQ(cl.error, c.error);
+    EXPECT_EQ(cl.error.text(false), c.error);
     EXPECT_TRUE(cl.reports.empty()) << c.error;
   }
 }
@@ -137,6 +141,28 @@ TEST(DialogueAnswers, SortKeyOutputKeyThenYesBetweenReportsAndNoAfterTheLast) {
   EXPECT_EQ(
       dialogue_answers({{S::kCatalogue, D::kLaser}, {S::kNumber, D::kDisk}, {S::kSize, D::kEpson}}),
       (std::vector<std::string>{"4", "2", "Y", "2", "4", "Y", "1", "3", "N"}));
+}
+
+// Every usage error that quotes what was given, for every hostile value.
+TEST(CommandLine, EveryMessageThatQuotesAnArgumentEscapesIt) {
+  for (const std::string& v : testing_text::hostile_values()) {
+    const std::string option = "--" + v;
+    const std::string joined = "--sort=" + v;
+    const std::vector<std::vector<std::string_view>> lines = {
+        {v},
+        {option},
+        {"--sort", v, "--to", "disk"},
+        {"--sort", "number", "--to", v},
+        {joined},
+        {"--sort", "number", "--to", "disk", "--", v},
+    };
+    for (const auto& args : lines) {
+      const CommandLine cl = parse_command_line(args);
+      ASSERT_EQ(cl.action, Action::kUsageError) << testing::PrintToString(v);
+      for (const bool utf8 : {false, true})
+        EXPECT_EQ(testing_text::what_would_act(cl.error.text(utf8), utf8), "");
+    }
+  }
 }
 
 }  // namespace

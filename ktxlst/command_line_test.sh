@@ -20,7 +20,7 @@ cmp "$work/want" "$work/got" || fail "--version on a terminal: $(od -c "$work/go
 [ "$(cat "$work/status")" = 0 ] || fail "--version ends with status $(cat "$work/status")"
 
 "$ktxlst" --help < /dev/null > "$work/help" || fail "--help through a pipe fails"
-grep -q '^Usage: ktxlst$' "$work/help" || fail "--help prints no usage"
+grep -q '^Usage: ktxlst \[-q\]$' "$work/help" || fail "--help prints no usage"
 sed 's/$/\r/' "$work/help" > "$work/want"
 on_pty ignored --help > "$work/got"
 cmp "$work/want" "$work/got" || fail "--help on a terminal differs from --help through a pipe"

@@ -26,34 +26,38 @@ std::string shown_path(const std::string& path) {
   return absolute_path(path);
 }
 
-std::string place(const std::string& name, const std::string& host) {
-  return host.empty() ? name : name + " (" + host + ")";
+MessageText place(const MessageText& name, const std::string& host) {
+  return host.empty() ? name : name + " (" + OutsideText(host) + ")";
 }
 
 }  // namespace
 
-std::string failure_line(const RunError& err) {
-  std::string line =
-      "ktxlst: " + std::string(error_message(err.code)) + " (" + std::to_string(err.code) + ")";
-  if (!err.path.empty()) line += ": " + shown_path(err.path);
-  if (const std::string reason = reason_of(err); !reason.empty()) line += ": " + reason;
+MessageText failure_line(const RunError& err) {
+  MessageText line = "ktxlst: " + MessageText::own(error_message(err.code)) + " (" +
+                     MessageText::own(std::to_string(err.code)) + ")";
+  if (!err.path.empty()) line += ": " + OutsideText(shown_path(err.path));
+  if (const std::string reason = reason_of(err); !reason.empty())
+    line += ": " + MessageText::own(reason);
   return line;
 }
 
-std::string not_found_line(const std::string& index_name, const std::string& kartolux,
+MessageText not_found_line(const std::string& index_name, const std::string& kartolux,
                            const ResolveDirectory& resolve) {
-  std::string first = place("H:\\KARTOLUX", resolve("H:\\KARTOLUX"));
+  MessageText first = place("H:\\KARTOLUX", resolve("H:\\KARTOLUX"));
   if (!kartolux.empty()) {
     const std::string host = resolve(kartolux);
-    first = "$KARTOLUX (" + (host.empty() ? kartolux : host) + ")";
+    first = "$KARTOLUX (" + OutsideText(host.empty() ? kartolux : host) + ")";
   }
-  return "ktxlst: no installation found: " + index_name + " is not in " + first + ", " +
-         place("C:\\KARTOLUX", resolve("C:\\KARTOLUX")) + ", " +
+  return "ktxlst: no installation found: " + MessageText::own(index_name) + " is not in " + first +
+         ", " + place("C:\\KARTOLUX", resolve("C:\\KARTOLUX")) + ", " +
          place("D:\\KARTOLUX", resolve("D:\\KARTOLUX")) + ", the working directory or a PATH entry";
 }
 
-std::string not_found_line(const std::string& index_name, const std::string& kartolux,
-                           const DosDrives& drives) {
+MessageText not_found_line(const std::string& index_name, const std::string& kartolux,
+                           const DosDrives& drives, const std::string& unopened, int error) {
+  if (!unopened.empty())
+    return "ktxlst: no installation found: " + OutsideText(absolute_path(unopened)) + ": " +
+           MessageText::own(std::strerror(error));
   return not_found_line(index_name, kartolux, [&drives](const std::string& dos_dir) {
     try {
       return absolute_path(resolve_dos_path(dos_dir, drives, Op::kProbeIndex));

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <map>
 
+#include "tests/testing/terminal_text.h"
+
 namespace ktx {
 namespace {
 
@@ -38,11 +40,12 @@ TEST(FailureLine, MessageCodePathAndTheSystemsReason) {
       {error_at(kDeviceUnavailable, 0, "Q:\\KARTOLUX\\KTXLST.TXT"),
        "ktxlst: Device unavailable (68): Q:\\KARTOLUX\\KTXLST.TXT"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure_line(c.err), c.want);
+  for (const auto& c : cases) EXPECT_EQ(failure_line(c.err).text(false), c.want);
 }
 
 TEST(FailureLine, RelativePathIsMadeAbsolute) {
-  const std::string line = failure_line(error_at(kDiskFull, ENOSPC, "./inst/KTXLST.TXT"));
+  const std::string line =
+      failure_line(error_at(kDiskFull, ENOSPC, "./inst/KTXLST.TXT")).text(false);
   EXPECT_TRUE(line.starts_with("ktxlst: Disk full (61): /")) << line;
   EXPECT_TRUE(line.ends_with("/inst/KTXLST.TXT: No space left on device")) << line;
 }
@@ -72,7 +75,33 @@ TEST(NotFoundLine, NamesEachPlaceLookedAtAsResolved) {
        "ktxlst: no installation found: KTXMAPDB.BIN is not in $KARTOLUX (E:\\MAPS), "
        "C:\\KARTOLUX (/mnt/c/KARTOLUX), D:\\KARTOLUX, the working directory or a PATH entry"},
   };
-  for (const auto& c : cases) EXPECT_EQ(not_found_line(c.index_name, c.kartolux, resolve), c.want);
+  for (const auto& c : cases)
+    EXPECT_EQ(not_found_line(c.index_name, c.kartolux, resolve).text(false), c.want);
+}
+
+// An index that is there but did not open is named with the reason, not called missing.
+TEST(NotFoundLine, AnIndexThatDidNotOpenSaysWhy) {
+  EXPECT_EQ(
+      not_found_line("KTXMAPDB.BIN", "/srv/maps", DosDrives{}, "/srv/maps/KTXMAPDB.BIN", EMFILE)
+          .text(false),
+      "ktxlst: no installation found: /srv/maps/KTXMAPDB.BIN: Too many open files");
+}
+
+// The environment's KARTOLUX and the paths in a failure line, for every hostile value.
+TEST(FailureLine, EveryLineThatNamesOutsideTextEscapesIt) {
+  const ResolveDirectory none = [](const std::string&) { return std::string(); };
+  for (const std::string& v : testing_text::hostile_values()) {
+    const MessageText lines[] = {
+        not_found_line("KTXMAPDB.BIN", v, none),
+        not_found_line("KTXMAPDB.BIN", v, [&](const std::string&) { return "/" + v; }),
+        not_found_line("KTXMAPDB.BIN", "", DosDrives{}, "/" + v, EMFILE),
+        failure_line(error_at(kPathFileAccessError, EACCES, "/" + v)),
+        failure_line(error_at(kDeviceFault, 3, "|" + v, "the command ended with status 3")),
+    };
+    for (const MessageText& line : lines)
+      for (const bool utf8 : {false, true})
+        EXPECT_EQ(testing_text::what_would_act(line.text(utf8), utf8), "");
+  }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 
 namespace {
 
+using ktx::MessageText;
+
 // A text that did not reach its descriptor (a full disk, a closed pipe) is a failure.
 bool write_text(ktx::Waiter& waiter, int fd, std::string_view text) {
   const int error = ktx::write_all_untimed(waiter, fd, text);
@@ -37,9 +39,10 @@ void summarise_report(const ktx::RunState& rs) {
 
 // A terminal that takes no cursor movement or colours would show the dialogue as escape
 // sequences; "TERM unset" or "TERM=dumb" for the message when it is such a one.
-std::string unusable_terminal(const std::optional<std::string>& term) {
-  if (!term) return "TERM unset";
-  return term->empty() || *term == "dumb" ? "TERM=" + *term : std::string();
+std::optional<MessageText> unusable_terminal(const std::optional<std::string>& term) {
+  if (!term) return MessageText("TERM unset");
+  if (term->empty() || *term == "dumb") return "TERM=" + ktx::OutsideText(*term);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -66,15 +69,15 @@ int main(int argc, char** argv) {
   }
   // Reports named on the command line answer the dialogue's waits; nobody is at the keyboard.
   const bool scripted = !command.reports.empty();
-  // Someone at the dialogue is told on standard error, once the terminal is back, what it did;
-  // piped keys leave standard error as it always was.
+  // Someone at the dialogue is told on standard error, once the terminal is back, what it did
+  // and why it failed; piped keys leave standard error as it always was.
   const bool interactive = !scripted && standard_input_and_output_are_terminals();
   if (interactive) {
-    if (const std::string term = unusable_terminal(settings.term); !term.empty()) {
-      const std::string text = "ktxlst: this terminal (" + term +
+    if (const std::optional<MessageText> term = unusable_terminal(settings.term)) {
+      const MessageText text = "ktxlst: this terminal (" + *term +
                                ") cannot show the dialogue; use --sort and --to, or a terminal "
                                "such as xterm\n";
-      write_text(waiter, 2, text);
+      write_text(waiter, 2, text.text(utf8));
       return 2;
     }
   }
@@ -95,12 +98,13 @@ int main(int argc, char** argv) {
     run_report_cycle(con, rs, waiter, scripted || interactive ? summarise_report : nullptr);
   });
   if (end.error) {
-    if (scripted) add_end_message(failure_line(*end.error));
+    if (scripted || interactive) add_end_message(failure_line(*end.error));
   } else if (rs.install_dir.empty() && !rs.index_name.empty() && (scripted || interactive)) {
     // Start-up ends only from the not-found screen, however that is left.
-    add_end_message(not_found_line(rs.index_name, settings.places.kartolux, settings.drives));
+    add_end_message(not_found_line(rs.index_name, settings.places.kartolux, settings.drives,
+                                   rs.unopened_index, rs.unopened_error));
   }
-  if (std::string line =
+  if (MessageText line =
           write_screen_dump(waiter, settings.screen_dump, con.cells, con.row, con.col);
       !line.empty())
     add_end_message(std::move(line));

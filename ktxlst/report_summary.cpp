@@ -25,22 +25,25 @@ std::string absolute_path(const std::string& path) {
   return ec ? path : abs.lexically_normal().string();
 }
 
-std::string report_summary(const ReportOutcome& o) {
-  std::string line = "ktxlst: " + report_name(o.sort_option) + ", " + std::to_string(o.listed) +
-                     " of " + std::to_string(o.map_count) + (o.map_count == 1 ? " map" : " maps");
+MessageText report_summary(const ReportOutcome& o) {
+  MessageText line = "ktxlst: " + MessageText::own(report_name(o.sort_option)) + ", " +
+                     MessageText::own(std::to_string(o.listed)) + " of " +
+                     MessageText::own(std::to_string(o.map_count)) +
+                     (o.map_count == 1 ? MessageText(" map") : MessageText(" maps"));
+  const OutsideText where(o.where);
   switch (o.destination) {
     case Destination::kLaser:
-      line += ", to the laser printer (" + o.where + ")";
+      line += ", to the laser printer (" + where + ")";
       break;
     case Destination::kEpson:
-      line += ", to the Epson printer (" + o.where + ")";
+      line += ", to the Epson printer (" + where + ")";
       break;
     default:
-      line += ", to " + o.where;
+      line += ", to " + where;
       break;
   }
   if (o.listed == kReportLimit && o.map_count > kReportLimit)
-    line += " (a report stops after " + std::to_string(kReportLimit) + " maps)";
+    line += " (a report stops after " + MessageText::own(std::to_string(kReportLimit)) + " maps)";
   return line;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/message_text.h"
 #include "report/run_state.h"
 
 namespace ktx {
@@ -17,7 +18,7 @@ struct ReportOutcome {
 
 // "ktxlst: Map Number list, 700 of 900 maps, to /srv/maps/KTXLST.TXT (a report stops after 700
 // maps)"; the note only when the limit cut the report.
-std::string report_summary(const ReportOutcome& outcome);
+MessageText report_summary(const ReportOutcome& outcome);
 
 // An absolute path, so that a line in a log still says where the file is.
 std::string absolute_path(const std::string& path);

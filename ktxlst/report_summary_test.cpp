@@ -25,7 +25,7 @@ TEST(ReportSummary, NamesTheReportItsCountsAndWhereItWent) {
       {{SortOption::kCatalogue, Destination::kDisk, 0, 0, "/m/KTXLST.TXT"},
        "ktxlst: Catalog of Maps, 0 of 0 maps, to /m/KTXLST.TXT"},
   };
-  for (const auto& c : cases) EXPECT_EQ(report_summary(c.outcome), c.want);
+  for (const auto& c : cases) EXPECT_EQ(report_summary(c.outcome).text(false), c.want);
 }
 
 }  // namespace

@@ -43,8 +43,12 @@ void read_configuration(const std::string& install_dir, const DosDrives& drives)
   };
   std::size_t n = read();
   // The first line is read before the end of the file is tested.
-  if (n == 0 || static_cast<unsigned char>(buf[0]) == kEndOfFileMark)
-    throw RunError(kInputPastEndOfFile, Op::kReadConfig);
+  if (n == 0 || static_cast<unsigned char>(buf[0]) == kEndOfFileMark) {
+    RunError err(kInputPastEndOfFile, Op::kReadConfig);
+    err.path = path;  // the failure line names the file a newcomer must fill
+    err.reason = n == 0 ? "the file is empty" : "the file begins with the end-of-file mark";
+    throw err;
+  }
   // Nothing read is used: an endless file (a device) is read only so far.
   std::size_t total = n;
   for (;;) {
@@ -68,10 +72,14 @@ void start_up(Console& con, RunState& rs, const InstallationPlaces& places) {
   set_colours(con, kYellow, kBlue);
   clear_screen(con);
   rs.index_name = index_file_name(places.windir);
-  std::optional<std::string> found =
+  InstallationSearch found =
       find_installation(places.kartolux, places.path, rs.index_name, rs.drives);
-  if (!found) not_found_screen(con, rs.index_name);
-  rs.install_dir = *found;
+  if (!found.directory) {
+    rs.unopened_index = found.unopened;
+    rs.unopened_error = found.unopened_error;
+    not_found_screen(con, rs.index_name);
+  }
+  rs.install_dir = *found.directory;
 
   show_please_wait(con, 14);
   read_configuration(rs.install_dir, rs.drives);

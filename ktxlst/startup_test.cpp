@@ -53,6 +53,23 @@ TEST_F(ConfigurationTest, MustHoldOneCharacterBeforeItsEnd) {
   EXPECT_EQ(read_it(), kPathFileAccessError);
 }
 
+// The failure line of an empty file says which file and why, since the report on the screen
+// cannot.
+TEST_F(ConfigurationTest, AnEmptyFileIsNamedWithItsFault) {
+  for (const auto& [contents, reason] :
+       {std::pair<std::string, std::string>{"", "the file is empty"},
+        {"\x1a", "the file begins with the end-of-file mark"}}) {
+    std::ofstream(dir_ + "/KTXSETUP.DAT", std::ios::binary) << contents;
+    try {
+      read_configuration(dir_ + "\\", {});
+      ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.path, dir_ + "/KTXSETUP.DAT");
+      EXPECT_EQ(e.reason, reason);
+    }
+  }
+}
+
 // A device or FIFO is read without waiting and an endless one only so far.
 TEST_F(ConfigurationTest, DevicesAndFifosEndAtOnce) {
   const std::string file = dir_ + "/KTXSETUP.DAT";

@@ -3,7 +3,6 @@
 
 #include "ktxlst/settings.h"
 #include "platform/command_options.h"
-#include "platform/hex_escape.h"
 
 #ifndef KTX_VERSION
 #error "KTX_VERSION comes from the project version in CMake"
@@ -15,7 +14,7 @@ namespace {
 
 // Kept within 80 columns so that it reads in the terminal the dialogue needs anyway.
 constexpr std::string_view kForms =
-    R"(Usage: ktxlst
+    R"(Usage: ktxlst [-q]
        ktxlst [-q] --sort KIND --to DEST [--sort KIND --to DEST]...
        ktxlst --help | --version
 )";
@@ -90,10 +89,9 @@ std::string_view usage_text() {
 
 std::string version_text() { return std::string("ktxlst ") + KTX_VERSION + "\n"; }
 
-std::string usage_error_text(std::string_view error, bool utf8) {
-  // The error quotes what was given, which must not reach the terminal as a command.
-  return "ktxlst: " + escaped(error, EscapePolicy::kMessage, utf8) + "\n" + std::string(kForms) +
-         try_help_line("ktxlst") + "\n";
+std::string usage_error_text(const MessageText& error, bool utf8) {
+  return "ktxlst: " + error.text(utf8) + "\n" + std::string(kForms) + try_help_line("ktxlst") +
+         "\n";
 }
 
 }  // namespace ktx

@@ -91,7 +91,7 @@ TEST(Usage, ShowsTheScriptedFormWithItsExamples) {
 TEST(UsageError, NamesTheFaultThenTheForms) {
   const std::string text = usage_error_text("unknown argument 'x'", false);
   EXPECT_EQ(text.substr(0, text.find('\n')), "ktxlst: unknown argument 'x'");
-  EXPECT_NE(text.find("\nUsage: ktxlst\n"), std::string::npos);
+  EXPECT_NE(text.find("\nUsage: ktxlst [-q]\n"), std::string::npos);
   EXPECT_NE(text.find("--sort KIND --to DEST"), std::string::npos);
   EXPECT_EQ(text.back(), '\n');
 }

@@ -34,9 +34,10 @@ constexpr int kMaxPages = 100'000;
 // What the PNG pages in flight may take together.
 constexpr std::size_t kPngBudget = std::size_t{96} << 20;
 
-// A file name or a value from the command line must not reach the terminal as a command.
+// A failure's one line, which may carry a file name or a value from the command line: none of it
+// reaches the terminal as a command or as a line of its own.
 std::string message_text(const Settings& settings, std::string_view message) {
-  return escaped(message, EscapePolicy::kMessage, settings.utf8);
+  return escaped(message, EscapePolicy::kMessageValue, settings.utf8);
 }
 
 void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
@@ -50,9 +51,10 @@ int run(int argc, char** argv, const Settings& settings) {
   Options options;
   try {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc),
-                            system_paper(settings), ktx::standard_output_is_terminal());
+                            ktx::system_paper(settings.papersize, settings.paperconf),
+                            ktx::standard_output_is_terminal());
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << message_text(settings, e.what()) << "\n"
+    std::cerr << "ktxpdf: " << e.message.text(settings.utf8) << "\n"
               << try_help_line("ktxpdf") << "\n";
     return kExitUsage;
   }

@@ -1,12 +1,11 @@
-// ktxpdf's command line, its help and version texts, and the system's default paper.
+// ktxpdf's command line and its help and version texts.
 #include "ktxpdf/options.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/command_options.h"
+#include "platform/paper.h"
 #include "platform/whole_number.h"
 
 namespace ktx::pdf {
@@ -39,14 +38,15 @@ Nothing is written unless the whole run succeeds. Exit status: 0 done, 1 failed
 or no pages, 2 usage error, 128+N stopped by signal N.
 )";
 
-[[noreturn]] void usage_error(const std::string& message) { throw UsageError(message); }
+[[noreturn]] void usage_error(const MessageText& message) { throw UsageError(message); }
 
 int read_dpi(std::string_view text) {
   const WholeNumber n = parse_whole_number(text, kMaxDpi);
   const int value = n.valid && !n.too_large ? static_cast<int>(n.value) : 0;
   if (value < kMinDpi) {
-    usage_error("--dpi takes a whole number from " + std::to_string(kMinDpi) + " to " +
-                std::to_string(kMaxDpi) + ", not '" + std::string(text) + "'");
+    usage_error("--dpi takes a whole number from " + MessageText::own(std::to_string(kMinDpi)) +
+                " to " + MessageText::own(std::to_string(kMaxDpi)) + ", not " +
+                quoted(OutsideText(text)));
   }
   return value;
 }
@@ -64,7 +64,6 @@ struct Choice {
   std::string_view name;
   T value;
 };
-constexpr Choice<Paper> kPapers[] = {{"letter", Paper::kLetter}, {"a4", Paper::kA4}};
 constexpr Choice<PrinterKind> kPrinters[] = {{"laser", PrinterKind::kLaser},
                                              {"epson", PrinterKind::kEpson}};
 
@@ -74,7 +73,7 @@ T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes
   const std::string wanted = lower(name);
   for (const Choice<T>& c : choices)
     if (c.name == wanted) return c.value;
-  usage_error(std::string(takes) + ", not '" + std::string(name) + "'");
+  usage_error(MessageText::own(takes) + ", not " + quoted(OutsideText(name)));
 }
 
 enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
@@ -110,22 +109,16 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
         o.dpi = read_dpi(value);
         break;
       case kPaper:
-        o.paper = chosen(kPapers, value, "--paper takes letter or a4");
+        if (const std::optional<Paper> paper = paper_named(value); paper)
+          o.paper = *paper;
+        else
+          usage_error(MessageText("--paper takes letter or a4, not ") + quoted(OutsideText(value)));
         break;
       default:
         o.printer = chosen(kPrinters, value, "--printer takes laser or epson");
     }
   }
-  switch (given.fault) {
-    case CommandArgs::Fault::kNone:
-      break;
-    case CommandArgs::Fault::kMissingValue:
-      usage_error("option '" + given.faulty + "' needs a value");
-    case CommandArgs::Fault::kUnwantedValue:
-      usage_error("option '" + given.faulty + "' takes no value");
-    case CommandArgs::Fault::kUnknownOption:
-      usage_error("unknown option '" + given.faulty + "'");
-  }
+  if (given.fault != CommandArgs::Fault::kNone) usage_error(fault_message(given));
   o.inputs = given.operands;
   if (o.pdf == "-") {
     o.pdf.reset();
@@ -137,39 +130,6 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
     usage_error("standard output is a terminal: name the PDF with -o FILE, or give --png DIR");
   }
   return o;
-}
-
-Paper paper_from(std::optional<std::string_view> papersize_env,
-                 std::optional<std::string_view> papersize_file) {
-  std::string name;
-  if (papersize_env && !papersize_env->empty()) {
-    name = std::string(*papersize_env);
-  } else if (papersize_file) {
-    std::istringstream in{std::string(*papersize_file)};
-    for (std::string line; name.empty() && std::getline(in, line);) {
-      std::istringstream words(line);
-      words >> name;
-      if (name.starts_with('#')) name.clear();
-    }
-  }
-  return lower(name) == "a4" ? Paper::kA4 : Paper::kLetter;
-}
-
-std::string papersize_file(std::optional<std::string_view> paperconf_env) {
-  return paperconf_env && !paperconf_env->empty() ? std::string(*paperconf_env) : "/etc/papersize";
-}
-
-Paper system_paper(const Settings& settings) {
-  std::optional<std::string_view> env, conf;
-  if (settings.papersize) env = *settings.papersize;
-  if (settings.paperconf) conf = *settings.paperconf;
-  std::optional<std::string> file;
-  if (std::ifstream in(papersize_file(conf)); in) {
-    std::ostringstream s;
-    s << in.rdbuf();
-    file = s.str();
-  }
-  return paper_from(env, file ? std::optional<std::string_view>(*file) : std::nullopt);
 }
 
 std::string_view help_text() { return kHelp; }

@@ -1,4 +1,4 @@
-// ktxpdf's command line as a pure function of its arguments, and the system's default paper.
+// ktxpdf's command line as a pure function of its arguments.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ktxpdf/settings.h"
+#include "platform/message_text.h"
 #include "printout/page_model.h"
 
 namespace ktx::pdf {
@@ -24,9 +25,11 @@ struct Options {
   bool version = false;
 };
 
-// A command line that cannot be run; what() is the one line to show.
+// A command line that cannot be run: the one line to show (what() gives it in ASCII).
 struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const MessageText& message_)
+      : std::runtime_error(message_.text(false)), message(message_) {}
+  MessageText message;
 };
 
 inline constexpr int kMinDpi = 10;
@@ -36,14 +39,6 @@ inline constexpr int kMaxDpi = 600;
 // decides whether a PDF may go to standard output.
 Options parse_options(const std::vector<std::string_view>& args, printout::Paper default_paper,
                       bool stdout_is_terminal);
-
-// libpaper's convention: PAPERSIZE when set and not empty, else the first word of
-// /etc/papersize that is not a comment; Letter for anything but a4 (any case).
-printout::Paper paper_from(std::optional<std::string_view> papersize_env,
-                           std::optional<std::string_view> papersize_file);
-// The file that names the paper: PAPERCONF when set and not empty, else /etc/papersize.
-std::string papersize_file(std::optional<std::string_view> paperconf_env);
-printout::Paper system_paper(const Settings& settings);  // reads the file too
 
 std::string_view help_text();
 std::string version_text();  // "ktxpdf 1.0.0\n"

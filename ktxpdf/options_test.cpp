@@ -116,33 +116,6 @@ TEST(Options, TheSystemPaperIsTheDefault) {
   EXPECT_EQ(parse_options({"--paper", "letter"}, Paper::kA4, false).paper, Paper::kLetter);
 }
 
-TEST(SystemPaper, PaperconfNamesTheFileAsForLibpaper) {
-  EXPECT_EQ(papersize_file(std::nullopt), "/etc/papersize");
-  EXPECT_EQ(papersize_file(""), "/etc/papersize");
-  EXPECT_EQ(papersize_file("/home/u/.papersize"), "/home/u/.papersize");
-}
-
-TEST(SystemPaper, FollowsLibpapersOrderOfLooking) {
-  const struct {
-    std::optional<std::string_view> env, file;
-    Paper want;
-  } cases[] = {
-      {std::nullopt, std::nullopt, Paper::kLetter},
-      {"a4", std::nullopt, Paper::kA4},
-      {"A4", "letter\n", Paper::kA4},
-      {"letter", "a4\n", Paper::kLetter},
-      {"", "a4\n", Paper::kA4},  // an empty PAPERSIZE counts as unset
-      {std::nullopt, "# the paper\n\n  a4  \n", Paper::kA4},
-      {std::nullopt, "letter\na4\n", Paper::kLetter},
-      {std::nullopt, "legal\n", Paper::kLetter},  // sizes ktxpdf has not: Letter
-      {"a5", "a4\n", Paper::kLetter},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(paper_from(c.env, c.file), c.want)
-        << (c.env ? *c.env : "(unset)") << " / " << (c.file ? *c.file : "(none)");
-  }
-}
-
 TEST(Help, FitsAnEightyColumnTerminal) {
   std::istringstream in{std::string(help_text())};
   for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 80u) << line;

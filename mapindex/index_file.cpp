@@ -2,6 +2,7 @@
 // the index's error codes.
 #include "mapindex/index_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dos/host_errors.h"
@@ -9,7 +10,10 @@
 namespace ktx {
 
 IndexFile IndexFile::open(const std::string& dos_path, const DosDrives& drives) {
-  const std::string path = host_path_to_open(dos_path, drives, Op::kOpenIndex);
+  return open_host(host_path_to_open(dos_path, drives, Op::kOpenIndex));
+}
+
+IndexFile IndexFile::open_host(const std::string& path) {
   IndexFile f;
   f.file_ = as_run_error(DosFile::kIndex, [&] { return HostFile::open_read(path); });
   return f;
@@ -24,8 +28,8 @@ void IndexFile::read(std::uint64_t offset, unsigned char* out, std::size_t n) co
   as_run_error(DosFile::kIndex, [&] { return file_.read_at(offset, out, n); });
 }
 
-std::string IndexFile::read_all() const {
-  std::string bytes(length(), '\0');
+std::string IndexFile::read_all(std::uint64_t limit) const {
+  std::string bytes(std::min(length(), limit), '\0');
   bytes.resize(
       as_run_error(DosFile::kIndex, [&] { return file_.read_at(0, bytes.data(), bytes.size()); }));
   return bytes;
@@ -35,10 +39,10 @@ void IndexFile::close() {
   as_run_error(DosFile::kIndex, [&] { file_.close(); });
 }
 
-std::string read_index_file(const std::string& dos_path, const DosDrives& drives) {
-  IndexFile f = IndexFile::open(dos_path, drives);
-  read_index(f);  // as the reports open it: a FIFO fails here, on the positioned read
-  std::string bytes = f.read_all();
+std::string read_index_file(const std::string& path) {
+  IndexFile f = IndexFile::open_host(path);
+  read_header(f);  // as the reports open it: a FIFO fails here, on the positioned read
+  std::string bytes = f.read_all(kIndexReadLimit);
   f.close();
   return bytes;
 }

@@ -80,10 +80,14 @@ const char* projection_name(std::uint8_t code) {
   return code < kProjectionCount ? kProjectionNames[code] : kProjectionNames[kProjectionCount - 1];
 }
 
-std::int16_t record_count_for_length(std::uint64_t length) {
+std::int64_t rounded_record_count(std::uint64_t length) {
   // Halves go to the even neighbour: 3 + 62n + 31 bytes count n or n + 1, whichever is even.
   const double quotient = (static_cast<double>(length) - kHeaderSize) / kRecordSize;
-  const double rounded = std::nearbyint(quotient);
+  return static_cast<std::int64_t>(std::nearbyint(quotient));
+}
+
+std::int16_t record_count_for_length(std::uint64_t length) {
+  const std::int64_t rounded = rounded_record_count(length);
   if (rounded > kMaxRecordCount) throw RunError(kOverflow, Op::kIndexLength);
   return static_cast<std::int16_t>(rounded);
 }

@@ -101,7 +101,9 @@ const char* display_class_name(std::uint8_t code);
 // Always 12 characters; codes past the table are named "Undefined   ".
 const char* projection_name(std::uint8_t code);
 
-// Record count for a file length: (L - 3) / 62 rounded half to even; "Overflow" above 32767.
+// Record count for a file length: (L - 3) / 62 rounded half to even, whatever its size.
+std::int64_t rounded_record_count(std::uint64_t length);
+// The same as the reports take it: "Overflow" above 32767.
 std::int16_t record_count_for_length(std::uint64_t length);
 
 // Decodes one 62-byte record (bytes past the end of the file already zero).

@@ -83,6 +83,21 @@ CommandArgs read_command_args(std::string_view program, std::span<const std::str
   return read_words(std::move(words), known);
 }
 
+MessageText fault_message(const CommandArgs& args) {
+  const MessageText arg = quoted(OutsideText(args.faulty));
+  switch (args.fault) {
+    case CommandArgs::Fault::kMissingValue:
+      return "option " + arg + " needs a value";
+    case CommandArgs::Fault::kUnwantedValue:
+      return "option " + arg + " takes no value";
+    case CommandArgs::Fault::kUnknownOption:
+      return "unknown option " + arg;
+    case CommandArgs::Fault::kNone:
+      break;
+  }
+  return {};
+}
+
 std::string try_help_line(std::string_view program) {
   return "Try '" + std::string(program) + " --help'.";
 }

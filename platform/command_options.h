@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/message_text.h"
+
 namespace ktx {
 
 struct KnownOption {
@@ -33,6 +35,10 @@ CommandArgs read_command_args(int argc, const char* const* argv, std::span<const
 // The same for the words after the program's name.
 CommandArgs read_command_args(std::string_view program, std::span<const std::string_view> args,
                               std::span<const KnownOption> known);
+
+// What is wrong with a command line that has a fault: "unknown option '-x'", "option '--sort'
+// needs a value", "option '--help=1' takes no value".
+MessageText fault_message(const CommandArgs& args);
 
 // The line a usage message ends with: "Try 'PROG --help'."
 std::string try_help_line(std::string_view program);

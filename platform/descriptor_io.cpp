@@ -143,16 +143,24 @@ int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
     out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
   }
   const std::size_t start = out.size();
-  for (;;) {
+  // A stream that never ends (/dev/zero, a runaway pipe) must not take all memory.
+  if (const int error = read_up_to(waiter, fd, out, limit + 1, deadline); error != 0) return error;
+  return out.size() - start > limit ? EFBIG : 0;
+}
+
+int read_up_to(Waiter& waiter, int fd, std::string& out, std::size_t limit,
+               const Deadline& deadline) {
+  const std::size_t start = out.size();
+  while (out.size() - start < limit) {
     const std::size_t at = out.size();
-    out.resize(at + kReadChunk);
-    const IoResult r = read_some(waiter, fd, out.data() + at, kReadChunk, deadline);
+    const std::size_t want = std::min(kReadChunk, limit - (at - start));
+    out.resize(at + want);
+    const IoResult r = read_some(waiter, fd, out.data() + at, want, deadline);
     out.resize(at + r.done);
     if (r.error != 0) return r.error;
-    if (r.done == 0) return 0;
-    // A stream that never ends (/dev/zero, a runaway pipe) must not take all memory.
-    if (out.size() - start > limit) return EFBIG;
+    if (r.done == 0) break;
   }
+  return 0;
 }
 
 std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }

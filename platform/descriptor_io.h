@@ -54,6 +54,11 @@ IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadl
 int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
                 const Deadline& deadline);
 
+// Appends at most `limit` bytes to `out`, stopping there or at the end of the input; the rest,
+// if any, is left unread. The errno of a failure, else 0.
+int read_up_to(Waiter& waiter, int fd, std::string& out, std::size_t limit,
+               const Deadline& deadline);
+
 // The name "/proc/self/fd/N" of an open descriptor.
 std::string descriptor_path(int fd);
 

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "platform/descriptor_io.h"
-#include "platform/hex_escape.h"
 
 namespace ktx {
 
 namespace {
 
 struct KeptLine {
-  std::string text;
+  MessageText text;
   EndMessage kind;
 };
 
@@ -23,17 +22,15 @@ std::vector<KeptLine>& kept_lines() {
 
 }  // namespace
 
-void add_end_message(std::string line, EndMessage kind) {
+void add_end_message(MessageText line, EndMessage kind) {
   kept_lines().push_back({std::move(line), kind});
 }
 
 void write_end_messages(Waiter& waiter, bool quiet, bool utf8) {
-  // Paths, the printer's name and a command's words come from outside: no control byte of them
-  // reaches the terminal as a command. Text already escaped stays as it is.
   std::string text;
   for (const KeptLine& line : kept_lines()) {
     if (quiet && line.kind != EndMessage::kFailure) continue;
-    append_escaped(text, line.text, EscapePolicy::kMessage, utf8);
+    text += line.text.text(utf8);
     text += '\n';
   }
   kept_lines().clear();

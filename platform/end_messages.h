@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/message_text.h"
 #include "platform/wait.h"
 
 namespace ktx {
@@ -13,7 +14,7 @@ namespace ktx {
 enum class EndMessage { kFailure, kNotice };
 
 // Keeps one line (without its line end) for the end of the run.
-void add_end_message(std::string line, EndMessage kind = EndMessage::kFailure);
+void add_end_message(MessageText line, EndMessage kind = EndMessage::kFailure);
 // Writes the kept lines to standard error, each with a line end, and forgets them; `quiet` leaves
 // the notices out, `utf8` keeps well-formed UTF-8 characters as they are. Called once the terminal
 // is ours no more, so nothing is written over the dialogue.

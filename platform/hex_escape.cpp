@@ -40,7 +40,8 @@ void append_escaped(std::string& out, std::string_view bytes, EscapePolicy polic
       ++i;
       continue;
     }
-    if ((b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n') {
+    const bool line_layout = (b == '\t' || b == '\n') && policy == EscapePolicy::kMessage;
+    if ((b >= 0x20 && b < 0x7f) || line_layout) {
       out += bytes[i++];
       continue;
     }

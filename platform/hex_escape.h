@@ -13,6 +13,9 @@ enum class EscapePolicy {
   // than controls. C0 and C1 controls, DEL, bad UTF-8 (and every high byte without `utf8`) are
   // escaped, so that nothing reaches the terminal as a command.
   kMessage,
+  // Outside text inside a message (a path, an argument, a field): as kMessage, but tab and
+  // newline are escaped too, so that only the message's own line ends stay.
+  kMessageValue,
   // Printable ASCII stays, a backslash is "\\", every other byte is escaped.
   kCsvField,
 };

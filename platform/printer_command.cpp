@@ -139,8 +139,9 @@ void PrinterCommand::keep_output_lines(bool succeeded) {
   if (output_.empty()) return;
   // What a command that did its job says ("request id is ...") is no failure: --quiet drops it.
   const EndMessage kind = succeeded ? EndMessage::kNotice : EndMessage::kFailure;
-  for (std::string& line : printer_output_lines(output_, utf8_messages_))
-    add_end_message(std::move(line), kind);
+  // The lines come escaped already.
+  for (const std::string& line : printer_output_lines(output_, utf8_messages_))
+    add_end_message(MessageText::own(line), kind);
   output_.clear();
 }
 

@@ -28,7 +28,7 @@ std::string screen_dump_text(const ScreenCells& cells, int row, int col) {
   return out;
 }
 
-std::string write_screen_dump(Waiter& waiter, const std::string& path, const ScreenCells& cells,
+MessageText write_screen_dump(Waiter& waiter, const std::string& path, const ScreenCells& cells,
                               int row, int col) {
   if (path.empty()) return {};
   try {
@@ -37,7 +37,8 @@ std::string write_screen_dump(Waiter& waiter, const std::string& path, const Scr
     out.write(screen_dump_text(cells, row, col));
     out.commit();
   } catch (const OsError& e) {
-    return "ktxlst: screen dump not written: " + path + ": " + error_text(e.error);
+    return "ktxlst: screen dump not written: " + OutsideText(path) + ": " +
+           MessageText::own(error_text(e.error));
   }
   return {};
 }

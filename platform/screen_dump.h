@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/cells.h"
+#include "platform/message_text.h"
 #include "platform/wait.h"
 
 namespace ktx {
@@ -15,7 +16,7 @@ std::string screen_dump_text(const ScreenCells& cells, int row, int col);
 // Writes the dump to the file at `path`; does nothing when the path is empty.
 // The dump is a diagnostic: when it cannot be written at once, it is skipped, and the line to
 // say so on standard error is returned (empty when written or not asked for).
-std::string write_screen_dump(Waiter& waiter, const std::string& path, const ScreenCells& cells,
+MessageText write_screen_dump(Waiter& waiter, const std::string& path, const ScreenCells& cells,
                               int row, int col);
 
 }  // namespace ktx

@@ -39,17 +39,17 @@ TEST(ScreenDump, FileIsWrittenOnlyWhenNamed) {
   const std::string path = testing::TempDir() + "ktx_dump_test.txt";
   ::unlink(path.c_str());
 
-  EXPECT_EQ(write_screen_dump(waiter, "", cells, 1, 1), "");
+  EXPECT_TRUE(write_screen_dump(waiter, "", cells, 1, 1).empty());
   EXPECT_NE(::access(path.c_str(), F_OK), 0);
 
-  EXPECT_EQ(write_screen_dump(waiter, path, cells, 3, 7), "");
+  EXPECT_TRUE(write_screen_dump(waiter, path, cells, 3, 7).empty());
   std::ifstream in(path, std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), screen_dump_text(cells, 3, 7));
 
   EXPECT_EQ(
-      write_screen_dump(waiter, "/nonexistent-dir/dump.txt", cells, 1, 1),
+      write_screen_dump(waiter, "/nonexistent-dir/dump.txt", cells, 1, 1).text(false),
       "ktxlst: screen dump not written: /nonexistent-dir/dump.txt: No such file or directory");
   ::unlink(path.c_str());
 }
@@ -60,7 +60,7 @@ TEST(ScreenDump, FifoWithoutReaderIsSkippedAtOnce) {
   const std::string path = testing::TempDir() + "ktx_dump_fifo";
   ::unlink(path.c_str());
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  EXPECT_EQ(write_screen_dump(waiter, path, cells, 1, 1),
+  EXPECT_EQ(write_screen_dump(waiter, path, cells, 1, 1).text(false),
             "ktxlst: screen dump not written: " + path + ": No such device or address");
   ::unlink(path.c_str());
 }

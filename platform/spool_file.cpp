@@ -34,9 +34,10 @@ SpoolFile::SpoolFile(const std::string& dir) {
 void SpoolFile::write(Waiter& waiter, std::string_view bytes) {
   if (const int error = write_all_untimed(waiter, fd_.get(), bytes); error != 0)
     fail(OsAction::kWrite, error);
+  size_ += bytes.size();
 }
 
-IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {
+IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline, OnSignal on_signal) {
   IoResult total;
   std::string buffer(kCopyChunk, '\0');
   for (off_t at = 0;;) {
@@ -49,7 +50,7 @@ IoResult SpoolFile::copy_to(Waiter& waiter, int fd, Deadline& deadline) {
     if (n == 0) return total;
     const IoResult r =
         write_all(waiter, fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)),
-                  deadline, {.renew_on_progress = true});
+                  deadline, {.renew_on_progress = true, .on_signal = on_signal});
     total.done += r.done;
     total.error = write_error(r, static_cast<std::size_t>(n));
     if (total.error != 0) return total;

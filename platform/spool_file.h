@@ -23,10 +23,13 @@ class SpoolFile {
   void write(Waiter& waiter, std::string_view bytes);
   // Everything written so far, from its start, to `fd` through the one write loop; how far it
   // went, with ENOSPC when `fd` took nothing more.
-  IoResult copy_to(Waiter& waiter, int fd, Deadline& deadline);
+  IoResult copy_to(Waiter& waiter, int fd, Deadline& deadline, OnSignal on_signal = OnSignal::kEnd);
+  // How many bytes it holds.
+  std::uint64_t size() const { return size_; }
 
  private:
   UniqueFd fd_;
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace ktx

@@ -1,11 +1,14 @@
-// Staged output: the temporary beside the target, direct writes to devices, links followed only
-// by the kernel.
+// Staged output: the temporary beside the file, found from the open descriptor; the overwrite in
+// place; direct writes to devices; links followed only by the kernel.
 #include "platform/staged_output.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
-#include <stdlib.h>
+#include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,19 +21,28 @@ namespace ktx {
 
 namespace {
 
-// The staged names a stop signal must remove, changed only with the signals held.
+// The names a stop signal must remove, each in its directory, changed only with the signals held.
+struct Slot {
+  int dir_fd;
+  char name[NAME_MAX + 1];
+};
 constexpr int kSlots = 8;
-constexpr std::size_t kSlotSize = 4096 + 64;
-char g_slots[kSlots][kSlotSize];
+Slot g_slots[kSlots];
 
-int take_slot(const std::string& path) {
-  if (path.size() >= kSlotSize) return -1;
+int take_slot(int dir_fd, const std::string& name) {
+  if (name.size() > NAME_MAX) return -1;
   for (int i = 0; i < kSlots; ++i) {
-    if (g_slots[i][0]) continue;
-    std::memcpy(g_slots[i], path.c_str(), path.size() + 1);
+    if (g_slots[i].name[0]) continue;
+    g_slots[i].dir_fd = dir_fd;
+    std::memcpy(g_slots[i].name, name.c_str(), name.size() + 1);
     return i;
   }
   return -1;
+}
+
+void free_slot(int& slot) {
+  if (slot >= 0) g_slots[slot].name[0] = '\0';
+  slot = -1;
 }
 
 mode_t creation_mask() {
@@ -46,13 +58,39 @@ std::pair<std::string, std::string> split(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// ".ktx" and twelve hex digits: short enough beside any name the file system takes, and not to
+// be guessed (it is created exclusively all the same).
+std::string temporary_name() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  unsigned char bits[6];
+  if (getrandom(bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                              (static_cast<unsigned long>(getpid()) << 20) ^
+                              static_cast<unsigned long>(now.tv_sec);
+    for (std::size_t i = 0; i < sizeof bits; ++i)
+      bits[i] = static_cast<unsigned char>(mix >> (8 * i));
+  }
+  std::string name = ".ktx";
+  for (unsigned char b : bits) {
+    name += kHex[b >> 4];
+    name += kHex[b & 15];
+  }
+  return name;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 }  // namespace
 
 void remove_staged_files_now() {
-  for (auto& slot : g_slots)
-    if (slot[0]) unlink(slot);
+  for (const Slot& slot : g_slots)
+    if (slot.name[0]) unlinkat(slot.dir_fd, slot.name, 0);
 }
 
 StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_limit_ms,
@@ -60,49 +98,113 @@ StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_
     : waiter_(&waiter), path_(std::move(path)), write_limit_ms_(write_limit_ms) {
   constexpr OsAction kOpen = OsAction::kOpenToWrite;
   struct stat st;
-  const bool exists = ::lstat(path_.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) fail(kOpen, errno);
-  if (exists && S_ISLNK(st.st_mode)) {
-    // Never resolved here and renamed over: the kernel follows the link, and refuses one that
-    // a stranger planted in a sticky directory.
-    fd_.reset(::open(path_.c_str(), kOpenFlags | O_CREAT, 0666));
-    if (!fd_) fail(kOpen, errno);
-    if (fstat(fd_.get(), &st) != 0) fail(kOpen, errno);
-    if (S_ISBLK(st.st_mode)) fail(kOpen, ENOTSUP);
-    mode_ = S_ISREG(st.st_mode) ? Mode::kThroughLink : Mode::kDirect;
-    if (direct == DirectWrites::kAtCommit) spool_.emplace(spool_dir);
+  if (::lstat(path_.c_str(), &st) != 0) {
+    if (errno != ENOENT) fail(kOpen, errno);
+    const auto [folder, name] = split(path_);
+    stage_in(folder, name, nullptr);
     return;
   }
-  if (exists && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) fail(kOpen, EISDIR);
-    if (S_ISBLK(st.st_mode)) fail(kOpen, ENOTSUP);
-    // A FIFO nobody reads fails at once (ENXIO) instead of holding the open.
-    fd_.reset(::open(path_.c_str(), kOpenFlags));
-    if (!fd_) fail(kOpen, errno);
+  if (S_ISDIR(st.st_mode)) fail(kOpen, EISDIR);
+  if (S_ISBLK(st.st_mode)) fail(kOpen, ENOTSUP);
+  // Opened through the name as given, never resolved here: the kernel follows a link, and
+  // refuses one that a stranger planted in a sticky directory. Opening to write asks what a
+  // shell's redirection asks: a read-only file is refused here. A FIFO nobody reads fails at
+  // once (ENXIO) instead of holding the open.
+  bool created = false;
+  fd_.reset(::open(path_.c_str(), kOpenFlags));
+  if (!fd_ && errno == ENOENT && S_ISLNK(st.st_mode)) {
+    // A link to a name not there yet: the kernel makes the file it leads to, which is ours to
+    // remove again if the run fails (O_EXCL would refuse any link at all).
+    fd_.reset(::open(path_.c_str(), kOpenFlags | O_CREAT, 0666));
+    created = static_cast<bool>(fd_);
+  }
+  if (!fd_) fail(kOpen, errno);
+  if (::fstat(fd_.get(), &st) != 0) fail(kOpen, errno);
+  if (S_ISBLK(st.st_mode)) fail(kOpen, ENOTSUP);
+  if (!S_ISREG(st.st_mode)) {
     mode_ = Mode::kDirect;
     if (direct == DirectWrites::kAtCommit) spool_.emplace(spool_dir);
     return;
   }
-  const auto [folder, name] = split(path_);
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  {
-    SignalsHeld held;
-    fd_.reset(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd_) fail(kOpen, errno);
-    temp_ = temp;
-    slot_ = take_slot(temp_);
+  if (stage_beside(st)) {
+    if (created) {
+      SignalsHeld held;
+      created_ = true;
+      created_slot_ = take_slot(dir_.get(), name_);
+      created_dev_ = st.st_dev;
+      created_ino_ = st.st_ino;
+    }
+    return;
   }
+  mode_ = Mode::kInPlace;
+  spool_.emplace(spool_dir);
+}
+
+bool StagedOutput::stage_beside(const struct stat& existing) {
+  // Where the file the descriptor has open is, as the kernel names it; without /proc, or for a
+  // file whose name went meanwhile, it is written in place.
+  char where[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd_.get());
+  const ssize_t n = ::readlink(link.c_str(), where, sizeof where);
+  if (n <= 0 || static_cast<std::size_t>(n) == sizeof where || where[0] != '/') return false;
+  const auto [folder, name] = split(std::string(where, static_cast<std::size_t>(n)));
+  return stage_in(folder, name, &existing);
+}
+
+bool StagedOutput::stage_in(const std::string& folder, const std::string& name,
+                            const struct stat* existing) {
+  constexpr OsAction kOpen = OsAction::kOpenToWrite;
+  dir_.reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_) {
+    if (existing) return false;
+    fail(kOpen, errno);
+  }
+  if (existing) {
+    // The name there is still the file we opened, not another put in its place since.
+    struct stat here, dir;
+    if (::fstatat(dir_.get(), name.c_str(), &here, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !same_file(here, *existing) || existing->st_nlink > 1 || ::fstat(dir_.get(), &dir) != 0)
+      return false;
+    // A sticky directory lets only the owners (or root) rename over a file.
+    const uid_t me = ::geteuid();
+    if ((dir.st_mode & S_ISVTX) && me != 0 && existing->st_uid != me && dir.st_uid != me)
+      return false;
+  }
+  UniqueFd temp;
+  for (int tries = 0; !temp; ++tries) {
+    const std::string candidate = temporary_name();
+    SignalsHeld held;
+    temp.reset(::openat(dir_.get(), candidate.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (temp) {
+      temp_ = candidate;
+      temp_slot_ = take_slot(dir_.get(), temp_);
+    } else if (errno != EEXIST || tries == 100) {
+      // A file we may write in a directory we may not: written in place.
+      if (existing && (errno == EACCES || errno == EPERM || errno == EROFS)) return false;
+      fail(kOpen, errno);
+    }
+  }
+  if (existing) {
+    // The owner first: a change of owner clears the set-id bits that the mode then puts back.
+    if (::fchown(temp.get(), existing->st_uid, existing->st_gid) != 0) {
+      SignalsHeld held;
+      ::unlinkat(dir_.get(), temp_.c_str(), 0);
+      free_slot(temp_slot_);
+      temp_.clear();
+      return false;
+    }
+    file_mode_ = existing->st_mode & 07777;
+  } else {
+    file_mode_ = 0666 & ~creation_mask();
+  }
+  fd_ = std::move(temp);
+  name_ = name;
   mode_ = Mode::kStaged;
-  ::fchmod(fd_.get(), exists ? (st.st_mode & 07777) : (0666 & ~creation_mask()));
+  return true;
 }
 
 StagedOutput::~StagedOutput() { abandon(); }
-
-void StagedOutput::forget_temporary() {
-  if (slot_ >= 0) g_slots[slot_][0] = '\0';
-  slot_ = -1;
-  temp_.clear();
-}
 
 void StagedOutput::fail(OsAction action, int error) {
   abandon();
@@ -119,8 +221,6 @@ void StagedOutput::write(std::string_view bytes) {
   if (mode_ == Mode::kDone) fail(OsAction::kWrite, EBADF);  // already committed or abandoned
   if (spool_) {
     spool_->write(*waiter_, bytes);
-  } else if (mode_ == Mode::kThroughLink) {
-    held_.append(bytes);
   } else {
     write_out(bytes);
   }
@@ -133,44 +233,74 @@ void StagedOutput::commit() {
     case Mode::kDirect:
       if (spool_) copy_spool();
       break;
-    case Mode::kThroughLink:
-      if (::ftruncate(fd_.get(), 0) != 0) fail(OsAction::kWrite, errno);
-      if (spool_) {
-        copy_spool();
-      } else {
-        write_out(held_);
-        held_.clear();
-      }
-      if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(OsAction::kClose, errno);
+    case Mode::kInPlace:
+      overwrite_in_place();
       break;
     case Mode::kStaged:
       if (::fsync(fd_.get()) != 0) fail(OsAction::kClose, errno);
+      // After the writes, which take set-id bits away.
+      if (::fchmod(fd_.get(), file_mode_) != 0) fail(OsAction::kClose, errno);
       break;
   }
   if (const int err = fd_.close(); err != 0) fail(OsAction::kClose, err);
   if (mode_ == Mode::kStaged) {
     SignalsHeld held;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(OsAction::kClose, errno);
-    forget_temporary();
+    if (::renameat(dir_.get(), temp_.c_str(), dir_.get(), name_.c_str()) != 0)
+      fail(OsAction::kClose, errno);
+    free_slot(temp_slot_);
+    free_slot(created_slot_);
+    temp_.clear();
+    created_ = false;
   }
+  dir_.reset();
   mode_ = Mode::kDone;
 }
 
-void StagedOutput::copy_spool() {
+// Everything that can fail for want of room fails before the first old byte is overwritten; the
+// overwrite itself runs with the ending signals held, so only SIGKILL or a power loss can leave
+// the file part-written.
+void StagedOutput::overwrite_in_place() {
+  const std::uint64_t size = spool_->size();
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      size > limit.rlim_cur)
+    fail(OsAction::kWrite, EFBIG);
+  // The blocks beyond the old end are taken now (a full disk says so here); the old length
+  // stays until the bytes are there.
+  if (size > 0 && ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    fail(OsAction::kWrite, errno);
+  SignalsHeld held;
+  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) fail(OsAction::kWrite, errno);
+  copy_spool(OnSignal::kGoOn);
+  if (::ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) fail(OsAction::kWrite, errno);
+  if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(OsAction::kClose, errno);
+}
+
+void StagedOutput::copy_spool(OnSignal on_signal) {
   Deadline deadline = waiter_->deadline(write_limit_ms_);
-  const IoResult r = spool_->copy_to(*waiter_, fd_.get(), deadline);
+  const IoResult r = spool_->copy_to(*waiter_, fd_.get(), deadline, on_signal);
   if (r.error != 0) fail(OsAction::kWrite, r.error);
 }
 
 void StagedOutput::abandon() {
   fd_.reset();
-  held_.clear();
   spool_.reset();
-  if (!temp_.empty()) {
+  if (!temp_.empty() || created_) {
     SignalsHeld held;
-    ::unlink(temp_.c_str());
-    forget_temporary();
+    if (!temp_.empty()) ::unlinkat(dir_.get(), temp_.c_str(), 0);
+    free_slot(temp_slot_);
+    temp_.clear();
+    // The file the kernel made through a dangling link goes too, if it is still the empty one
+    // we made.
+    struct stat here;
+    if (created_ && ::fstatat(dir_.get(), name_.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0 &&
+        here.st_dev == created_dev_ && here.st_ino == created_ino_ && here.st_size == 0)
+      ::unlinkat(dir_.get(), name_.c_str(), 0);
+    free_slot(created_slot_);
+    created_ = false;
   }
+  dir_.reset();
   mode_ = Mode::kDone;
 }
 

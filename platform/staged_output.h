@@ -1,11 +1,16 @@
 // One way to write a whole new file, used as a stream: open, write, then commit or abandon.
-// A regular file (or a name not there yet) is staged under an unpredictable name created
-// exclusively in its own directory, synced, and renamed into place at commit, so that a failed run
-// leaves what was there. A character device, or a FIFO with a reader, is written directly and
-// stays what it is. A FIFO with no reader, a block device and a directory are errors at once.
-// A symbolic link is opened through its own path, so the kernel's rules for links apply; the link
-// stays, and the file it leads to gets the new bytes, held back until commit.
+// A regular file (or a name not there yet) is staged under a short unpredictable name created
+// exclusively in the directory that holds it, synced, given the old file's owner and mode, and
+// renamed into place at commit, so that a failed run leaves what was there. A file that rename
+// would split or take from its owner (more than one link, another's in a sticky directory, a
+// directory we may not write, an owner we may not give) is overwritten in place at commit instead,
+// from a spool, with the ending signals held. A character device, or a FIFO with a reader, is
+// written directly and stays what it is. A FIFO with no reader, a block device and a directory
+// are errors at once. A symbolic link is opened through its own path, so the kernel's rules for
+// links apply; the link stays, and the file it leads to is staged beside itself.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -18,17 +23,20 @@
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
 
+struct stat;
+
 namespace ktx {
 
-// What a device, a FIFO or a file behind a link gets before commit: the bytes as they come, or
-// nothing, the bytes spooled on disk until commit (a reader then never sees a run that failed).
+// What a device or a FIFO gets before commit: the bytes as they come, or nothing, the bytes
+// spooled on disk until commit (a reader then never sees a run that failed).
 enum class DirectWrites { kAsTheyCome, kAtCommit };
 
 class StagedOutput {
  public:
-  // Throws OsError (kOpenToWrite, kWrite or kClose, the errno, the path). Writes wait at most
+  // Throws OsError (kOpenToWrite, kWrite or kClose, the errno, the path). A file we may not
+  // write is refused (EACCES), as a shell's redirection refuses it. Writes wait at most
   // `write_limit_ms` for a reader to take bytes (-1: as long as it takes; a signal ends it).
-  // A spool, for kAtCommit, is made in `spool_dir`.
+  // A spool, for kAtCommit and for a file overwritten in place, is made in `spool_dir`.
   StagedOutput(Waiter& waiter, std::string path, std::int64_t write_limit_ms = -1,
                DirectWrites direct = DirectWrites::kAsTheyCome,
                const std::string& spool_dir = kDefaultSpoolDirectory);
@@ -44,24 +52,36 @@ class StagedOutput {
 
   // True when the bytes go straight to a device or FIFO.
   bool direct() const { return mode_ == Mode::kDirect; }
+  // True when a file is to be overwritten in place at commit rather than replaced.
+  bool in_place() const { return mode_ == Mode::kInPlace; }
 
  private:
-  enum class Mode { kStaged, kDirect, kThroughLink, kDone };
+  enum class Mode { kStaged, kInPlace, kDirect, kDone };
   [[noreturn]] void fail(OsAction action, int error);
-  // The temporary is gone (renamed or removed): its name leaves the list the signal handler cleans.
-  void forget_temporary();
+  // Stages the bytes for NAME in FOLDER, over the file `existing` when there is one; false when
+  // that file must be written in place instead.
+  bool stage_in(const std::string& folder, const std::string& name, const struct stat* existing);
+  // The same for the file fd_ has open, wherever its directory is.
+  bool stage_beside(const struct stat& existing);
   void write_out(std::string_view bytes);
-  void copy_spool();
+  void copy_spool(OnSignal on_signal = OnSignal::kEnd);
+  void overwrite_in_place();
 
   Waiter* waiter_;
   std::string path_;
   std::int64_t write_limit_ms_;
   Mode mode_ = Mode::kDone;
-  UniqueFd fd_;
-  std::string temp_;  // the staged file's name (kStaged)
-  std::string held_;  // the bytes for a file behind a link (kThroughLink)
-  std::optional<SpoolFile> spool_;  // instead of held_ and of direct writes, with kAtCommit
-  int slot_ = -1;     // where a stop signal finds temp_
+  UniqueFd fd_;                     // the temporary (kStaged), else the file, device or FIFO
+  UniqueFd dir_;                    // the directory both names are in (kStaged)
+  std::string name_;                // the file's own name there (kStaged)
+  std::string temp_;                // the temporary's name there, until renamed or removed
+  mode_t file_mode_ = 0;            // what the file gets at commit (kStaged)
+  std::optional<SpoolFile> spool_;  // the bytes until commit (kInPlace, and kAtCommit)
+  int temp_slot_ = -1;              // where a stop signal finds temp_
+  bool created_ = false;            // the file was made by us, through a dangling link
+  int created_slot_ = -1;           // where a stop signal finds it
+  dev_t created_dev_ = 0;
+  ino_t created_ino_ = 0;
 };
 
 // Async-signal-safe: removes every staged file not yet committed, for a signal that ends the

@@ -3,15 +3,26 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
 #include "platform/os_error.h"
+#include "platform/program_end.h"
 #include "platform/unique_fd.h"
 #include "tests/testing/scratch.h"
 
@@ -206,6 +217,267 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   EXPECT_EQ(read_file(real), "old");
   out.commit();
   EXPECT_EQ(read_file(real), "new");
+}
+
+// Every kind of target, each by every way a run ends: the old bytes, mode, owner and links stay
+// until a commit, and a commit keeps all but the bytes. Each run is a child process, so that it
+// can end by a signal and, under root, run as an ordinary user.
+// kFullAtCommit: the disk fills once the bytes are written, before the commit; a staged file
+// is then on the disk already and commits, one to be overwritten in place does not.
+enum class Ending { kCommit, kDiskFull, kFullAtCommit, kSizeLimit, kSignal };
+constexpr Ending kEndings[] = {Ending::kCommit, Ending::kDiskFull, Ending::kFullAtCommit,
+                               Ending::kSizeLimit, Ending::kSignal};
+constexpr const char* kEndingNames[] = {"commit", "a full disk", "a disk full at the commit",
+                                        "the file size limit", "a signal"};
+// The errno each ending stops a run with (in place, for kFullAtCommit).
+constexpr int kEndingErrors[] = {0, ENOSPC, ENOSPC, EFBIG, 0};
+
+// A full disk for this process alone: every write of a whole piece (1 KiB or more) to a file
+// past standard error, and every fallocate, fails with ENOSPC, as on a disk with no block left.
+// The sanitizers' own probes, small writes into pipes, still go through.
+constexpr std::size_t kPiece = 4096;
+void fill_the_disk() {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 5, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 5),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, 2, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 1024, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    _exit(101);
+}
+
+constexpr uid_t kUser = 65534;   // the ordinary user a root run drops to
+constexpr uid_t kOther = 65533;  // another user, whose files those are
+
+struct Target {
+  const char* name;
+  bool needs_root;  // sets up another user's files
+  bool as_user;     // runs as an ordinary user (kUser under root)
+  int refused;      // the errno the run stops with at once, else 0
+  bool has_size;    // a file, so that a disk can refuse it (not a FIFO or device)
+  bool in_place;    // overwritten in place, not replaced
+};
+
+constexpr Target kTargets[] = {
+    {"plain, another's under root", true, false, 0, true, false},
+    {"through a link", false, false, 0, true, false},
+    {"hard-linked", false, false, 0, true, true},
+    {"read-only", false, true, EACCES, true, false},
+    {"another's 0666 in a sticky directory", true, true, 0, true, true},
+    {"writable in an unwritable directory", false, true, 0, true, true},
+    {"set-id, another's under root", true, false, 0, true, false},
+    {"FIFO", false, false, 0, false, false},
+    {"device", false, false, 0, false, false},
+    {"a 250-byte name", false, false, 0, true, false},
+    {"not there yet", false, false, 0, true, false},
+    {"a link to a name not there yet", false, false, 0, true, false},
+};
+
+struct Observed {
+  std::string bytes;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  nlink_t links = 0;
+  bool link_kept = true;
+  int entries = 0;
+};
+
+mode_t creation_mask_for_test() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The target's state, seen through its path (a link followed), and what is in its directory.
+Observed observe(const std::string& path, const std::string& dir, bool is_link) {
+  Observed o;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) o.bytes = read_file(path);
+    o.mode = st.st_mode;
+    o.uid = st.st_uid;
+    o.gid = st.st_gid;
+    o.links = st.st_nlink;
+  }
+  struct stat lst;
+  o.link_kept = !is_link || (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode));
+  o.entries = entries(dir);
+  return o;
+}
+
+// Makes the target for row `t` in a fresh DIR; returns its path and where its file lives.
+std::pair<std::string, std::string> make_target(int t, const std::string& dir, bool root) {
+  const uid_t user = root ? kUser : ::geteuid();
+  const std::string file = dir + "/out.bin";
+  switch (t) {
+    case 0:
+      put(file, "old");
+      chmod(file.c_str(), 0640);
+      EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+      return {file, dir};
+    case 1:
+      put(dir + "/real", "old");
+      chmod((dir + "/real").c_str(), 0604);
+      EXPECT_EQ(symlink("real", file.c_str()), 0);
+      return {file, dir};
+    case 2:
+      put(file, "old");
+      EXPECT_EQ(link(file.c_str(), (dir + "/other-name").c_str()), 0);
+      return {file, dir};
+    case 3:
+      put(file, "old");
+      chmod(file.c_str(), 0444);
+      EXPECT_EQ(chown(file.c_str(), user, user), 0);
+      chmod(dir.c_str(), 0777);
+      return {file, dir};
+    case 4: {
+      const std::string sticky = dir + "/shared";
+      mkdir(sticky.c_str(), 0777);
+      chmod(sticky.c_str(), 01777);
+      put(sticky + "/out.bin", "old");
+      chmod((sticky + "/out.bin").c_str(), 0666);
+      EXPECT_EQ(chown((sticky + "/out.bin").c_str(), kOther, kOther), 0);
+      return {sticky + "/out.bin", sticky};
+    }
+    case 5: {
+      const std::string locked = dir + "/locked";
+      mkdir(locked.c_str(), 0755);
+      put(locked + "/out.bin", "old");
+      chmod((locked + "/out.bin").c_str(), 0644);
+      EXPECT_EQ(chown((locked + "/out.bin").c_str(), user, user), 0);
+      chmod(locked.c_str(), 0555);
+      chmod(dir.c_str(), 0755);
+      return {locked + "/out.bin", locked};
+    }
+    case 6:
+      put(file, "old");
+      EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+      chmod(file.c_str(), 06755);
+      return {file, dir};
+    case 7:
+      EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+      return {file, dir};
+    case 8:
+      return {"/dev/null", dir};
+    case 9: {
+      const std::string longer = dir + "/" + std::string(246, 'a') + ".bin";
+      put(longer, "old");
+      return {longer, dir};
+    }
+    case 11:
+      EXPECT_EQ(symlink("fresh", file.c_str()), 0);
+      return {file, dir};
+    default:
+      return {file, dir};
+  }
+}
+
+// What a run writes: whole pieces where a disk or the size limit is to refuse them.
+std::string payload(Ending ending) {
+  if (ending == Ending::kSizeLimit) return std::string(2 * kPiece, 'n');
+  if (ending == Ending::kDiskFull || ending == Ending::kFullAtCommit)
+    return std::string(kPiece, 'n');
+  return "new bytes";
+}
+
+// The child's run: the errno that stopped it, 0 when it committed; or the death by the signal.
+[[noreturn]] void run_child(const std::string& path, Ending ending, bool drop) {
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  dup2(quiet, 2);  // "stopped by SIGRTMIN+2" is not the test's to show
+  if (drop && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+               setresuid(kUser, kUser, kUser) != 0))
+    _exit(100);
+  install_stop_signals_at_once("staged_output_test", nullptr);
+  const std::string bytes = payload(ending);
+  if (ending == Ending::kSizeLimit) {
+    // The file size limit refuses the bytes past a piece, with EFBIG.
+    const rlimit limit{kPiece, kPiece};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (ending == Ending::kDiskFull) fill_the_disk();
+  try {
+    Waiter waiter;
+    StagedOutput out(waiter, path);
+    out.write(bytes);
+    if (ending == Ending::kFullAtCommit) fill_the_disk();
+    if (ending == Ending::kSignal) raise(SIGRTMIN + 2);
+    out.commit();
+  } catch (const OsError& e) {
+    _exit(e.error);
+  }
+  _exit(0);
+}
+
+TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
+  const bool root = ::geteuid() == 0;
+  int skipped = 0;
+  for (int t = 0; t < static_cast<int>(std::size(kTargets)); ++t) {
+    const Target& target = kTargets[t];
+    for (Ending ending : kEndings) {
+      SCOPED_TRACE(std::string(target.name) + " x " + kEndingNames[static_cast<int>(ending)]);
+      if (target.needs_root && !root) {
+        ++skipped;
+        continue;
+      }
+      // A FIFO or a device has no size for a disk to refuse: those cells mean nothing.
+      if (kEndingErrors[static_cast<int>(ending)] != 0 && !target.has_size) continue;
+      ScratchDir scratch;
+      chmod(scratch.path().c_str(), 0755);  // the ordinary user reaches what is in it
+      const auto [path, dir] = make_target(t, scratch.path(), root);
+      const bool is_link = t == 1 || t == 11;
+      const bool fresh = t == 10 || t == 11;
+      UniqueFd reader;
+      if (t == 7) reader.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      const Observed before = observe(path, dir, is_link);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) run_child(path, ending, target.as_user && root);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const Observed after = observe(path, dir, is_link);
+      chmod(dir.c_str(), 0755);  // the scratch directory can go
+
+      const bool committed =
+          target.refused == 0 &&
+          (ending == Ending::kCommit || (ending == Ending::kFullAtCommit && !target.in_place));
+      if (ending == Ending::kSignal && target.refused == 0) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGRTMIN + 2) << status;
+      } else {
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        const int want = target.refused ? target.refused
+                         : committed    ? 0
+                                        : kEndingErrors[static_cast<int>(ending)];
+        EXPECT_EQ(WEXITSTATUS(status), want) << std::strerror(WEXITSTATUS(status));
+      }
+      if (target.has_size) {
+        if (fresh) {
+          EXPECT_EQ(after.bytes, committed ? payload(ending) : "");
+          EXPECT_EQ(after.entries, before.entries + (committed ? 1 : 0));
+          if (committed) {
+            EXPECT_EQ(after.mode & 07777, 0666 & ~creation_mask_for_test());
+          }
+          continue;
+        }
+        EXPECT_EQ(after.bytes, committed ? payload(ending) : "old");
+      }
+      EXPECT_EQ(after.mode, before.mode);
+      EXPECT_EQ(after.uid, before.uid);
+      EXPECT_EQ(after.gid, before.gid);
+      EXPECT_EQ(after.links, before.links);
+      EXPECT_TRUE(after.link_kept);
+      EXPECT_EQ(after.entries, before.entries) << "something left beside it";
+    }
+  }
+  if (skipped) GTEST_SKIP() << skipped << " cells need root to make another user's files";
 }
 
 }  // namespace

@@ -20,10 +20,17 @@ namespace ktx {
 namespace {
 
 // Every signal whose default would end the process without giving the terminal back, and that
-// means "stop now" rather than a fault of ours, ends the program the orderly way (the real-time
-// signals too, added when installing).
+// means "stop now" rather than a fault of ours, ends the program the orderly way; with the
+// real-time signals (not constants) they are the one list, each_ending_signal.
 constexpr int kTerminating[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
+
+// Calls f for each signal that ends the program: every program's stop path takes them all.
+template <typename F>
+void each_ending_signal(F f) {
+  for (int sig : kTerminating) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
 // Faults (and SIGTRAP and SIGSYS, which come from debugging or a refused system call): the
 // program cannot go on, so the terminal is given back and the process dies by the signal.
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -102,8 +109,23 @@ const char* signal_name(int sig) {
     case SIGXCPU: return "SIGXCPU";
     case SIGPWR: return "SIGPWR";
     case SIGIO: return "SIGIO";
-    default: return "a signal";
+    case SIGSTKFLT:
+      return "SIGSTKFLT";
+    default:
+      break;
   }
+  // The real-time ones as kill -l names them; async-signal-safe, into a buffer of its own.
+  static char rt[16];
+  if (sig < SIGRTMIN || sig > SIGRTMAX) return "a signal";
+  if (sig == SIGRTMAX) return "SIGRTMAX";
+  std::memcpy(rt, "SIGRTMIN", 9);
+  if (const int n = sig - SIGRTMIN; n > 0) {
+    rt[8] = '+';
+    rt[9] = static_cast<char>(n >= 10 ? '0' + n / 10 : '0' + n);
+    rt[10] = n >= 10 ? static_cast<char>('0' + n % 10) : '\0';
+    rt[11] = '\0';
+  }
+  return rt;
 }
 
 void say_stopped(int sig) {
@@ -213,7 +235,7 @@ void end_by_signal(int sig) {
 void install_stop_signals_at_once(const char* program, void (*cleanup)()) {
   g_at_once_program = program;
   g_at_once_cleanup = cleanup;
-  for (int sig : kTerminating) handle(sig, on_terminating_at_once, 0);
+  each_ending_signal([](int sig) { handle(sig, on_terminating_at_once, 0); });
   for (int sig : kCrash) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
   for (int sig : kIgnored) handle(sig, SIG_IGN, 0);
   g_installed = true;
@@ -231,8 +253,7 @@ void install_terminal_signals(int wake_fd) {
   g_resumed = 0;
   g_wake_fd = wake_fd;
   // SA_RESTART: file reads and writes elsewhere in the program are not cut short by a signal.
-  for (int sig : kTerminating) handle(sig, on_terminating, SA_RESTART);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_terminating, SA_RESTART);
+  each_ending_signal([](int sig) { handle(sig, on_terminating, SA_RESTART); });
   for (int sig : kCrash) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
   handle(SIGWINCH, on_resize, SA_RESTART);
   handle(SIGTSTP, on_stop, SA_RESTART);

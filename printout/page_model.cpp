@@ -227,10 +227,6 @@ std::string printout_title(const ReportTitles& titles) {
   return all;
 }
 
-PaperSize paper_size(Paper paper) {
-  return paper == Paper::kA4 ? PaperSize{595.3, 841.9} : PaperSize{612, 792};
-}
-
 // The laser printer's logical page begins 0.25 in into Letter paper and 71/300 in into A4; the
 // Epson printer's column 0 is 0.25 in from the paper's edge.
 double column0_left_pt(PrinterKind kind, Paper paper) {

@@ -11,18 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/paper.h"
+
 namespace ktx::printout {
 
 enum class PrinterKind { kLaser, kEpson };
-enum class Paper { kLetter, kA4 };
-
-struct PaperSize {
-  double width_pt;
-  double height_pt;
-};
-
-// Letter 612 x 792 pt, A4 595.3 x 841.9 pt.
-PaperSize paper_size(Paper paper);
+// The papers are the host's, shared with the picture's PDF.
+using ktx::Paper;
+using ktx::paper_size;
+using ktx::PaperSize;
 
 // One character the printer put on paper. Positions are in points (1/72 in) from the paper's
 // top-left corner. Blanks leave no mark and are not listed.

@@ -19,6 +19,9 @@ struct RunState {
   const WallClock* clock = &system_wall_clock();  // the footers' date and time
   std::string install_dir;  // ends with a backslash
   std::string index_name;   // "KTXMAPDB.BIN" or "KTXWMPDB.BIN"
+  // When none was found: an index file that was there but did not open, and why (EMFILE).
+  std::string unopened_index;
+  int unopened_error = 0;
   SortOption sort_option = SortOption::kSize;
   Destination destination = Destination::kDisk;
   std::string display_class;

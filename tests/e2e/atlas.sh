@@ -110,8 +110,8 @@ kml)  # well-formed, read by GDAL's KML driver, the antimeridian as two polygons
   grep -qx "ktxidx: 1 of 6 maps has no usable extent (record 4)" "$work/edges.err" ||
     fail "note: $(cat "$work/edges.err")"
   ;;
-picture)  # every format, the region, the title line
-  need file
+picture)  # every format, the region, the title line, the PDF's paper
+  need file xmllint pdfinfo
   build ../sample/maps.csv maps.bin
   for ext in png svg pdf PNG; do ok "$ext" picture "$work/maps.bin" -o "$work/maps.$ext"; done
   file "$work/maps.png" | grep -q "PNG image data, 1600 x" || fail "$(file "$work/maps.png")"
@@ -120,6 +120,31 @@ picture)  # every format, the region, the title line
   grep -q "<svg" "$work/maps.svg" || fail "no SVG"
   ok europe picture "$work/maps.bin" -o "$work/europe.png" --width 800 --region -15,35,35,72
   file "$work/europe.png" | grep -q "PNG image data, 800 x" || fail "$(file "$work/europe.png")"
+  ok pacific picture "$work/maps.bin" -o "$work/pacific.svg" --region 150,-40,-150,0
+  xmllint --noout "$work/pacific.svg" || fail "ill-formed SVG"
+  # Every map drawn has its title; the texts are text, not outlines.
+  [ "$(xmllint --xpath 'count(//*[local-name()="g"]/*[local-name()="title"])' "$work/pacific.svg")" -ge 5 ] ||
+    fail "too few titled maps in the Pacific"
+  xmllint --xpath '//*[local-name()="text"]/text()' "$work/pacific.svg" | grep -qx "180°" ||
+    fail "no 180° on the graticule"
+  # A file name in no valid UTF-8 is drawn with U+FFFD, as kml and html show it.
+  cp "$work/maps.bin" "$work/$(printf 'lat\xd6.BIN')"
+  ok latin picture "$work"/lat*.BIN -o "$work/latin.svg"
+  [ "$(xmllint --xpath 'string(/*/*[local-name()="title"])' "$work/latin.svg")" = "lat�.BIN — VGA — 170 maps" ] ||
+    fail "title: $(xmllint --xpath 'string(/*/*[local-name()="title"])' "$work/latin.svg")"
+  ok latin_png picture "$work"/lat*.BIN -o "$work/latin.png"
+  # The PDF is a landscape page: --paper, else PAPERSIZE, else the file PAPERCONF names.
+  page() { pdfinfo "$1" | awk '/^Page size:/ {print $3 "x" $5}'; }
+  echo a4 > "$work/papersize"
+  for want in "letter 792x612 --paper=letter" "a4 841.9x595.3 --paper=A4"; do
+    read -r paper size option <<< "$want"
+    PAPERSIZE=$paper ok "env.$paper" picture "$work/maps.bin" -o "$work/$paper.pdf"
+    [ "$(page "$work/$paper.pdf")" = "$size" ] || fail "PAPERSIZE=$paper: $(page "$work/$paper.pdf")"
+    PAPERSIZE=b5 ok "option.$paper" picture "$work/maps.bin" -o "$work/$paper.pdf" "$option"
+    [ "$(page "$work/$paper.pdf")" = "$size" ] || fail "$option: $(page "$work/$paper.pdf")"
+  done
+  env -u PAPERSIZE PAPERCONF="$work/papersize" "$ktxidx" picture "$work/maps.bin" -o "$work/conf.pdf" 2> /dev/null
+  [ "$(page "$work/conf.pdf")" = 841.9x595.3 ] || fail "PAPERCONF: $(page "$work/conf.pdf")"
   ;;
 damaged)  # every index that dump reads gives valid JSON, valid KML and a picture
   need jq xmllint
@@ -182,14 +207,15 @@ usage)  # usage errors end with status 2 and point to --help
   for args in "geojson" "geojson a b" "geojson $work/six.bin --sort size2" \
     "kml $work/six.bin --width 100" "picture $work/six.bin" "picture $work/six.bin -o x.gif" \
     "picture $work/six.bin -o x.png --width 50" "picture $work/six.bin -o x.png --region 1,2,3" \
-    "picture $work/six.bin -o x.png --region 10,0,5,20" "geojson $work/six.bin --bogus" \
+    "picture $work/six.bin -o x.png --region 10,0,10,20" "geojson $work/six.bin --bogus" \
     "geojson $work/six.bin -o" "picture $work/six.bin -o x.png --sort number" \
-    "html" "html $work/six.bin --width 800" "html $work/six.bin --sort map"; do
+    "html" "html $work/six.bin --width 800" "html $work/six.bin --sort map" \
+    "picture $work/six.bin -o x.pdf --paper b5" "picture $work/six.bin -o x.png --paper a4"; do
     # shellcheck disable=SC2086
     status 2 $args
     tail -1 "$work/err" | grep -qx "Try 'ktxidx --help'." || fail "$args: $(cat "$work/err")"
   done
-  [ ! -e x.png ] || fail "a usage error wrote a file"
+  [ ! -e x.png ] && [ ! -e x.pdf ] || fail "a usage error wrote a file"
   ;;
 round_trip)  # dump then build: identical files for built indexes, identical reports always
   for fixture in six.csv edges.csv ../sample/maps.csv; do

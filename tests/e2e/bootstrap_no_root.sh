@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The bootstrap as a user who can install nothing (not root, no sudo): it lists what is missing
-# and the command that installs it, and installs nothing.  Usage: bootstrap_no_root.sh BOOTSTRAP
+# The bootstrap as a user who can install nothing (not root; no sudo, or a sudo that does not let
+# them in): it lists what is missing and the command that installs it, and installs nothing.
+# Usage: bootstrap_no_root.sh BOOTSTRAP
 set -euo pipefail
 bootstrap=$(realpath "$1")
 work=$(mktemp -d)
@@ -17,14 +18,27 @@ printf '#!%s\ncase ${!#} in cmake | g++) exit 1 ;; esac\necho "install ok instal
 printf '#!%s\necho ran >> "%s/installed"\n' "$(command -v bash)" "$work" > "$work/bin/apt-get"
 chmod +x "$work/bin/id" "$work/bin/dpkg-query" "$work/bin/apt-get"
 
-set +e
-PATH=$work/bin bash "$work/repo/scripts/bootstrap" --packages-only > "$work/stdout" 2> "$work/stderr"
-status=$?
-set -e
-[ "$status" = 1 ] || fail "status $status"
-[ ! -e "$work/installed" ] || fail "it ran apt-get"
-grep -q '^bootstrap: 2 Debian packages are missing:$' "$work/stderr" || fail "no count"
-grep -Eq '^bootstrap:   cmake +configures the build$' "$work/stderr" || fail "cmake not listed"
-grep -Eq '^bootstrap:   g\+\+ +compiles the programs$' "$work/stderr" || fail "g++ not listed"
-grep -qxF 'bootstrap:   apt-get update && apt-get install --no-install-recommends cmake g++' \
-  "$work/stderr" || fail "no command to install them"
+# Each machine: without sudo, and with a sudo that refuses this user.
+for machine in no_sudo sudo_refuses; do
+  rm -f "$work/bin/sudo" "$work/sudo-ran"
+  if [ "$machine" = sudo_refuses ]; then
+    printf '#!%s\necho "$*" >> "%s/sudo-ran"\necho "Sorry, user ktx may not run sudo on here." >&2\nexit 1\n' \
+      "$(command -v bash)" "$work" > "$work/bin/sudo"
+    chmod +x "$work/bin/sudo"
+  fi
+  set +e
+  PATH=$work/bin bash "$work/repo/scripts/bootstrap" --packages-only > "$work/stdout" 2> "$work/stderr"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "$machine: status $status"
+  [ ! -e "$work/installed" ] || fail "$machine: it ran apt-get"
+  grep -q '^bootstrap: 2 Debian packages are missing:$' "$work/stderr" || fail "$machine: no count"
+  grep -Eq '^bootstrap:   cmake +configures the build$' "$work/stderr" || fail "$machine: cmake not listed"
+  grep -Eq '^bootstrap:   g\+\+ +compiles the programs$' "$work/stderr" || fail "$machine: g++ not listed"
+  grep -qxF 'bootstrap: install them as root, then run scripts/bootstrap again:' "$work/stderr" ||
+    fail "$machine: does not say what to run again"
+  grep -qxF 'bootstrap:   apt-get update && apt-get install --no-install-recommends cmake g++' \
+    "$work/stderr" || fail "$machine: no command to install them"
+  ! grep -q Sorry "$work/stderr" || fail "$machine: sudo's own refusal is the last word"
+  [ "$machine" = no_sudo ] || grep -qx -- "-v" "$work/sudo-ran" || fail "sudo was not asked"
+done

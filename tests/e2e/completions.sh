@@ -5,7 +5,7 @@ set -euo pipefail
 dir=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/pages" && touch "$work/reports.prn"
+mkdir "$work/pages" && touch "$work/reports.prn" "$work/"$'two\nlines.bin'
 fail() { echo "completions: $*" >&2; exit 1; }
 
 for program in ktxlst ktxidx ktxpdf; do
@@ -42,6 +42,7 @@ completes ktxidx "--sort" html maps.bin --s
 completes ktxidx "size number title" geojson maps.bin --sort ""
 completes ktxidx "number" kml --sort = n
 completes ktxidx "--width" picture maps.bin --w
+completes ktxidx "letter a4" picture maps.bin -o m.pdf --paper ""
 completes ktxidx "reports.prn" picture -o rep
 completes ktxpdf "letter a4" --paper ""
 completes ktxpdf "a4" --paper = a
@@ -50,3 +51,14 @@ completes ktxpdf "--png --paper --printer" --p
 completes ktxpdf "pages" --png pa
 completes ktxpdf "reports.prn" -o rep
 completes ktxpdf "reports.prn" rep
+
+# A name that holds a newline is one candidate, whole, for every program that completes files.
+for words in "ktxidx dump tw" "ktxidx picture -o tw" "ktxpdf tw" "ktxpdf -o tw"; do
+  read -ra words <<< "$words"
+  got=$(cd "$work" && bash --norc --noprofile -c '
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); "_${COMP_WORDS[0]}"
+    printf "%s\0" "${#COMPREPLY[@]}" "${COMPREPLY[@]}"' sh "$dir/${words[0]}" "${words[@]}" |
+    tr '\0\n' '|~')
+  [ "$got" = "1|two~lines.bin|" ] || fail "${words[*]}: $got"
+done

@@ -236,5 +236,48 @@ case $case in
     [ "$(grep -c 'screen dump' "$work/stderr")" = 1 ] &&
       grep -qx "ktxlst: screen dump not written: $work/dump: No such device or address" \
         "$work/stderr" || fail "stderr: $(cat "$work/stderr")" ;;
+  screen_dump_kinds)
+    # The dump through a link, over a hard-linked file, and over a read-only one as an ordinary
+    # user: the link stays and its file gets the dump, the hard link is not split, the
+    # read-only file is skipped with a line and stays; the run's status is never changed.
+    index_of 1
+    dump_run() {  # dump_run PATH [COMMAND...]
+      local path=$1
+      shift
+      set +e
+      (cd "$work/cwd" && timeout -k 1 5 "$@" env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
+        KTX_SCREEN_DUMP="$path" "$ktxlst" --sort number --to disk > "$work/stdout" \
+        2> "$work/stderr")
+      status=$?
+      set -e
+      expect 0
+    }
+    echo old > "$work/real"
+    ln -s real "$work/link"
+    dump_run "$work/link"
+    [ -L "$work/link" ] && grep -q '^cursor ' "$work/real" || fail "through the link: $(ls -l "$work")"
+    echo old > "$work/twin"
+    ln "$work/twin" "$work/other"
+    dump_run "$work/twin"
+    [ "$(stat -c %h "$work/twin")" = 2 ] && grep -q '^cursor ' "$work/other" ||
+      fail "hard-linked: $(ls -li "$work")"
+    as_user=()
+    if [ "$(id -u)" = 0 ]; then
+      as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      chmod 755 "$work"
+      chmod 777 "$inst"
+      rm -f "$inst/KTXLST.TXT"  # root's, from the runs above
+    fi
+    # In a directory the user may write, where a replacement could be made.
+    mkdir -m 777 "$work/open"
+    echo old > "$work/open/keep"
+    chmod 444 "$work/open/keep"
+    [ "$(id -u)" != 0 ] || chown 65534 "$work/open/keep"
+    dump_run "$work/open/keep" "${as_user[@]}"
+    [ "$(cat "$work/open/keep")" = old ] && [ "$(ls -A "$work/open")" = keep ] ||
+      fail "the read-only dump file was written"
+    grep -qx "ktxlst: screen dump not written: $work/open/keep: Permission denied" \
+      "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+    [ -z "$(ls -A "$work" | grep '^\.')" ] || fail "a temporary is left: $(ls -A "$work")" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

@@ -213,6 +213,11 @@ case $case in
     # A name that holds terminal commands is said with them escaped.
     expect_failure 1 "ktxpdf: $work/red\\x1B[31m.prn: No such file or directory" \
       "$work/red"$'\e'"[31m.prn" -o "$work/out.pdf"
+    # And a newline in it forges no line of its own.
+    expect_failure 1 "ktxpdf: $work/two\\x0Aktxpdf: done.prn: No such file or directory" \
+      "$work/two"$'\n'"ktxpdf: done.prn" -o "$work/out.pdf"
+    expect_failure 2 "ktxpdf: --paper takes letter or a4, not 'a\\x0Aktxpdf: done'
+Try 'ktxpdf --help'." --paper $'a\nktxpdf: done' "$work/lpt1.prn" -o "$work/out.pdf"
     expect_failure 1 "ktxpdf: cannot write $work/no/out.pdf: No such file or directory" \
       "$work/lpt1.prn" -o "$work/no/out.pdf"
     expect_failure 1 "ktxpdf: cannot write /dev/full: No space left on device" \
@@ -238,7 +243,7 @@ Try 'ktxpdf --help'." \
     # Every signal that ends the process, while the pages are being made: nothing staged is
     # left, and the process dies by it.
     for ((i = 0; i < 60; i++)); do cat "$work/lpt1.prn"; done > "$work/long.prn"
-    for signal in TERM INT HUP USR1 USR2 ALRM VTALRM PROF; do
+    for signal in TERM INT HUP USR1 USR2 ALRM VTALRM PROF RTMIN RTMIN+3 RTMAX; do
       "$ktxpdf" "$work/long.prn" -o "$work/out.pdf" --png "$work/pages" --dpi 300 2> "$work/stderr" &
       pid=$!
       for ((i = 0; i < 200; i++)); do
@@ -291,6 +296,56 @@ Try 'ktxpdf --help'." \
       fail "no pages through a link to $shm"
     [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] ||
       fail "pages through a link elsewhere: $(ls -A "$shm")" ;;
+  link_signal)
+    # A PDF through a link, stopped between its last write and its rename: the old PDF stays
+    # whole and the link a link. Then real-time signals while the input is still to come.
+    command -v strace > /dev/null || { echo "$case: strace is not installed" >&2; exit 77; }
+    index_of 20
+    report "22$(dots 20)N"
+    echo old > "$work/old.pdf"
+    ln -s old.pdf "$work/link.pdf"
+    (exec strace -qq -f -o /dev/null -e inject=fsync:delay_enter=1000000 \
+      "$ktxpdf" "$work/lpt1.prn" -o "$work/link.pdf" 2> "$work/stderr") &
+    tracer=$!
+    for ((i = 0; i < 200; i++)); do
+      [ -s "$(ls "$work"/.ktx* 2> /dev/null | head -1)" ] && break
+      sleep 0.02
+    done
+    pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
+    [ -n "$pid" ] || fail "no ktxpdf under strace"
+    kill -TERM "$pid"
+    set +e
+    wait "$tracer"
+    status=$?
+    set -e
+    [ "$status" = 143 ] || fail "SIGTERM through the link: status $status"
+    [ "$(cat "$work/old.pdf")" = old ] && [ -L "$work/link.pdf" ] &&
+      [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "SIGTERM through the link: $(ls -A "$work")"
+    # The input a pipe whose writer (this script) never writes.
+    mkfifo "$work/input"
+    exec 3<> "$work/input"
+    for signal in RTMIN RTMIN+7 RTMAX; do
+      for png in "" "--png=$work/pages"; do
+        "$ktxpdf" -o "$work/link.pdf" $png < "$work/input" 2> "$work/stderr" &
+        pid=$!
+        for ((i = 0; i < 200; i++)); do
+          ls "$work"/.ktx* > /dev/null 2>&1 && break
+          sleep 0.02
+        done
+        kill -s "$signal" "$pid"
+        set +e
+        wait "$pid"
+        status=$?
+        set -e
+        [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal $png: status $status"
+        [ "$(cat "$work/stderr")" = "ktxpdf: stopped by SIG$signal" ] ||
+          fail "SIG$signal $png: $(cat "$work/stderr")"
+        [ "$(cat "$work/old.pdf")" = old ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] &&
+          { [ ! -e "$work/pages" ] || [ -z "$(ls -A "$work/pages")" ]; } ||
+          fail "SIG$signal $png left something: $(ls -A "$work" "$work/pages" 2> /dev/null)"
+      done
+    done
+    exec 3>&- ;;
   a4_right_edge)
     # Reports of no maps have no set-up: at the printer's default pitch the A4 logical page's
     # edge cuts the 78th column, which still prints what lies inside and stays text.

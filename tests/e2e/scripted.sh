@@ -100,7 +100,7 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
     [ "$(cat "$work/scripted.status")" = 2 ] || fail "status $(cat "$work/scripted.status")"
     [ "$(head -1 "$work/scripted.stderr")" = "ktxlst: unknown sort 'sideways' (size, number, title or catalogue)" ] ||
       fail "no message: $(cat "$work/scripted.stderr")"
-    grep -q '^Usage: ktxlst$' "$work/scripted.stderr" || fail "no usage"
+    grep -q '^Usage: ktxlst \[-q\]$' "$work/scripted.stderr" || fail "no usage"
     [ ! -s "$work/scripted.stdout" ] && [ ! -e "$work/scripted.txt" ] || fail "it ran" ;;
   # What came from outside reaches the caller's terminal with its control bytes escaped.
   control_bytes)
@@ -119,6 +119,36 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
       > /dev/null 2> "$work/failed.stderr") || true
     grep -qF "$work/no\x1B[2J/lpt1" "$work/failed.stderr" && ! grep -q $'\e' "$work/failed.stderr" ||
       fail "failure line: $(od -c "$work/failed.stderr" | head -3)" ;;
+  # A newline or tab inside an argument or an environment value is escaped: it forges no line.
+  forged_lines)
+    install six.csv
+    run scripted '' --sort $'x\nktxlst: printed all' --to disk
+    [ "$(head -1 "$work/scripted.stderr")" = "ktxlst: unknown sort 'x\\x0Aktxlst: printed all' (size, number, title or catalogue)" ] ||
+      fail "usage line: $(head -2 "$work/scripted.stderr")"
+    ! grep -q '^ktxlst: printed all' "$work/scripted.stderr" || fail "a line was forged"
+    run tabbed '' --to $'a\tb' --sort number
+    [ "$(head -1 "$work/tabbed.stderr")" = "ktxlst: unknown destination 'a\\x09b' (laser, epson or disk)" ] ||
+      fail "usage line: $(head -1 "$work/tabbed.stderr")"
+    set +e
+    (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX=$'/none\nktxlst: printed all' \
+      "$ktxlst" --sort number --to disk < /dev/null > "$work/nowhere.stdout" 2> "$work/nowhere.stderr")
+    echo $? > "$work/nowhere.status"
+    set -e
+    expect nowhere 53 "ktxlst: no installation found: KTXMAPDB.BIN is not in \$KARTOLUX (/none\\x0Aktxlst: printed all), C:\\KARTOLUX, D:\\KARTOLUX, the working directory or a PATH entry" ;;
+  # Out of descriptors, the index that is there is not called missing: the line says why it did
+  # not open, and the status stays that of the not-found screen.
+  descriptors_exhausted)
+    install six.csv
+    # Only the standard descriptors are passed on, whatever the test runner left open; five
+    # leave none for the index once the signal wake pipe is made.
+    set +e
+    (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$work/inst" bash -c '
+      for fd in /proc/$$/fd/*; do n=${fd##*/}; if ((n > 2)); then eval "exec $n>&-"; fi; done
+      ulimit -n 5 && exec "$@"' sh "$ktxlst" --sort number --to disk \
+      < /dev/null > "$work/scripted.stdout" 2> "$work/scripted.stderr")
+    echo $? > "$work/scripted.status"
+    set -e
+    expect scripted 53 "ktxlst: no installation found: $work/inst/KTXMAPDB.BIN: Too many open files" ;;
   # The spelling of the menu, and "--" ending the options.
   catalog_spelling)
     install six.csv

@@ -1,0 +1,194 @@
+// SVG elements of a picture layout and the picture's SVG file, in pieces for a sink.
+#include "atlas/picture_svg.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace ktx {
+
+void append_pixels(std::string& out, double v) {
+  const double rounded = std::round(v * 10) / 10;
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, rounded == 0 ? 0.0 : rounded,
+                               std::chars_format::fixed, 1);
+  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  if (text.size() > 2 && text.substr(text.size() - 2) == ".0") text.remove_suffix(2);
+  out += text;
+}
+
+void append_attr(std::string& out, const char* name, double v) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  append_pixels(out, v);
+  out += '"';
+}
+
+std::string colour_text(const Colour& c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  return buf;
+}
+
+std::string opacity_text(double alpha) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.3g", alpha);
+  return buf;
+}
+
+void append_fill(std::string& out, const Colour& c) {
+  out += " fill=\"" + colour_text(c) + '"';
+  if (c.alpha < 1) out += " fill-opacity=\"" + opacity_text(c.alpha) + '"';
+}
+
+void append_rect(std::string& out, const Rect& r) {
+  out += "<rect";
+  append_attr(out, "x", r.x);
+  append_attr(out, "y", r.y);
+  append_attr(out, "width", r.width);
+  append_attr(out, "height", r.height);
+}
+
+void append_text(std::string& out, const Text& t, std::string_view extra) {
+  if (t.utf8.empty()) return;
+  out += "<text";
+  out += extra;
+  append_attr(out, "x", t.at.x);
+  append_attr(out, "y", t.at.y);
+  append_attr(out, "font-size", t.size);
+  append_fill(out, t.colour);
+  if (t.anchor == Anchor::kMiddle) out += " text-anchor=\"middle\"";
+  if (t.anchor == Anchor::kEnd) out += " text-anchor=\"end\"";
+  if (t.bold) out += " font-weight=\"bold\"";
+  out += '>';
+  append_xml_text(out, t.utf8);
+  out += "</text>";
+}
+
+void append_land(std::string& out, const PictureLayout& p) {
+  out += "<path clip-path=\"url(#area)\"";
+  append_fill(out, p.land_fill);
+  out += " stroke=\"" + colour_text(p.land_stroke) + '"';
+  append_attr(out, "stroke-width", 0.8 * p.graticule_width);
+  out += " d=\"";
+  for (const auto& ring : p.land) {
+    if (ring.empty()) continue;
+    char command = 'M';
+    for (const Point& pt : ring) {
+      out += command;
+      append_pixels(out, pt.x);
+      out += ' ';
+      append_pixels(out, pt.y);
+      command = 'L';
+    }
+    out += 'Z';
+  }
+  out += "\"/>";
+}
+
+void append_graticule(std::string& out, const PictureLayout& p) {
+  out += "<path fill=\"none\" stroke=\"" + colour_text(p.graticule_colour) + '"';
+  append_attr(out, "stroke-width", p.graticule_width);
+  out += " d=\"";
+  for (const Line& l : p.graticule) {
+    out += 'M';
+    append_pixels(out, l.from.x);
+    out += ' ';
+    append_pixels(out, l.from.y);
+    out += 'L';
+    append_pixels(out, l.to.x);
+    out += ' ';
+    append_pixels(out, l.to.y);
+  }
+  out += "\"/>";
+}
+
+std::string map_tooltip(const MapFeature& f) {
+  std::string text = std::to_string(f.entry.map_number);
+  const std::string title = cp437_text(f.entry.title);
+  if (!title.empty()) text += " " + title;
+  return text;
+}
+
+void write_picture_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
+  std::map<std::uint32_t, const MapFeature*> features;
+  for (const MapFeature& f : listing.maps) features.emplace(f.record, &f);
+  ChunkedText chunks(sink);
+  std::string& out = chunks.text;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  append_attr(out, "width", p.width);
+  append_attr(out, "height", p.height);
+  out += " viewBox=\"0 0 ";
+  append_pixels(out, p.width);
+  out += ' ';
+  append_pixels(out, p.height);
+  out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n<title>";
+  append_xml_text(out, p.title.utf8);
+  out += "</title>\n";
+  append_rect(out, {0, 0, p.width, p.height});
+  append_fill(out, p.background);
+  out += "/>\n<clipPath id=\"area\">";
+  append_rect(out, p.map_area);
+  out += "/></clipPath>\n";
+  append_rect(out, p.map_area);
+  append_fill(out, p.ocean);
+  out += "/>\n";
+  append_land(out, p);
+  out += '\n';
+  append_graticule(out, p);
+  out += "\n<g";
+  append_attr(out, "stroke-width", p.stroke_width);
+  out += ">\n";
+  // The parts of one map follow one another and share one group and its title.
+  for (std::size_t i = 0; i < p.boxes.size();) {
+    const BoxShape& b = p.boxes[i];
+    out += "<g";
+    append_fill(out, b.fill);
+    out += " stroke=\"" + colour_text(b.stroke) + "\"><title>";
+    if (const auto it = features.find(b.record); it != features.end())
+      append_xml_text(out, map_tooltip(*it->second));
+    out += "</title>";
+    for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
+      append_rect(out, p.boxes[i].rect);
+      out += "/>";
+    }
+    out += "</g>\n";
+    chunks.flush_if_full();
+  }
+  // The halo's outline is painted under each label's fill, so that it widens the glyphs alone.
+  out += "</g>\n<g stroke=\"" + colour_text(p.label_halo) + "\" stroke-linejoin=\"round\"";
+  append_attr(out, "stroke-width", 2 * p.label_halo_width);
+  out += " paint-order=\"stroke\">\n";
+  for (const BoxShape& b : p.boxes) {
+    if (!b.label) continue;
+    append_text(out, *b.label);
+    out += '\n';
+    chunks.flush_if_full();
+  }
+  out += "</g>\n";
+  append_rect(out, p.map_area);
+  out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
+  append_attr(out, "stroke-width", p.stroke_width);
+  out += "/>\n";
+  for (const Text& t : p.graticule_labels) append_text(out, t);
+  out += '\n';
+  append_text(out, p.title);
+  out += '\n';
+  for (const LegendEntry& e : p.legend) {
+    append_rect(out, e.swatch);
+    append_fill(out, e.fill);
+    out += " stroke=\"" + colour_text(e.stroke) + '"';
+    append_attr(out, "stroke-width", p.stroke_width);
+    out += "/>";
+    append_text(out, e.text);
+    out += '\n';
+  }
+  append_text(out, p.whole_world);
+  append_text(out, p.unusable);
+  out += "\n</svg>\n";
+  chunks.finish();
+}
+
+}  // namespace ktx

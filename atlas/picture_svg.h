@@ -1,0 +1,36 @@
+// The coverage picture as SVG markup of our own, every text through the one escaper: the
+// elements that the picture's SVG file and the web page's map share, and the whole file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "atlas/markup.h"
+#include "atlas/picture_layout.h"
+
+namespace ktx {
+
+// Pixels with one decimal, which is finer than the screen shows: "12.3", "-4", "0".
+void append_pixels(std::string& out, double v);
+// ' NAME="PIXELS"'.
+void append_attr(std::string& out, const char* name, double v);
+std::string colour_text(const Colour& c);  // "#1f77b4"
+std::string opacity_text(double alpha);    // "0.07"
+// ' fill="#rrggbb"', and its opacity when not opaque.
+void append_fill(std::string& out, const Colour& c);
+// "<rect" and its place, left open for more attributes.
+void append_rect(std::string& out, const Rect& r);
+// A whole <text> element (nothing for an empty text); `extra` goes among its attributes.
+void append_text(std::string& out, const Text& t, std::string_view extra = {});
+// The land as one path clipped to "#area", the graticule as another.
+void append_land(std::string& out, const PictureLayout& p);
+void append_graticule(std::string& out, const PictureLayout& p);
+
+// "7 Tasman Sea": a map's number and title, as its box's tooltip names it.
+std::string map_tooltip(const MapFeature& f);
+
+// The picture of `listing` as a standalone SVG file: its texts as text, each map's boxes in a
+// group with the map's tooltip as its <title>.
+void write_picture_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink);
+
+}  // namespace ktx
