@@ -369,6 +369,20 @@ class SamplePage(ScriptedPage):
         self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, covered)
         self.assertEqual(self.view(), self.view_of(fragment))
 
+    def test_a_fragment_that_makes_no_sense_opens_the_whole_page(self):
+        for fragment in ["#sort=99d&view=NaN,1,1&at=500,500&res=Q&proj=%3Cb%3E",
+                         "#view=1e308,-1e308,1e308&q=%3Cimg%20src%3Dx%3E", "#%ZZ&&=="]:
+            with self.subTest(fragment):
+                self.driver.get("about:blank")
+                self.driver.get(self.page.url + fragment)
+                self.assertTrue(self.js("return 'ready' in document.documentElement.dataset;"))
+                lon, lat, zoom = self.view()
+                self.assertTrue(-180 <= lon <= 180 and -90 <= lat <= 90 and 1 <= zoom <= 512)
+                self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "")
+                self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "img, tbody b"), [])
+                self.assertEqual(self.driver.find_element(By.ID, "shown").text,
+                                 "0 of 170 maps" if "img" in fragment else "170 of 170 maps")
+
     def test_wheel_buttons_keys_and_drag_zoom_and_pan(self):
         canvas = self.driver.find_element(By.ID, "chart")
         self.assertEqual(self.view(), (0, 0, 1))
