@@ -55,7 +55,6 @@
   // ---- State: what is shown, and how.
   const state = {
     q: "", res: "", proj: "", inView: false, spot: null, sort: -1, descending: false,
-    view: null,  // {lon, lat, zoom}; zoom 1 shows the whole world
   };
   if (data.order === "number") state.sort = 0;
   if (data.order === "title") state.sort = 3;
@@ -262,7 +261,7 @@
   const ctx = canvas.getContext("2d");
   let width = 0, height = 0;  // CSS pixels
   const kMaxZoom = 512;
-  const view = { lon: 0, lat: 0, zoom: 1 };
+  const view = { lon: 0, lat: 0, zoom: 1 };  // the centre in degrees; zoom 1 shows the world
   const baseScale = () => Math.min(width / 360, height / 180) || 1;
   const scale = () => baseScale() * view.zoom;  // pixels per degree
   // The view is kept on the world: what cannot fill the canvas stays centred.
@@ -423,7 +422,7 @@
     ctx.strokeStyle = "#fff";
     ctx.fillStyle = "#1e1e1e";
   };
-  let lit = null, litBrings = false;
+  let lit = null;
   let keyBox = null;  // the box that the arrow keys are at
   const draw = () => {
     const dpr = devicePixelRatio || 1;
@@ -553,7 +552,6 @@
   let followTimer = 0;
   const viewChanged = () => {
     clampView();
-    state.view = { ...view };
     canvas.dataset.view = `${view.lon},${view.lat},${view.zoom}`;
     redraw();
     writeFragment(false);
