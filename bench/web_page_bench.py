@@ -6,7 +6,8 @@ printing the table to PDF. Each time runs to the frame after the change, so styl
 paint are in it.
 
 Usage: web_page_bench.py PAGE LOAD_MS SORT_MS KEY_MS FRAME_MS [PAGE ...]
-(a target of - is none; medians of 5 runs)
+(a target of - is none; medians of 5 runs). The last page is timed again with the CPU slowed
+four times, as a phone's, against no targets.
 """
 import statistics
 import sys
@@ -63,12 +64,13 @@ def timed(driver, script):
     return statistics.median(driver.execute_async_script(AFTER_FRAME, script) for _ in range(RUNS))
 
 
-def bench(driver, page, load_target, sort_target, key_target, frame_target):
+def bench(driver, page, load_target, sort_target, key_target, frame_target, label=""):
     url = "file://" + page
     loads = [load_ms(driver, url) for _ in range(RUNS)]
     ready = driver.execute_script("return 'ready' in document.documentElement.dataset;")
     maps = driver.execute_script("return JSON.parse(document.getElementById('data')"
                                  ".textContent).maps.length;")
+    maps = f"{maps}{label}"
     print(f"  {maps} maps: usable after {statistics.median(loads):.0f} ms"
           f"{verdict(statistics.median(loads), load_target)}" + ("" if ready else " (no script!)"))
     shift = driver.execute_async_script(SHIFT)
@@ -97,7 +99,7 @@ def bench(driver, page, load_target, sort_target, key_target, frame_target):
         worst = max(worst, ms)
         print(f"    {name}: {ms:.1f} ms")
     print(f"  {maps} maps: slowest map frame {worst:.1f} ms{verdict(worst, frame_target)}")
-    if maps <= 3000:
+    if not label and int(maps) <= 3000:
         driver.get(url)
         t0 = time.monotonic()
         driver.execute_cdp_cmd("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69})
@@ -110,6 +112,8 @@ def main(args):
     try:
         for i in range(0, len(args), 5):
             bench(driver, *args[i:i + 5])
+        driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
+        bench(driver, args[-5], "-", "-", "-", "-", " (CPU slowed 4x)")
     finally:
         driver.quit()
 
