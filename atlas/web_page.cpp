@@ -65,26 +65,16 @@ struct ColourClasses {
 
 void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& listing,
                   ColourClasses& classes, const TextSink& sink) {
-  std::map<std::uint32_t, const MapFeature*> features;
-  for (const MapFeature& f : listing.maps) features.emplace(f.record, &f);
   out += "<g stroke-width=\"";
   append_pixels(out, p.stroke_width);
   out += "\">";
-  // The parts of one map follow one another and share one element.
-  for (std::size_t i = 0; i < p.boxes.size();) {
-    const BoxShape& b = p.boxes[i];
-    out += "<g class=\"c" + std::to_string(classes.of(b.fill, b.stroke)) + "\" data-map=\"" +
-           std::to_string(b.map_number) + "\"><title>";
-    if (const auto it = features.find(b.record); it != features.end())
-      append_xml_text(out, map_tooltip(*it->second));
-    out += "</title>";
-    for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
-      append_rect(out, p.boxes[i].rect);
-      out += "/>";
-    }
-    out += "</g>";
-    flush_piece(out, sink);
-  }
+  append_box_groups(
+      out, p, listing,
+      [&classes](std::string& o, const BoxShape& b) {
+        o += " class=\"c" + std::to_string(classes.of(b.fill, b.stroke)) + "\" data-map=\"" +
+             std::to_string(b.map_number) + '"';
+      },
+      [&out, &sink] { flush_piece(out, sink); });
   out += "</g>";
   // Labels share their size and anchor, which their group carries once.
   const Text* first = nullptr;

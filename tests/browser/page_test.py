@@ -223,13 +223,19 @@ class WithBrowser(unittest.TestCase):
                 "setTimeout(arguments[arguments.length - 1], 25);")
         self.fail(f"no download of {name}: {os.listdir(folder)}")
 
+    def node_module(self, name, *path):
+        """A file of the npm packages the bootstrap installs; where it is missing the test is
+        skipped, and fails in CI, which has them all."""
+        found = os.path.join(HERE, "node_modules", *path)
+        if not os.path.exists(found):
+            if os.environ.get("CI") == "true":
+                self.fail(f"{name} is not installed: scripts/bootstrap --tests")
+            self.skipTest(f"{name} is not installed: scripts/bootstrap --tests")
+        return found
+
     def axe(self):
         """axe-core's violations on the page, with a time limit."""
-        source = os.path.join(HERE, "node_modules", "axe-core", "axe.min.js")
-        if not os.path.exists(source):
-            if os.environ.get("CI") == "true":
-                self.fail("axe-core is not installed: scripts/bootstrap --tests")
-            self.skipTest("axe-core is not installed: scripts/bootstrap --tests")
+        source = self.node_module("axe-core", "axe-core", "axe.min.js")
         with open(source) as f:
             self.js(f.read())
         self.driver.set_script_timeout(60)
@@ -776,11 +782,7 @@ class SevenHundredMaps(ScriptedPage):
 
     def test_lighthouse_desktop_accessibility_is_full(self):
         # Lighthouse refuses file://, so the page is served from 127.0.0.1 while it runs.
-        lighthouse = os.path.join(HERE, "node_modules", ".bin", "lighthouse")
-        if not os.path.exists(lighthouse):
-            if os.environ.get("CI") == "true":
-                self.fail("Lighthouse is not installed: scripts/bootstrap --tests")
-            self.skipTest("Lighthouse is not installed: scripts/bootstrap --tests")
+        lighthouse = self.node_module("Lighthouse", ".bin", "lighthouse")
         handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=self.work)
         handler.log_message = lambda *args: None
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
