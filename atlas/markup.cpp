@@ -89,7 +89,9 @@ std::string without_trailing_blanks(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
-void append_json_string(std::string& out, std::string_view utf8) {
+namespace {
+
+void append_json(std::string& out, std::string_view utf8, bool in_script) {
   out += '"';
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -116,6 +118,9 @@ void append_json_string(std::string& out, std::string_view utf8) {
       case '\t':
         out += "\\t";
         break;
+      case '<':  // no "</script" or "<!--" can end the element that holds the text
+        out += in_script ? "\\u003c" : "<";
+        break;
       default:
         if (cp < 0x20 || cp == 0x7F) {
           out += "\\u00";
@@ -127,6 +132,13 @@ void append_json_string(std::string& out, std::string_view utf8) {
     }
   }
   out += '"';
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view utf8) { append_json(out, utf8, false); }
+void append_script_json_string(std::string& out, std::string_view utf8) {
+  append_json(out, utf8, true);
 }
 
 std::string json_string(std::string_view utf8) {

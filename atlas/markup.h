@@ -42,6 +42,8 @@ std::string without_trailing_blanks(std::string_view text);
 // invalid UTF-8 becomes U+FFFD.
 std::string json_string(std::string_view utf8);
 void append_json_string(std::string& out, std::string_view utf8);
+// The same with '<' escaped too, for JSON inside an HTML script element.
+void append_script_json_string(std::string& out, std::string_view utf8);
 
 // XML 1.0 (and HTML) character data and attribute values, without quotes around them. & < > are
 // escaped everywhere, " and ' too in attributes; tab, line feed and carriage return become

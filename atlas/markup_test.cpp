@@ -53,6 +53,18 @@ TEST(JsonString, EscapesQuotesBackslashesAndControls) {
   for (const auto& c : cases) EXPECT_EQ(json_string(c.in), c.out) << c.in;
 }
 
+TEST(JsonString, InAScriptElementNoTextCanEndTheElement) {
+  for (const std::string in : {"</script>", "<!-- x", "a<b \"q\""}) {
+    std::string out;
+    append_script_json_string(out, in);
+    EXPECT_EQ(out.find('<'), std::string::npos) << out;
+    std::string plain = json_string(in);
+    for (std::size_t at; (at = plain.find('<')) != std::string::npos;)
+      plain.replace(at, 1, "\\u003c");
+    EXPECT_EQ(out, plain);
+  }
+}
+
 TEST(XmlEscaping, TextAndAttributesHoldEveryCharacterXmlAllows) {
   const struct {
     std::string in, text, attribute;

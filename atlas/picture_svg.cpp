@@ -112,9 +112,29 @@ std::string map_tooltip(const MapFeature& f) {
   return text;
 }
 
-void write_picture_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
+void append_box_groups(std::string& out, const PictureLayout& p, const IndexListing& listing,
+                       const std::function<void(std::string&, const BoxShape&)>& attributes,
+                       const std::function<void()>& after_map) {
   std::map<std::uint32_t, const MapFeature*> features;
   for (const MapFeature& f : listing.maps) features.emplace(f.record, &f);
+  for (std::size_t i = 0; i < p.boxes.size();) {
+    const BoxShape& b = p.boxes[i];
+    out += "<g";
+    attributes(out, b);
+    out += "><title>";
+    if (const auto it = features.find(b.record); it != features.end())
+      append_xml_text(out, map_tooltip(*it->second));
+    out += "</title>";
+    for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
+      append_rect(out, p.boxes[i].rect);
+      out += "/>";
+    }
+    out += "</g>";
+    after_map();
+  }
+}
+
+void write_picture_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
   ChunkedText chunks(sink);
   std::string& out = chunks.text;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
@@ -141,22 +161,16 @@ void write_picture_svg(const PictureLayout& p, const IndexListing& listing, cons
   out += "\n<g";
   append_attr(out, "stroke-width", p.stroke_width);
   out += ">\n";
-  // The parts of one map follow one another and share one group and its title.
-  for (std::size_t i = 0; i < p.boxes.size();) {
-    const BoxShape& b = p.boxes[i];
-    out += "<g";
-    append_fill(out, b.fill);
-    out += " stroke=\"" + colour_text(b.stroke) + "\"><title>";
-    if (const auto it = features.find(b.record); it != features.end())
-      append_xml_text(out, map_tooltip(*it->second));
-    out += "</title>";
-    for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
-      append_rect(out, p.boxes[i].rect);
-      out += "/>";
-    }
-    out += "</g>\n";
-    chunks.flush_if_full();
-  }
+  append_box_groups(
+      out, p, listing,
+      [](std::string& o, const BoxShape& b) {
+        append_fill(o, b.fill);
+        o += " stroke=\"" + colour_text(b.stroke) + '"';
+      },
+      [&chunks] {
+        chunks.text += '\n';
+        chunks.flush_if_full();
+      });
   // The halo's outline is painted under each label's fill, so that it widens the glyphs alone.
   out += "</g>\n<g stroke=\"" + colour_text(p.label_halo) + "\" stroke-linejoin=\"round\"";
   append_attr(out, "stroke-width", 2 * p.label_halo_width);

@@ -2,6 +2,7 @@
 // elements that the picture's SVG file and the web page's map share, and the whole file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,13 @@ void append_graticule(std::string& out, const PictureLayout& p);
 
 // "7 Tasman Sea": a map's number and title, as its box's tooltip names it.
 std::string map_tooltip(const MapFeature& f);
+
+// The boxes of `p`, a <g> per map (its parts follow one another in the layout) with the map's
+// tooltip as its <title>. attributes(out, box) writes the group's own attributes, after_map()
+// runs once a map is written (to pass the text on in pieces).
+void append_box_groups(std::string& out, const PictureLayout& p, const IndexListing& listing,
+                       const std::function<void(std::string&, const BoxShape&)>& attributes,
+                       const std::function<void()>& after_map);
 
 // The picture of `listing` as a standalone SVG file: its texts as text, each map's boxes in a
 // group with the map's tooltip as its <title>.

@@ -1,5 +1,5 @@
-// The catalogue page: heading, search, the table of maps in the list report's columns, and the
-// coverage map as SVG markup of our own, since cairo's SVG cannot carry attributes.
+// The catalogue page: the maps as data for its script, which draws the map and builds the rows in
+// view; for a browser without scripts, the whole table and the map as SVG markup of our own.
 #include "atlas/web_page.h"
 
 #include <nettle/base64.h>
@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <map>
 
+#include "atlas/geojson.h"
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
 #include "atlas/picture_svg.h"
+#include "atlas/world_land.h"
 #include "format/field_template.h"
+#include "format/number_text.h"
 #include "web_page_assets.inc"
 
 namespace ktx {
@@ -27,6 +30,8 @@ constexpr const char* kColumns[] = {"Map No",     "N-S km",  "R",      "Map Titl
                                     "Min-Lat",    "Min-Lon", "Max-Lon"};
 constexpr int kNumberColumn = 0;
 constexpr int kTitleColumn = 3;
+// More rows than this are too many to print (the script tells the limit from the data).
+constexpr std::size_t kPrintLimit = 3000;
 // The page goes out in pieces of about this size.
 constexpr std::size_t kPiece = 64 * 1024;
 
@@ -60,30 +65,17 @@ struct ColourClasses {
 
 void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& listing,
                   ColourClasses& classes, const TextSink& sink) {
-  std::map<std::uint32_t, const MapFeature*> features;
-  for (const MapFeature& f : listing.maps) features.emplace(f.record, &f);
   out += "<g stroke-width=\"";
   append_pixels(out, p.stroke_width);
   out += "\">";
-  // The parts of one map follow one another and share one element.
-  for (std::size_t i = 0; i < p.boxes.size();) {
-    const BoxShape& b = p.boxes[i];
-    out += "<g class=\"c" + std::to_string(classes.of(b.fill, b.stroke)) + "\" data-map=\"" +
-           std::to_string(b.map_number) + "\" data-r=\"" + std::to_string(b.record) +
-           "\" tabindex=\"0\"><title>";
-    if (const auto it = features.find(b.record); it != features.end())
-      append_xml_text(out, map_tooltip(*it->second));
-    out += "</title>";
-    for (; i < p.boxes.size() && p.boxes[i].record == b.record; ++i) {
-      append_rect(out, p.boxes[i].rect);
-      out += "/>";
-    }
-    out += "</g>";
-    flush_piece(out, sink);
-  }
-  out += "</g><g id=\"lit\" pointer-events=\"none\"";
-  append_attr(out, "stroke-width", p.stroke_width);
-  out += "></g>";
+  append_box_groups(
+      out, p, listing,
+      [&classes](std::string& o, const BoxShape& b) {
+        o += " class=\"c" + std::to_string(classes.of(b.fill, b.stroke)) + "\" data-map=\"" +
+             std::to_string(b.map_number) + '"';
+      },
+      [&out, &sink] { flush_piece(out, sink); });
+  out += "</g>";
   // Labels share their size and anchor, which their group carries once.
   const Text* first = nullptr;
   for (const BoxShape& b : p.boxes)
@@ -95,12 +87,11 @@ void append_boxes(std::string& out, const PictureLayout& p, const IndexListing& 
   for (const BoxShape& b : p.boxes) {
     if (!b.label) continue;
     const Text& t = *b.label;
-    const std::string record = " data-r=\"" + std::to_string(b.record) + '"';
     if (t.size != first->size || t.anchor != Anchor::kMiddle || t.bold || t.colour.alpha < 1) {
-      append_text(out, t, record);
+      append_text(out, t);
       continue;
     }
-    out += "<text" + record + " class=\"t" + std::to_string(classes.text_of(t.colour)) + '"';
+    out += "<text class=\"t" + std::to_string(classes.text_of(t.colour)) + '"';
     append_attr(out, "x", t.at.x);
     append_attr(out, "y", t.at.y);
     out += '>';
@@ -116,8 +107,8 @@ std::string index_title(const IndexListing& listing, const std::string& name) {
          std::to_string(listing.map_count) + (listing.map_count == 1 ? " map" : " maps");
 }
 
-// The coverage map as inline SVG: every box a focusable element carrying its map number
-// (data-map), its record (data-r) and a tooltip with the map's title.
+// The coverage map as inline SVG, as the page shows it without its script: every box an element
+// carrying its map number (data-map) and a tooltip with the map's title.
 void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
   // Every colour has its class before the style that defines them is written.
   ColourClasses classes;
@@ -132,7 +123,7 @@ void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSi
   // The page's heading names the index, so the picture starts at its map, without its title.
   const double size = p.graticule_labels.empty() ? 12 : p.graticule_labels.front().size;
   const double top = std::max(0.0, p.map_area.y - 1.5 * size);
-  out += "<svg id=\"coverage\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0";
+  out += "<svg id=\"coverage\" role=\"img\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0";
   out += ' ';
   append_pixels(out, top);
   out += ' ';
@@ -185,10 +176,9 @@ void append_cell(std::string& out, std::string_view text) {
   append_xml_text(out, text);
 }
 
-void append_row(std::string& out, const MapFeature& f, std::uint32_t rank) {
+void append_row(std::string& out, const MapFeature& f) {
   const MapEntry& e = f.entry;
-  out += "<tr data-r=\"" + std::to_string(f.record) + "\" data-t=\"" + std::to_string(rank) + "\">";
-  out += "<td>" + std::to_string(e.map_number);
+  out += "<tr><td>" + std::to_string(e.map_number);
   out += "<td>" + std::to_string(e.north_south_km);
   append_cell(out, cp437_text(std::string_view(&e.resolution, 1)));
   append_cell(out, cp437_text(e.title));
@@ -199,28 +189,141 @@ void append_row(std::string& out, const MapFeature& f, std::uint32_t rank) {
   out += "</tr>\n";  // closed, or the line end would be part of the last cell
 }
 
-void write_table(std::string& out, const IndexListing& listing,
-                 const std::vector<std::uint32_t>& by_title, MapOrder order, const TextSink& sink) {
+// The whole table, as the page shows it without its script; the script builds its own table
+// from the page's data, only the rows in view.
+void write_table(std::string& out, const IndexListing& listing, MapOrder order,
+                 const TextSink& sink) {
   const int sorted = order == MapOrder::kNumber  ? kNumberColumn
                      : order == MapOrder::kTitle ? kTitleColumn
                                                  : -1;
   out += "<table id=\"maps\">\n<thead><tr>";
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
     out += c == sorted ? "<th scope=\"col\" aria-sort=\"ascending\">" : "<th scope=\"col\">";
-    out += "<button type=\"button\">";
     out += kColumns[c];
-    out += "</button></th>";
+    out += "</th>";
   }
   out += "</tr></thead>\n<tbody>\n";
-  const auto rank = title_ranks(by_title);
-  const auto unranked = static_cast<std::uint32_t>(by_title.size());
   for (const MapFeature& f : listing.maps) {
-    const auto it = rank.find(f.record);
-    append_row(out, f, it != rank.end() ? it->second : unranked + f.record);
+    append_row(out, f);
     flush_piece(out, sink);
   }
   out += "</tbody></table>\n";
 }
+
+// A number of the page's data: the text of the shortest number that reads back as the single, as
+// the dump and the GeoJSON write it, so that the page's downloads hold the same text. Where the
+// script would not show it as the report does (past the report's field, or not finite), the
+// report's own text follows it.
+void append_data_number(std::string& out, float v) {
+  const bool finite = std::isfinite(v);
+  const std::string text = finite          ? shortest_number(v)
+                           : std::isnan(v) ? "nan"
+                           : v < 0         ? "-inf"
+                                           : "inf";
+  if (finite && std::fabs(v) < 10000) {
+    append_script_json_string(out, text);
+    return;
+  }
+  out += '[';
+  append_script_json_string(out, text);
+  out += ',';
+  append_script_json_string(out, two_decimals(v));
+  out += ']';
+}
+
+// What the script draws and lists, as JSON inside the page: the resolutions' colours, the
+// GeoJSON property names, the land in tenths of a degree as world_land holds it, and a row a
+// map: record, title rank, map number, N-S km, projection code, resolution, title, projection
+// name, centre latitude and longitude, the four extent values, and 0 (no usable extent), 1 (a
+// box) or 2 (the whole world).
+void write_data(std::string& out, const IndexListing& listing,
+                const std::vector<std::uint32_t>& by_title, const WebPageOptions& options,
+                const TextSink& sink) {
+  const std::string& name = options.index_name;
+  const MapOrder order = options.order;
+  out += "<script type=\"application/json\" id=\"data\">{\"name\":";
+  append_script_json_string(out, name);
+  out += ",\"order\":";
+  out += order == MapOrder::kNumber  ? "\"number\""
+         : order == MapOrder::kTitle ? "\"title\""
+                                     : "\"size\"";
+  out += ",\"printLimit\":" + std::to_string(kPrintLimit) + ",\"colours\":{";
+  for (const ResolutionColour& c : resolution_colours()) {
+    append_script_json_string(out, std::string(1, c.letter));
+    out += ":\"" + colour_text(c.stroke) + "\",";
+  }
+  out += "\"\":\"" + colour_text(kOtherResolution) + "\"},\"properties\":[";
+  for (const char* name : kFeatureProperties) {
+    if (name != kFeatureProperties[0]) out += ',';
+    append_script_json_string(out, name);
+  }
+  out += "],\"land\":[";
+  bool first = true;
+  for (std::int16_t v : land_rings()) {
+    if (!first) out += ',';
+    first = false;
+    out += std::to_string(v);
+  }
+  out += "],\"maps\":[";
+  flush_piece(out, sink);
+  const auto rank = title_ranks(by_title);
+  const auto unranked = static_cast<std::uint32_t>(by_title.size());
+  first = true;
+  for (const MapFeature& f : listing.maps) {
+    const MapEntry& e = f.entry;
+    const auto it = rank.find(f.record);
+    out += first ? "\n[" : ",\n[";
+    first = false;
+    out += std::to_string(f.record) + ',' +
+           std::to_string(it != rank.end() ? it->second : unranked + f.record) + ',' +
+           std::to_string(e.map_number) + ',' + std::to_string(e.north_south_km) + ',' +
+           std::to_string(e.projection_code) + ',';
+    append_script_json_string(out, cp437_text(std::string_view(&e.resolution, 1)));
+    out += ',';
+    append_script_json_string(out, cp437_text(e.title));
+    out += ',';
+    append_script_json_string(out, without_trailing_blanks(e.projection_name));
+    for (float v :
+         {e.centre_lat, e.centre_lon, e.extent[0], e.extent[1], e.extent[2], e.extent[3]}) {
+      out += ',';
+      append_data_number(out, v);
+    }
+    out += !usable(f) ? ",0]" : covers_whole_world(f) ? ",2]" : ",1]";
+    flush_piece(out, sink);
+  }
+  out += "\n]}</script>\n";
+}
+
+// The bar above the map and the table: search, filters, the view's choice, downloads, print.
+// Hidden without the script, which alone makes them work.
+constexpr const char* kTools =
+    "<form id=\"tools\" class=\"scripted\" role=\"search\" aria-label=\"Find maps\">"
+    "<label>Search <input type=\"search\" id=\"q\" placeholder=\"Title or map number\" "
+    "autocomplete=\"off\"></label> "
+    "<label>Resolution <select id=\"res\"><option value=\"\">All</option></select></label> "
+    "<label>Projection <select id=\"proj\"><option value=\"\">All</option></select></label> "
+    "<label><input type=\"checkbox\" id=\"inview\"> Only maps in the map's view</label> "
+    "<output id=\"shown\" aria-live=\"polite\">";
+constexpr const char* kToolsEnd =
+    "</output> <span class=\"actions\"><button type=\"button\" id=\"get-geojson\">GeoJSON of these "
+    "maps</button> <button type=\"button\" id=\"get-csv\">CSV of these maps</button> "
+    "<button type=\"button\" id=\"print\">Print</button> <small id=\"print-note\"";
+
+constexpr const char* kMapTools =
+    "<div class=\"scripted\" id=\"map-view\"><canvas id=\"chart\" tabindex=\"0\" "
+    "role=\"application\" aria-roledescription=\"map\" aria-label=\"Coverage map\" "
+    "aria-describedby=\"map-help\"></canvas><div id=\"zoom\"><button type=\"button\" "
+    "id=\"zoom-in\" aria-label=\"Zoom in\">+</button><button type=\"button\" id=\"zoom-out\" "
+    "aria-label=\"Zoom out\">\u2212</button><button type=\"button\" id=\"zoom-all\" "
+    "aria-label=\"Whole world\">\u25a1</button></div></div>\n"
+    "<p id=\"map-help\" class=\"scripted\">Drag or Shift and the arrow keys to move, the wheel, "
+    "+ and \u2212 to zoom; the arrow keys step from map to map; a click or Enter lists the maps "
+    "that cover that spot.</p>\n"
+    "<p id=\"focus-note\" class=\"scripted\" aria-live=\"polite\"></p>\n"
+    "<div id=\"covered\" class=\"scripted\" aria-live=\"polite\"><p id=\"covered-text\"></p>"
+    "<ul id=\"covered-list\"></ul></div><button type=\"button\" id=\"covered-clear\" "
+    "class=\"scripted\" hidden>Clear the spot</button>\n"
+    "<ul id=\"legend\" class=\"scripted\"></ul>\n";
 
 }  // namespace
 
@@ -260,27 +363,39 @@ void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
   append_xml_attribute(out, content_security_policy(kPageScript));
   out += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  out += "<link rel=\"icon\" href=\"data:,\">\n<title>";
+  out += "<meta name=\"description\" content=\"";
+  append_xml_attribute(out, title);
+  out += "\">\n<link rel=\"icon\" href=\"data:,\">\n<title>";
   append_xml_text(out, title);
   out += "</title>\n<style>\n";
   out += kPageStyle;
-  out += "</style>\n</head>\n<body>\n<h1>";
+  out +=
+      "</style>\n<noscript><style>.scripted{display:none!important}</style></noscript>\n"
+      "</head>\n<body>\n<header><h1>";
   append_xml_text(out, options.index_name);
   out += " <small>";
   append_xml_text(out, listing.display_class + " \u2014 " + std::to_string(listing.map_count) +
                            (listing.map_count == 1 ? " map" : " maps"));
-  out += "</small></h1>\n<main>\n<section id=\"list\" aria-label=\"Maps\">\n";
+  out += "</small></h1></header>\n<main>\n";
+  out += kTools;
   out +=
-      "<div id=\"tools\" hidden><label for=\"q\">Search</label> <input type=\"search\" "
-      "id=\"q\" placeholder=\"Title or map number\" autocomplete=\"off\"> <output id=\"shown\" "
-      "for=\"q\" aria-live=\"polite\">";
-  out += std::to_string(listing.maps.size()) + " of " + std::to_string(listing.maps.size()) +
-         " maps</output></div>\n";
-  write_table(out, listing, by_title, options.order, sink);
-  out += "</section>\n<figure id=\"map\">";
+      std::to_string(listing.maps.size()) + " of " + std::to_string(listing.maps.size()) + " maps";
+  out += kToolsEnd;
+  // Chromium's print does not finish a table of tens of thousands of rows.
+  if (listing.maps.size() <= kPrintLimit) out += " hidden";
+  out += ">Search or filter first: a printout of more than " + std::to_string(kPrintLimit) +
+         " maps may not finish.</small></span></form>\n";
+  out += "<div id=\"panes\">\n<section id=\"map\" aria-label=\"Coverage map\">\n";
+  out += kMapTools;
+  out += "<noscript>";
   sink(out);
+  out.clear();
   write_svg(layout, listing, sink);
-  out = "</figure>\n</main>\n<script>";
+  out += "</noscript>\n</section>\n<section id=\"list\" aria-label=\"Maps\">\n<noscript>";
+  write_table(out, listing, options.order, sink);
+  out += "</noscript>\n</section>\n</div>\n</main>\n";
+  write_data(out, listing, by_title, options, sink);
+  out += "<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";
   sink(out);

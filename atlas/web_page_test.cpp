@@ -81,11 +81,29 @@ TEST(WebPage, Sha256SourceIsTheBase64OfTheDigest) {
   for (const auto& c : cases) EXPECT_EQ(sha256_source(c.text), c.source) << c.text;
 }
 
+// The rows of the page's data, one a line as the page writes them.
+std::vector<std::string> data_rows(const std::string& page) {
+  std::vector<std::string> rows;
+  const std::size_t start = page.find("\"maps\":[\n");
+  const std::size_t end = page.find("\n]}</script>");
+  if (start == std::string::npos || end == std::string::npos) return rows;
+  for (std::size_t at = start + 9; at < end;) {
+    const std::size_t line_end = std::min(page.find('\n', at), end);
+    std::string row = page.substr(at, line_end - at);
+    if (row.back() == ',') row.pop_back();
+    rows.push_back(row);
+    at = line_end + 1;
+  }
+  return rows;
+}
+
 TEST(WebPage, ThePolicyAllowsTheInlineScriptByItsHashAndNothingElse) {
   const std::string page = page_of(index_of({{7, 50, 40, 0, 10, "Seven"}}));
-  const std::size_t open = page.find("<script>") + 8, close = page.find("</script>");
+  const std::size_t open = page.find("<script>") + 8, close = page.find("</script>", open);
   ASSERT_LT(open, close);
-  EXPECT_EQ(page.find("<script", open), std::string::npos) << "one script only";
+  EXPECT_EQ(page.find("<script>", open), std::string::npos) << "one script only";
+  EXPECT_EQ(page.find("<script "), page.find("<script type=\"application/json\" id=\"data\">"))
+      << "the other is data, which runs nowhere";
   const std::string policy =
       xml_attribute(content_security_policy(page.substr(open, close - open)));
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">"),
@@ -115,18 +133,40 @@ TEST(WebPage, TwoDecimalsRoundAsTheReportWithoutItsPadding) {
 TEST(WebPage, RowsComeInTheOrderGivenWithTheirTitlesEscaped) {
   const std::string bytes = index_of({{30, 50, 40, 0, 10, "<b>&\"", 'L', 2},
                                       {10, 50, 40, 0, 10, "Z\x81rich", 'M', 1},
-                                      {20, 50, 40, 0, 10, "Tab\there", 'H', 3}});
+                                      {20, 50, 40, 0, 10, "Tab\there</script>", 'H', 3}});
   const std::string page = page_of(bytes, MapOrder::kTitle);
-  EXPECT_EQ(values(page, "<tr data-r=\""), (std::vector<std::string>{"2", "1", "3"}));
+  // The static table, for a browser without scripts.
   EXPECT_NE(page.find("<td>&lt;b&gt;&amp;\"<td>"), std::string::npos);
   EXPECT_NE(page.find("<td>Z\u00FCrich<td>"), std::string::npos);
-  EXPECT_NE(page.find("<td>Tab&#9;here<td>"), std::string::npos);
-  EXPECT_NE(page.find("<th scope=\"col\" aria-sort=\"ascending\"><button type=\"button\">Map "
-                      "Title</button></th>"),
+  EXPECT_NE(page.find("<td>Tab&#9;here&lt;/script&gt;<td>"), std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"col\" aria-sort=\"ascending\">Map Title</th>"),
             std::string::npos);
-  EXPECT_NE(page.find("<tr data-r=\"1\" data-t=\"1\"><td>30<td>0<td>L<td>&lt;b&gt;&amp;\"<td>"
-                      "Rectangular<td>0.00<td>0.00<td>50.00<td>40.00<td>0.00<td>10.00</tr>\n"),
+  EXPECT_NE(page.find("<tr><td>30<td>0<td>L<td>&lt;b&gt;&amp;\"<td>Rectangular<td>0.00<td>0.00"
+                      "<td>50.00<td>40.00<td>0.00<td>10.00</tr>\n"),
             std::string::npos);
+  // The script's data, in the same order, with no text that could end its element.
+  EXPECT_EQ(
+      data_rows(page),
+      (std::vector<std::string>{
+          R"([2,0,10,0,0,"M","Z)"
+          "\u00FC"
+          R"(rich","Rectangular","0","0","50","40","0","10",1])",
+          R"([1,1,30,0,0,"L","\u003cb>&\"","Rectangular","0","0","50","40","0","10",1])",
+          R"([3,2,20,0,0,"H","Tab\there\u003c/script>","Rectangular","0","0","50","40","0","10",1])"}));
+  EXPECT_NE(page.find("\"order\":\"title\""), std::string::npos);
+}
+
+TEST(WebPage, DataNumbersAreTheShortestTextsWithTheReportsWhereTheScriptCannotShowThem) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::string> rows = data_rows(page_of(index_of(
+      {{1, 40.125f, -0.125f, 5.5f, 15.75f, "Fractions"}, {2, nan, -inf, 12345.5f, 0, "Damaged"}})));
+  // 12345.5 is read folded by 360 degrees, as every longitude is.
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0].find(R"("40.125","-0.125","5.5","15.75",1])"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[1].find(R"(["nan","NAN"],["-inf","-INF"],["11985.5","11985.50"],"0",0])"),
+            std::string::npos)
+      << rows[1];
 }
 
 TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
@@ -137,12 +177,15 @@ TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
                                       {4, 50, 40, 0, 10, "D", 'L', 0}});
   std::string damaged = bytes;
   put16(damaged, kHeaderSize + 3 * kRecordSize + kTitleOrderOffset, 0);
-  const std::string page = page_of(damaged);
+  std::vector<std::string> ranks;
+  for (const std::string& row : data_rows(page_of(damaged)))
+    ranks.push_back(
+        row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1));
   // Record 2 first (position 0), record 1 at position 2; records 3 and 4 after all four.
-  EXPECT_EQ(values(page, "data-t=\""), (std::vector<std::string>{"2", "0", "7", "8"}));
+  EXPECT_EQ(ranks, (std::vector<std::string>{"2", "0", "7", "8"}));
 }
 
-TEST(WebPage, EachBoxIsOneFocusableElementWithItsNumberAndTooltip) {
+TEST(WebPage, EachStaticBoxIsOneElementWithItsNumberAndTooltip) {
   const std::string page = page_of(index_of({{10, -10, -20, 177, -178, "Fiji & \"Tonga\""},
                                              {20, 50, 40, 0, 10, "Plain"},
                                              {30, 90, -90, -180, 180, "World"},

@@ -5,14 +5,20 @@ and sorts, searches, hovers, clicks and types in it, with JavaScript and without
 Usage: page_test.py KTXIDX SAMPLE_INDEX [unittest arguments]
 Exit 77 when Chromium, its driver or Selenium is missing (a failure when CI=true).
 """
+import base64
 import csv
+import functools
+import http.server
 import io
 import json
+import math
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -23,6 +29,8 @@ from chromium import browser_missing, start_browser
 
 try:
     from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+    from selenium.webdriver.support.select import Select
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 except ImportError:
@@ -31,6 +39,11 @@ except ImportError:
 
 def ktxidx(*args):
     return subprocess.run([KTXIDX, *args], check=True, capture_output=True, text=True).stdout
+
+
+def feature_lines(geojson):
+    """The Features of a GeoJSON as the exports write them, one line each, as written."""
+    return [l.rstrip(",") for l in geojson.splitlines()[1:-1]]
 
 
 def dump_rows(index):
@@ -53,6 +66,44 @@ class Page:
         ktxidx("html", index, "-o", self.path, *args)
         self.url = "file://" + self.path
         self.records = dump_rows(index)
+
+    def box(self, record):
+        """North, south, west, east and whether it counts as the whole world, of a record with
+        a usable extent as the dump gives it; None for one without."""
+        m = self.records[record - 1]
+        n, s, w, e = (float(m[f]) for f in ("max_lat", "min_lat", "min_lon", "max_lon"))
+        if not all(math.isfinite(v) for v in (n, s, w, e)) or not (-90 <= s <= n <= 90) \
+                or not (-180 <= w <= 180 and -180 <= e <= 180) or n == s or w == e:
+            return None
+        width = e - w if w <= e else 360 - (w - e)
+        return n, s, w, e, width >= 350 and n - s >= 170
+
+    def covering(self, lon, lat):
+        """The records whose extent covers the point: a map of the whole world covers every
+        point, one with no usable extent none."""
+        found = []
+        for r in range(1, len(self.records) + 1):
+            box = self.box(r)
+            if box is None:
+                continue
+            n, s, w, e, whole = box
+            across = lon >= w or lon <= e if w > e else w <= lon <= e
+            if whole or (s <= lat <= n and across):
+                found.append(r)
+        return found
+
+    def in_view(self, west, south, east, north):
+        """The records whose extent meets the view."""
+        found = []
+        for r in range(1, len(self.records) + 1):
+            box = self.box(r)
+            if box is None:
+                continue
+            n, s, w, e, whole = box
+            across = (e >= west and w <= east) if w <= e else (west <= e or east >= w)
+            if whole or (n >= south and s <= north and across):
+                found.append(r)
+        return found
 
 
 class WithBrowser(unittest.TestCase):
@@ -86,15 +137,115 @@ class WithBrowser(unittest.TestCase):
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def shown_records(self):
-        return self.js("return Array.from(document.querySelectorAll('#maps tbody tr'))"
-                       ".filter(tr => tr.offsetParent !== null)"
-                       ".map(tr => Number(tr.dataset.r));")
+    # Every row shown, built as for printing: records, or the texts of their cells.
+    ALL_ROWS = """
+        dispatchEvent(new Event('beforeprint'));
+        const rows = Array.from(document.querySelectorAll('#maps tbody tr'));
+        const out = rows.map(tr => arguments[0] ? Array.from(tr.cells, c => c.textContent)
+                                                : Number(tr.dataset.r));
+        dispatchEvent(new Event('afterprint'));
+        return out;"""
 
-    def shown_boxes(self):
-        return self.js("return Array.from(document.querySelectorAll('#coverage g[data-r]'))"
-                       ".filter(g => getComputedStyle(g).display !== 'none')"
-                       ".map(g => Number(g.dataset.r));")
+    def shown_records(self):
+        return self.js(self.ALL_ROWS, False)
+
+    def all_rows(self):
+        return self.js(self.ALL_ROWS, True)
+
+    def static_rows(self):
+        """The cells of the table written for a browser without scripts."""
+        return self.js("return Array.from(new DOMParser().parseFromString("
+                       "document.querySelector('#list noscript').textContent, 'text/html')"
+                       ".querySelectorAll('#maps tbody tr'), tr => Array.from(tr.cells, "
+                       "c => c.textContent));")
+
+    def settle(self):
+        """Waits out the page's wait before it writes a moved view into the fragment."""
+        self.driver.execute_async_script(
+            "setTimeout(() => requestAnimationFrame(arguments[0]), 150);")
+
+    def view(self):
+        text = self.driver.find_element(By.ID, "chart").get_attribute("data-view")
+        return tuple(round(float(v), 3) for v in text.split(","))
+
+    @staticmethod
+    def view_of(fragment):
+        for part in fragment.lstrip("#").split("&"):
+            if part.startswith("view="):
+                return tuple(round(float(v), 3) for v in part[5:].split("%2C"))
+        return (0, 0, 1)
+
+    def spot(self):
+        for part in self.js("return location.hash;").lstrip("#").split("&"):
+            if part.startswith("at="):
+                return tuple(float(v) for v in part[3:].split("%2C"))
+        return None
+
+    def click_map(self, lon, lat):
+        """A click on the canvas where the view puts the point."""
+        canvas = self.driver.find_element(By.ID, "chart")
+        width, height = self.js("const r = arguments[0].getBoundingClientRect();"
+                                "return [r.width, r.height];", canvas)
+        vlon, vlat, zoom = self.view()
+        scale = min(width / 360, height / 180) * zoom
+        dx, dy = (lon - vlon) * scale, -(lat - vlat) * scale
+        ActionChains(self.driver).move_to_element_with_offset(canvas, round(dx), round(dy)) \
+            .click().perform()
+
+    def tab_order(self, count, each=lambda: None):
+        """What Tab reaches from the top of the page: ids, header labels, 'row N'; `each` runs
+        at every stop."""
+        self.js("document.activeElement.blur(); scrollTo(0, 0);")
+        seen = []
+        for _ in range(count):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            each()
+            seen.append(self.js("""const e = document.activeElement;
+                if (e.closest('tbody tr')) return 'row ' + e.getAttribute('aria-rowindex');
+                return e.id || e.textContent;"""))
+        return seen
+
+    def download(self, button, name):
+        """The text of the file that a button of the page downloads."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": folder})
+        self.driver.find_element(By.ID, button).click()
+        path = os.path.join(folder, name)
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            setTimeout(done, 0);""")
+        for _ in range(200):
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    return f.read()
+            self.driver.execute_async_script(
+                "setTimeout(arguments[arguments.length - 1], 25);")
+        self.fail(f"no download of {name}: {os.listdir(folder)}")
+
+    def node_module(self, name, *path):
+        """A file of the npm packages the bootstrap installs; where it is missing the test is
+        skipped, and fails in CI, which has them all."""
+        found = os.path.join(HERE, "node_modules", *path)
+        if not os.path.exists(found):
+            if os.environ.get("CI") == "true":
+                self.fail(f"{name} is not installed: scripts/bootstrap --tests")
+            self.skipTest(f"{name} is not installed: scripts/bootstrap --tests")
+        return found
+
+    def axe(self):
+        """axe-core's violations on the page, with a time limit."""
+        source = self.node_module("axe-core", "axe-core", "axe.min.js")
+        with open(source) as f:
+            self.js(f.read())
+        self.driver.set_script_timeout(60)
+        result = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, {resultTypes: ['violations']})
+              .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target)])),
+                    e => done([['error', String(e)]]));""")
+        self.driver.set_script_timeout(30)
+        return result
 
     def header(self, label):
         return self.driver.find_element(
@@ -130,14 +281,29 @@ class SamplePage(ScriptedPage):
     def setUp(self):
         self.open(self.sample)
 
-    def test_every_map_is_a_row_and_the_script_ran_under_the_policy(self):
-        self.assertEqual(len(self.rows()), 170)
+    def test_rows_near_the_window_are_built_and_the_table_says_its_size(self):
+        built = self.rows()
+        self.assertGreater(len(built), 20)
+        self.assertLess(len(built), 170, "only the rows near the window")
+        table = self.driver.find_element(By.ID, "maps")
+        self.assertEqual(table.get_attribute("aria-rowcount"), "171")
+        self.assertEqual([r.get_attribute("aria-rowindex") for r in built[:3]], ["2", "3", "4"])
         # The script runs only when its hash in the policy matches it.
         self.assertTrue(self.js("return 'ready' in document.documentElement.dataset;"))
         policy = self.driver.find_element(
             By.CSS_SELECTOR, "meta[http-equiv='Content-Security-Policy']").get_attribute("content")
         self.assertIn("default-src 'none'", policy)
         self.assertIn("connect-src 'none'", policy)
+        # Scrolled to the end, the last rows are built in their places.
+        self.js("scrollTo(0, document.body.scrollHeight);")
+        self.js("return new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));")
+        self.assertEqual(self.rows()[-1].get_attribute("aria-rowindex"), "171")
+
+    def test_built_cells_are_the_cells_of_the_table_written_for_no_script(self):
+        for page in [self.sample, self.fixture]:
+            with self.subTest(page.path):
+                self.open(page)
+                self.assertEqual(self.all_rows(), self.static_rows())
 
     def test_headers_sort_as_the_index_orders_them_and_again_reversed(self):
         records = self.sample.records
@@ -162,9 +328,8 @@ class SamplePage(ScriptedPage):
                 values = [float(self.sample.records[r - 1][field]) for r in self.shown_records()]
                 self.assertEqual(values, sorted(values))
 
-    def test_search_shows_matching_rows_and_their_boxes(self):
+    def test_search_and_filters_show_the_matching_rows(self):
         by_record = {i + 1: r for i, r in enumerate(self.sample.records)}
-        with_box = set(self.shown_boxes())
         for query in ["europe", "EUROPE", "25", "no such map"]:
             with self.subTest(query):
                 self.type_search(query)
@@ -174,74 +339,337 @@ class SamplePage(ScriptedPage):
                 self.assertEqual(sorted(self.shown_records()), expected)
                 self.assertEqual(self.driver.find_element(By.ID, "shown").text,
                                  f"{len(expected)} of 170 maps")
-                self.assertEqual(set(self.shown_boxes()), set(expected) & with_box)
         self.type_search("")
         self.assertEqual(len(self.shown_records()), 170)
-        self.assertEqual(self.driver.find_element(By.ID, "shown").text, "170 of 170 maps")
+        Select(self.driver.find_element(By.ID, "res")).select_by_value("H")
+        Select(self.driver.find_element(By.ID, "proj")).select_by_value("Lambert")
+        # The projection's name as the table written for no script shows it.
+        self.type_search("")
+        projection = {}
+        Select(self.driver.find_element(By.ID, "res")).select_by_value("")
+        Select(self.driver.find_element(By.ID, "proj")).select_by_value("")
+        for r, cells in zip(self.shown_records(), self.static_rows()):
+            projection[r] = cells[4]
+        first_h = next(r for r, m in by_record.items() if m["resolution"] == "H")
+        Select(self.driver.find_element(By.ID, "res")).select_by_value("H")
+        Select(self.driver.find_element(By.ID, "proj")).select_by_value(projection[first_h])
+        expected = [r for r, m in by_record.items() if m["resolution"] == "H"
+                    and projection[r] == projection[first_h]]
+        self.assertGreater(len(expected), 0)
+        self.assertEqual(sorted(self.shown_records()), expected)
+        self.assertEqual(self.driver.find_element(By.ID, "shown").text,
+                         f"{len(expected)} of 170 maps")
 
-    def test_a_row_hovered_or_focused_lights_its_box(self):
-        row = self.driver.find_element(By.XPATH, "//tbody/tr[td[4]='Eastern Europe']")
-        record = row.get_attribute("data-r")
+    def test_the_state_is_in_the_fragment_and_a_link_opens_it_again(self):
+        self.type_search("o")
+        Select(self.driver.find_element(By.ID, "res")).select_by_value("M")
+        self.header("N-S km").find_element(By.TAG_NAME, "button").click()
+        self.header("N-S km").find_element(By.TAG_NAME, "button").click()
+        self.driver.find_element(By.ID, "zoom-in").click()
+        self.click_map(10, 30)
+        self.settle()
+        fragment = self.js("return location.hash;")
+        for part in ["q=o", "res=M", "sort=1d", "view=", "at="]:
+            self.assertIn(part, fragment)
+        records = self.shown_records()
+        covered = self.driver.find_element(By.ID, "covered-text").text
+        self.driver.get("about:blank")
+        self.driver.get(self.page.url + fragment)
+        self.assertEqual(self.shown_records(), records)
+        self.assertEqual(self.driver.find_element(By.ID, "q").get_attribute("value"), "o")
+        self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, covered)
+        self.assertEqual(self.view(), self.view_of(fragment))
+
+    def test_a_fragment_that_makes_no_sense_opens_the_whole_page(self):
+        for fragment in ["#sort=99d&view=NaN,1,1&at=500,500&res=Q&proj=%3Cb%3E",
+                         "#view=1e308,-1e308,1e308&q=%3Cimg%20src%3Dx%3E", "#%ZZ&&=="]:
+            with self.subTest(fragment):
+                self.driver.get("about:blank")
+                self.driver.get(self.page.url + fragment)
+                self.assertTrue(self.js("return 'ready' in document.documentElement.dataset;"))
+                lon, lat, zoom = self.view()
+                self.assertTrue(-180 <= lon <= 180 and -90 <= lat <= 90 and 1 <= zoom <= 512)
+                self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "")
+                self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "img, tbody b"), [])
+                self.assertEqual(self.driver.find_element(By.ID, "shown").text,
+                                 "0 of 170 maps" if "img" in fragment else "170 of 170 maps")
+
+    def test_wheel_buttons_keys_and_drag_zoom_and_pan(self):
+        canvas = self.driver.find_element(By.ID, "chart")
+        self.assertEqual(self.view(), (0, 0, 1))
+        ActionChains(self.driver).scroll_from_origin(
+            ScrollOrigin.from_element(canvas, 100, 0), 0, -400).perform()
+        lon, lat, zoom = self.view()
+        self.assertGreater(zoom, 1.5)
+        self.assertGreater(lon, 0, "zoomed about the pointer, east of the centre")
+        ActionChains(self.driver).click_and_hold(canvas).move_by_offset(-120, 40).release().perform()
+        lon2, lat2, zoom2 = self.view()
+        self.assertGreater(lon2, lon, "a drag to the west shows more of the east")
+        self.assertGreater(lat2, lat)
+        self.assertEqual(zoom2, zoom)
+        self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "",
+                         "a drag is no click")
+        self.driver.find_element(By.ID, "zoom-out").click()
+        self.assertAlmostEqual(self.view()[2], zoom / 2, places=2)
+        self.js("arguments[0].focus();", canvas)
+        ActionChains(self.driver).send_keys("+").perform()
+        self.assertAlmostEqual(self.view()[2], zoom, places=2)
+        before = self.view()
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_RIGHT).key_up(
+            Keys.SHIFT).perform()
+        self.assertGreater(self.view()[0], before[0])
+        self.driver.find_element(By.ID, "zoom-all").click()
+        self.assertEqual(self.view(), (0, 0, 1))
+
+    def test_the_table_follows_the_maps_view_when_asked(self):
+        canvas = self.driver.find_element(By.ID, "chart")
+        self.js("arguments[0].focus();", canvas)
+        ActionChains(self.driver).send_keys("+", "+", "+").perform()
+        for _ in range(3):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_RIGHT).key_up(
+                Keys.SHIFT).perform()
+        self.driver.find_element(By.ID, "inview").click()
+        width, height = self.js("const r = arguments[0].getBoundingClientRect();"
+                                "return [r.width, r.height];", canvas)
+
+        def expected():
+            lon, lat, zoom = self.view()
+            scale = min(width / 360, height / 180) * zoom
+            return self.sample.in_view(max(lon - width / 2 / scale, -180),
+                                       max(lat - height / 2 / scale, -90),
+                                       min(lon + width / 2 / scale, 180),
+                                       min(lat + height / 2 / scale, 90))
+        self.settle()
+        east = expected()
+        self.assertLess(len(east), 170)
+        self.assertEqual(sorted(self.shown_records()), east)
+        # Moved on, the table follows.
+        self.js("arguments[0].focus();", canvas)
+        for _ in range(8):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_LEFT).key_up(
+                Keys.SHIFT).perform()
+        self.settle()
+        self.assertNotEqual(expected(), east)
+        self.assertEqual(sorted(self.shown_records()), expected())
+
+    def test_two_fingers_pinch_the_map(self):
+        canvas = self.driver.find_element(By.ID, "chart")
+        left, top, width, height = self.js("const r = arguments[0].getBoundingClientRect();"
+                                           "return [r.left, r.top, r.width, r.height];", canvas)
+        x, y = left + width / 2, top + height / 2
+
+        def touch(kind, spread):
+            points = [] if kind == "touchEnd" else [
+                {"x": x - spread, "y": y, "id": 1}, {"x": x + spread, "y": y, "id": 2}]
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                        {"type": kind, "touchPoints": points})
+        touch("touchStart", 20)
+        for spread in (40, 60, 80):
+            touch("touchMove", spread)
+        touch("touchEnd", 0)
+        lon, lat, zoom = self.view()
+        self.assertGreater(zoom, 3, "fingers four times as far apart")
+        self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "",
+                         "a pinch is no click")
+
+    def test_a_click_lists_every_map_covering_the_spot_and_filters_the_table(self):
+        for lon, lat in [(10, 50), (179.5, -15), (-150, -80)]:
+            with self.subTest(f"{lon},{lat}"):
+                self.click_map(lon, lat)
+                expected = self.sample.covering(*self.spot())
+                self.assertEqual(sorted(self.shown_records()), expected)
+                # The list is inside the live region, so that it is read out.
+                items = self.driver.find_elements(
+                    By.CSS_SELECTOR, "[aria-live=polite] #covered-list li")
+                self.assertEqual(len(items), min(len(expected), 50) + (len(expected) > 50))
+                self.assertIn(f"{len(expected)} map", self.driver.find_element(
+                    By.ID, "covered-text").text)
+        self.driver.find_element(By.ID, "covered-clear").click()
+        self.assertEqual(len(self.shown_records()), 170)
+        self.assertEqual(self.driver.find_element(By.ID, "covered-text").text, "")
+        self.assertFalse(self.driver.find_element(By.ID, "covered-clear").is_displayed())
+
+    def test_the_map_is_one_tab_stop_whose_arrows_step_between_boxes(self):
+        canvas = self.driver.find_element(By.ID, "chart")
+        self.js("arguments[0].focus();", canvas)
+        notes = []
+        for key in [Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_UP, Keys.ARROW_LEFT]:
+            ActionChains(self.driver).send_keys(key).perform()
+            notes.append(self.driver.find_element(By.ID, "focus-note").text)
+        self.assertTrue(all(n.startswith("Map ") for n in notes), notes)
+        self.assertEqual(len(set(notes[:2])), 2, "each arrow goes to another box")
+        self.assertEqual(self.driver.switch_to.active_element, canvas)
+        number = int(notes[-1].split()[1].rstrip(","))
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        covering = [int(self.sample.records[r - 1]["map_number"]) for r in self.shown_records()]
+        self.assertIn(number, covering)
+        self.assertIn("cover", self.driver.find_element(By.ID, "covered-text").text)
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(len(self.shown_records()), 170)
+        # Tab goes through the page in its order, and over the map once.
+        self.open(self.sample)
+        order = self.tab_order(30)
+        self.assertEqual(order.count("chart"), 1)
+        expected = ["q", "res", "proj", "inview", "get-geojson", "get-csv", "print", "chart",
+                    "zoom-in", "zoom-out", "zoom-all", "Map No"]
+        self.assertEqual(order[:len(expected)], expected)
+        self.assertTrue(order[len(expected) + 10].startswith("row "), order)
+        self.assertEqual(len([o for o in order if o.startswith("row ")]), 1,
+                         "the rows are one Tab stop")
+
+    def test_the_map_stays_in_view_while_the_table_scrolls(self):
+        try:
+            for width in [1600, 1024, 800, 400]:
+                with self.subTest(width):
+                    self.driver.set_window_size(width, 900)
+                    self.js("scrollTo(0, 1500);")
+                    self.settle()
+                    top, bottom, left, right = self.js(
+                        "const r = document.getElementById('chart').getBoundingClientRect();"
+                        "return [r.top, r.bottom, r.left, r.right];")
+                    height = self.js("return innerHeight;")
+                    self.assertGreaterEqual(top, 0)
+                    self.assertLessEqual(bottom, height)
+                    self.assertGreater(bottom - top, 150, "a usable height")
+                    rows = self.rows()
+                    self.assertTrue(any(self.js("const r = arguments[0].getBoundingClientRect();"
+                                                "return r.top > arguments[1] && r.bottom < "
+                                                "innerHeight;", r, bottom if width < 1024 else 0)
+                                        for r in rows), "rows show beside or under the map")
+                    if width >= 1024:
+                        table_left = self.js("return document.getElementById('maps')"
+                                             ".getBoundingClientRect().left;")
+                        self.assertLessEqual(right, table_left, "beside the table")
+        finally:
+            self.driver.set_window_size(1600, 1000)
+
+    def test_a_row_hovered_or_focused_lights_its_box_and_brings_it_into_view(self):
+        self.driver.find_element(By.ID, "zoom-in").click()
+        self.driver.find_element(By.ID, "zoom-in").click()
+        self.type_search("Tokyo")
+        row = self.rows()[0]
         ActionChains(self.driver).move_to_element(row).perform()
-        box = self.driver.find_element(By.CSS_SELECTOR, f"#coverage g[data-r='{record}']")
-        self.assertIn("hl", box.get_attribute("class").split())
-        self.assertGreater(len(self.driver.find_elements(By.CSS_SELECTOR, "#lit rect")), 0)
-        # From the keyboard: the first row takes the focus, the arrow moves it and the light.
+        self.assertIn("lit", row.get_attribute("class").split())
+        record = int(row.get_attribute("data-r"))
+        lon, lat, zoom = self.view()
+        m = self.sample.records[record - 1]
+        self.assertTrue(float(m["min_lon"]) - 1 <= lon <= float(m["max_lon"]) + 1, (lon, m))
+        # From the keyboard: the arrow moves the focus and the light (the pointer away).
+        ActionChains(self.driver).move_to_element(self.driver.find_element(By.TAG_NAME, "h1")).perform()
+        self.type_search("")
         first = self.rows()[0]
         self.js("arguments[0].focus();", first)
         ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
         focused = self.driver.switch_to.active_element
-        self.assertEqual(focused.get_attribute("data-r"), self.rows()[1].get_attribute("data-r"))
-        lit = self.driver.find_elements(By.CSS_SELECTOR, "#coverage g.hl")
-        self.assertEqual([g.get_attribute("data-r") for g in lit],
-                         [focused.get_attribute("data-r")]
-                         if self.box_of(focused.get_attribute("data-r")) else [])
+        self.assertEqual(focused.get_attribute("aria-rowindex"), "3")
+        self.assertIn("lit", focused.get_attribute("class").split())
+        ActionChains(self.driver).send_keys(Keys.END).perform()
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("aria-rowindex"), "171")
 
-    def box_of(self, record):
-        return self.driver.find_elements(By.CSS_SELECTOR, f"#coverage g[data-r='{record}']")
+    def test_downloads_hold_the_rows_shown_as_the_exports_give_them(self):
+        self.type_search("europe")
+        records = self.shown_records()
+        # Byte for byte, a line a Feature: a number's text matters to GIS ("5.0" is a Real).
+        features = feature_lines(self.download("get-geojson", "KTXMAPDB.geojson"))
+        exported = feature_lines(ktxidx("geojson", self.sample.index))
+        by_record = {json.loads(l)["id"]: l for l in exported}
+        self.assertEqual(features, [by_record[r] for r in records if r in by_record])
+        self.assertGreater(len(features), 3)
+        # The CSV is the dump's columns for the same rows, which ktxidx build takes back.
+        text = self.download("get-csv", "KTXMAPDB.csv")
+        dump = [l for l in ktxidx("dump", self.sample.index).splitlines()
+                if not l.startswith("#")]
+        header = dump[0].split(",")[:11]
+        self.assertEqual(text.splitlines()[0], ",".join(header))
+        expected = [",".join(next(csv.reader([dump[r]]))[:11]) for r in records]
+        self.assertEqual([",".join(next(csv.reader([l]))) for l in text.splitlines()[1:]],
+                         expected)
 
-    def test_a_box_clicked_or_entered_shows_its_row(self):
-        box = self.driver.find_element(By.CSS_SELECTOR, "#coverage g[data-map='200']")
-        record = box.get_attribute("data-r")
-        self.js("arguments[0].dispatchEvent(new MouseEvent('click', {bubbles: true}));", box)
-        row = self.driver.switch_to.active_element
-        self.assertEqual(row.get_attribute("data-r"), record)
-        self.assertIn("sel", row.get_attribute("class").split())
-        self.assertTrue(self.js("const r = arguments[0].getBoundingClientRect();"
-                                "return r.top >= 0 && r.bottom <= innerHeight;", row))
-        # Enter on a focused box does the same.
-        other = self.driver.find_element(By.CSS_SELECTOR, "#coverage g[data-map='3150']")
-        self.js("arguments[0].focus();", other)
-        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        self.assertEqual(self.driver.switch_to.active_element.get_attribute("data-r"),
-                         other.get_attribute("data-r"))
-
-    def test_a_header_sorts_from_the_keyboard(self):
-        button = self.header("Map No").find_element(By.TAG_NAME, "button")
-        self.js("arguments[0].focus();", button)
-        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        self.assertEqual(self.shown_records(), order_column(self.sample.records, "number_order"))
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#coverage g[tabindex='0']")),
-                         len(self.driver.find_elements(By.CSS_SELECTOR, "#coverage g[data-r]")))
-
-    def test_the_printed_page_has_the_table_without_the_search(self):
+    def test_the_printed_page_has_the_rows_shown_under_a_header_on_every_page(self):
+        self.type_search("e")
+        shown = len(self.shown_records())
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
         try:
             self.assertFalse(self.driver.find_element(By.ID, "tools").is_displayed())
+            self.assertFalse(self.driver.find_element(By.ID, "chart").is_displayed())
             self.assertEqual(self.js("return getComputedStyle(document.getElementById('maps'))"
                                      ".display;"), "table")
-            for paper, width, height in [("Letter", 8.5, 11), ("A4", 8.27, 11.69)]:
-                with self.subTest(paper):
-                    pdf = self.driver.execute_cdp_cmd("Page.printToPDF", {
-                        "paperWidth": width, "paperHeight": height, "preferCSSPageSize": False})
-                    self.assertGreater(len(pdf["data"]), 1000)
-            # The table fits the narrower A4 sheet within its margins (210 mm less 2 x 12 mm).
-            self.driver.set_window_size(703, 1000)
-            self.assertLessEqual(self.js("return document.getElementById('maps').scrollWidth;"),
-                                 self.js("return document.documentElement.clientWidth;"))
+            pdf = self.driver.execute_cdp_cmd("Page.printToPDF", {
+                "paperWidth": 8.27, "paperHeight": 11.69, "preferCSSPageSize": False})
+            path = os.path.join(self.work, "printed.pdf")
+            with open(path, "wb") as f:
+                f.write(base64.b64decode(pdf["data"]))
+            pages = subprocess.run(["pdftotext", "-layout", path, "-"], check=True,
+                                   capture_output=True, text=True).stdout.split("\f")
+            pages = [p for p in pages if p.strip()]
+            self.assertGreater(len(pages), 1)
+            self.assertTrue(all("Map Title" in p for p in pages), "the header on every page")
+            rows = [l for p in pages for l in p.splitlines() if re.match(r"\s*\d+\s+\d+\s", l)]
+            self.assertEqual(len(rows), shown, "the rows shown, no other")
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
-            self.driver.set_window_size(1600, 1000)
+
+    def test_map_labels_stand_out_by_their_pixels(self):
+        # A map number drawn at its box's centre: its darkest pixels against its halo.
+        self.click_map(0, 0)
+        self.driver.find_element(By.ID, "covered-clear").click()
+        ratio = self.js("""
+            const c = document.getElementById('chart');
+            const ctx = c.getContext('2d');
+            const img = ctx.getImageData(0, 0, c.width, c.height).data;
+            const lum = (i) => [0, 1, 2].map(k => { const v = img[i + k] / 255;
+              return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; })
+              .reduce((s, v, k) => s + v * [0.2126, 0.7152, 0.0722][k], 0);
+            // Text pixels are the near-black ones; each must sit by a near-white one.
+            let worst = Infinity, seen = 0;
+            for (let y = 1; y < c.height - 1; ++y) for (let x = 1; x < c.width - 1; ++x) {
+              const i = (y * c.width + x) * 4;
+              if (lum(i) > 0.02) continue;
+              let light = 0;
+              for (let d = 1; d <= 3; ++d) for (const [dx, dy] of [[d,0],[-d,0],[0,d],[0,-d]]) {
+                const j = ((y + dy) * c.width + x + dx) * 4;
+                if (j >= 0 && j < img.length) light = Math.max(light, lum(j));
+              }
+              worst = Math.min(worst, (light + 0.05) / (lum(i) + 0.05));
+              ++seen;
+            }
+            return [worst, seen];""")
+        self.assertGreater(ratio[1], 100, "labels were drawn")
+        self.assertGreaterEqual(ratio[0], 4.5)
+
+    def test_axe_finds_no_violation(self):
+        self.assertEqual(self.axe(), [])
+
+    def test_the_focus_ring_is_at_least_two_pixels(self):
+        checked = []
+
+        def ring():
+            checked.append(1)
+            width = self.js("const e = document.activeElement, s = getComputedStyle(e);"
+                            "if (e === document.body) return 2;"
+                            "return s.outlineStyle === 'none' ? 0 : parseFloat(s.outlineWidth);")
+            self.assertGreaterEqual(width, 2, self.js("return document.activeElement.outerHTML"
+                                                      ".slice(0, 80);"))
+        self.open(self.sample)
+        order = self.tab_order(25, ring)
+        self.assertIn("chart", order)
+        self.assertTrue(any(o.startswith("row ") for o in order))
+
+    def test_every_built_row_is_whole_in_the_accessibility_tree(self):
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        nodes = {n["nodeId"]: n for n in tree}
+        role = lambda n: n.get("role", {}).get("value")
+        rows = [n for n in tree if role(n) == "row"]
+        self.assertEqual(len(rows), len(self.rows()) + 1, "the header row and every row built")
+        for row in rows:
+            cells = [nodes[c] for c in row.get("childIds", []) if c in nodes]
+            self.assertEqual(len(cells), 11)
+            self.assertTrue(all(role(c) in ("cell", "gridcell", "columnheader") for c in cells))
+        table = [n for n in tree if role(n) == "table"]
+        self.assertEqual(len(table), 1)
+        names = [n.get("name", {}).get("value") for n in tree if role(n) == "main"]
+        self.assertEqual(len(names), 1, "one main landmark")
+        self.assertEqual(len([n for n in tree if role(n) == "banner"]), 1, "the heading's landmark")
 
 
 class FixturePage(ScriptedPage):
@@ -258,19 +686,33 @@ class FixturePage(ScriptedPage):
         self.assertEqual(self.shown_records(), order_column(self.fixture.records, "title_order"))
         self.assertEqual(self.shown_records()[-1], 3, "'atlantic ocean' after upper case")
 
-    def test_boxes_carry_their_map_numbers(self):
-        boxes = self.driver.find_elements(By.CSS_SELECTOR, "#coverage g[data-map]")
-        numbers = sorted(int(g.get_attribute("data-map")) for g in boxes)
-        # The world map is counted in the legend and map 40 has no extent: neither is a box.
-        self.assertEqual(numbers, [10, 20, 50, 300, 300, 420, 1250, 3005])
-        fiji = self.driver.find_element(By.CSS_SELECTOR, "#coverage g[data-map='10']")
-        self.assertEqual(len(fiji.find_elements(By.TAG_NAME, "rect")), 2, "across the antimeridian")
-        self.assertEqual(self.js("return arguments[0].querySelector('title').textContent;", fiji),
-                         "10 Fiji")
+    def test_a_spot_across_the_antimeridian_and_the_whole_world_cover(self):
+        self.click_map(179.8, -15)
+        # Fiji across the antimeridian and the World map; map 40 has no extent.
+        numbers = sorted(int(self.fixture.records[r - 1]["map_number"])
+                         for r in self.shown_records())
+        self.assertEqual(numbers, [1, 10])
 
-    def test_the_svg_is_well_formed_xml(self):
-        svg = self.js("return new XMLSerializer().serializeToString("
-                      "document.getElementById('coverage'));")
+    def test_the_geojson_download_follows_the_parallels_as_the_export_does(self):
+        # Wide boxes, across the antimeridian and round the world, with fractional steps.
+        index = os.path.join(self.work, "POLAR.BIN")
+        ktxidx("build", os.path.join(HERE, "..", "fixtures", "polar.csv"), index)
+        self.open(Page(self.work, index, "polar.html"))
+        self.assertEqual(self.download("get-geojson", "POLAR.geojson"), ktxidx("geojson", index))
+
+    def test_downloads_of_every_row_are_the_exports(self):
+        self.assertEqual(self.download("get-geojson", "MAPS.geojson"),
+                         ktxidx("geojson", self.fixture.index))
+        text = self.download("get-csv", "MAPS.csv")
+        dump = [l for l in ktxidx("dump", self.fixture.index).splitlines()
+                if not l.startswith("#")]
+        self.assertEqual([",".join(next(csv.reader([l]))) for l in text.splitlines()],
+                         [",".join(next(csv.reader([l]))[:11]) for l in dump])
+
+    def test_the_static_svg_is_well_formed_xml(self):
+        svg = self.js("return new DOMParser().parseFromString("
+                      "document.querySelector('#map noscript').textContent, 'text/html')"
+                      ".getElementById('coverage').outerHTML;")
         ET.fromstring(svg)
 
 
@@ -291,9 +733,12 @@ class DamagedPage(ScriptedPage):
         self.open(page)
         self.assertTrue(self.js("return 'ready' in document.documentElement.dataset;"))
         self.assertEqual(len(self.rows()), 10)
+        self.assertEqual(self.all_rows(), self.static_rows())
         self.header("Map Title").find_element(By.TAG_NAME, "button").click()
         self.header("Max-Lat").find_element(By.TAG_NAME, "button").click()
         self.assertEqual(self.rows()[-1].find_elements(By.TAG_NAME, "td")[7].text, "NAN")
+        text = self.download("get-csv", "DAMAGED.csv")
+        self.assertEqual(len(text.splitlines()), 11)
 
 
 class LargestPage(ScriptedPage):
@@ -304,7 +749,8 @@ class LargestPage(ScriptedPage):
         index = os.path.join(self.work, "LARGEST.BIN")
         ktxidx("build", csv_path, index)
         page = self.open(Page(self.work, index, "largest.html"))
-        self.assertEqual(len(self.rows()), 32767)
+        self.assertLess(len(self.rows()), 200)
+        self.assertLess(self.js("return document.getElementsByTagName('*').length;"), 3000)
         self.header("Map No").find_element(By.TAG_NAME, "button").click()
         self.assertEqual(self.shown_records(), order_column(page.records, "number_order"))
         self.type_search("map title 1234")
@@ -312,6 +758,56 @@ class LargestPage(ScriptedPage):
         self.assertEqual(matching, 11)  # 1234 and 12340 to 12349
         self.assertEqual(self.driver.find_element(By.ID, "shown").text, "11 of 32767 maps")
         self.assertEqual(len(self.shown_records()), 11)
+        self.assertFalse(self.driver.find_element(By.ID, "print-note").is_displayed())
+        self.type_search("")
+        self.assertIn("first", self.driver.find_element(By.ID, "print-note").text)
+
+
+class SevenHundredMaps(ScriptedPage):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        csv_path = os.path.join(cls.work, "maps700.csv")
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "bench", "make_maps.py"),
+                        csv_path, "700"], check=True)
+        index = os.path.join(cls.work, "MAPS700.BIN")
+        ktxidx("build", csv_path, index)
+        cls.seven_hundred = Page(cls.work, index, "maps700.html")
+
+    def setUp(self):
+        self.open(self.seven_hundred)
+
+    def test_axe_finds_no_violation(self):
+        self.assertEqual(self.axe(), [])
+
+    def test_lighthouse_desktop_accessibility_is_full(self):
+        # Lighthouse refuses file://, so the page is served from 127.0.0.1 while it runs.
+        lighthouse = self.node_module("Lighthouse", ".bin", "lighthouse")
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=self.work)
+        handler.log_message = lambda *args: None
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        thread = threading.Thread(target=server.serve_forever)
+        thread.start()
+        report = os.path.join(self.work, "lighthouse.json")
+        flags = "--headless=new --disable-gpu --no-first-run --disable-background-networking"
+        if os.geteuid() == 0:
+            flags += " --no-sandbox"  # Chromium's sandbox cannot run as root
+        try:
+            subprocess.run([lighthouse, f"http://127.0.0.1:{server.server_port}/maps700.html",
+                            "--preset=desktop", "--quiet", "--output=json",
+                            f"--output-path={report}", "--only-categories=accessibility",
+                            f"--chrome-flags={flags}"],
+                           check=True, timeout=120,
+                           env={**os.environ, "CHROME_PATH": shutil.which("chromium") or ""})
+        finally:
+            server.shutdown()
+            thread.join()
+            server.server_close()
+        with open(report) as f:
+            result = json.load(f)
+        failed = [a["id"] for a in result["audits"].values()
+                  if a.get("scoreDisplayMode") == "binary" and a.get("score") == 0]
+        self.assertEqual(result["categories"]["accessibility"]["score"], 1, failed)
 
 
 class PageWithoutScript(WithBrowser):
