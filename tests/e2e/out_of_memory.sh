@@ -55,7 +55,8 @@ allocations_of() {  # allocations_of PROGRAM ARGS...
 }
 
 # Every Nth allocation on failing, over the whole run (every N, or about 400 of them spread
-# over it): the run succeeds or fails with STATUS and LINE, and OUT holds what it held before.
+# over it): the run succeeds or fails with STATUS and a line LINE matches (a glob), and OUT holds
+# what it held before.
 sweep() {  # sweep STATUS LINE PROGRAM ARGS...
   local want_status=$1 want_line=$2
   shift 2
@@ -69,7 +70,7 @@ sweep() {  # sweep STATUS LINE PROGRAM ARGS...
     with_allocations $n "$@"
     if [ $status != 0 ]; then
       failed=$((failed + 1))
-      [ $status = "$want_status" ] && [ "$(cat "$work/stderr")" = "$want_line" ] ||
+      [ $status = "$want_status" ] && [[ "$(cat "$work/stderr")" == $want_line ]] ||
         fail "$* with the allocation $n on refused: status $status, $(cat -A "$work/stderr")"
       [ -z "${want_report:-}" ] || [ "$(cat "$work/stdout")" = "$want_report" ] ||
         fail "$*, allocation $n: the report is $(cat -A "$work/stdout")"
@@ -120,7 +121,8 @@ case $case in
     printf '22%*sN' 170 '' | tr ' ' '.' > "$work/keys"
     (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$inst" KTX_LPT1="$work/lpt1.prn" \
       "$ktxlst" < "$work/keys" > /dev/null)
-    sweep 1 "ktxpdf: out of memory" "$ktxpdf" "$work/lpt1.prn" --png "$out/pages" --dpi 20
-    sweep 1 "ktxpdf: out of memory" "$ktxpdf" "$work/lpt1.prn" -o "$out/list.pdf" ;;
+    # cairo and libpng tell their own failures to allocate, as what they could not do.
+    sweep 1 "ktxpdf: *out of memory" "$ktxpdf" "$work/lpt1.prn" --png "$out/pages" --dpi 20
+    sweep 1 "ktxpdf: *out of memory" "$ktxpdf" "$work/lpt1.prn" -o "$out/list.pdf" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac
