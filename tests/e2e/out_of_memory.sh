@@ -121,8 +121,13 @@ case $case in
     printf '22%*sN' 170 '' | tr ' ' '.' > "$work/keys"
     (cd "$work/cwd" && env -i PATH=/usr/bin:/bin KARTOLUX="$inst" KTX_LPT1="$work/lpt1.prn" \
       "$ktxlst" < "$work/keys" > /dev/null)
+    # One page, so that one worker draws: cairo 1.16 shares a font's failure between threads and
+    # can then fail an assertion of its own. Its fill of an outline can crash when malloc fails,
+    # so the type here is all from glyph images (both heights at 20 dpi).
+    { printf '\eE\e(s16.67h8.5VMap list by Map Number'; printf '\r\n%.0s' {1..50}
+      printf '\e(s1h200VMaps\f\eE'; } > "$work/page.prn"
     # cairo and libpng tell their own failures to allocate, as what they could not do.
-    sweep 1 "ktxpdf: *out of memory" "$ktxpdf" "$work/lpt1.prn" --png "$out/pages" --dpi 20
+    sweep 1 "ktxpdf: *out of memory" "$ktxpdf" "$work/page.prn" --png "$out/pages" --dpi 20
     sweep 1 "ktxpdf: *out of memory" "$ktxpdf" "$work/lpt1.prn" -o "$out/list.pdf" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac
