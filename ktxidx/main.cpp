@@ -25,6 +25,7 @@
 #include "platform/descriptor_io.h"
 #include "platform/hex_escape.h"
 #include "platform/message_text.h"
+#include "platform/out_of_memory.h"
 #include "platform/paper.h"
 #include "platform/program_end.h"
 #include "platform/staged_output.h"
@@ -451,6 +452,11 @@ int run(Waiter& waiter, int argc, char** argv) {
 }  // namespace
 }  // namespace ktx
 
+// Before any static object is made, so that not even they can end the run in an abort.
+[[gnu::constructor(101)]] static void end_out_of_memory_as_a_failure() {
+  ktx::install_out_of_memory_end({nullptr, "ktxidx: Out of memory\n", ktx::kExitFailure});
+}
+
 int main(int argc, char** argv) {
   ktx::g_settings = ktx::read_idx_settings();
   ktx::install_stop_signals_at_once("ktxidx", nullptr);
@@ -471,5 +477,7 @@ int main(int argc, char** argv) {
     message = MessageText::own(e.what());
   }
   ktx::write_message(waiter, message);
+  // Said once: an allocation that fails from here on ends the run as it is, unsaid.
+  ktx::install_out_of_memory_end({nullptr, nullptr, ktx::kExitFailure});
   return ktx::kExitFailure;
 }

@@ -15,6 +15,7 @@
 #include "ktxlst/usage.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_messages.h"
+#include "platform/out_of_memory.h"
 #include "platform/program_end.h"
 #include "platform/screen_dump.h"
 #include "platform/standard_descriptors.h"
@@ -23,6 +24,12 @@
 namespace {
 
 using ktx::MessageText;
+
+// Before any static object is made, so that not even they can end the run in an abort.
+[[gnu::constructor(101)]] void end_out_of_memory_as_error_7() {
+  ktx::install_out_of_memory_end(
+      {ktx::kOutOfMemoryReport, ktx::kOutOfMemoryLine, ktx::kOutOfMemory});
+}
 
 // A text that did not reach its descriptor (a full disk, a closed pipe) is a failure.
 bool write_text(ktx::Waiter& waiter, int fd, std::string_view text) {

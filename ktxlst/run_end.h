@@ -21,4 +21,10 @@ struct RunEnd {
 // failed is the run error "Out of memory" (7); a ProgramEnd is a normal end with its status.
 RunEnd run_to_end(Console& con, const std::function<void()>& body);
 
+// The error report and the failure line of a run out of memory, as they are said when there is no
+// room left to make them.
+inline constexpr char kOutOfMemoryReport[] =
+    "\r\nOut of memory in line 0 of module KTXLST   at address 0000:0000\r\n";
+inline constexpr char kOutOfMemoryLine[] = "ktxlst: Out of memory (7)\n";
+
 }  // namespace ktx

@@ -6,7 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "console/error_report.h"
 #include "dos/run_error.h"
+#include "ktxlst/failure_lines.h"
 #include "platform/program_end.h"
 #include "tests/testing/fake_host.h"
 
@@ -48,6 +50,13 @@ TEST(RunEnd, EachEndAndItsStatus) {
     EXPECT_EQ(host.stdout_bytes, c.stdout_start) << c.name;
     EXPECT_EQ(host.finishes, 1) << c.name;
   }
+}
+
+// The end at once says what the report and the failure line say.
+TEST(RunEnd, OutOfMemoryWithoutRoomSaysWhatTheReportSays) {
+  const RunError err(kOutOfMemory, Op::kNone);
+  EXPECT_EQ(kOutOfMemoryReport, "\r\n" + error_report_line(err) + "\r\n");
+  EXPECT_EQ(kOutOfMemoryLine, failure_line(err).text(false) + "\n");
 }
 
 }  // namespace

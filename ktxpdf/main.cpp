@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "ktxpdf/typeface.h"
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"
+#include "platform/out_of_memory.h"
 #include "platform/standard_descriptors.h"
 #include "platform/wait.h"
 #include "printout/page_model.h"
@@ -80,6 +82,7 @@ int run(int argc, char** argv, const Settings& settings) {
                 [&](std::string_view bytes) { pdf_out->write(bytes); });
   }
   std::optional<StagedPages> png_out;
+  GlyphImageStyles image_styles(options.dpi);  // outlives the workers that read it
   std::optional<PagePool> pool;
   if (options.png_dir) {
     png_out.emplace(*options.png_dir);
@@ -90,9 +93,10 @@ int run(int argc, char** argv, const Settings& settings) {
     // signals held.
     start_without_signals([&] {
       pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
-        thread_local Waiter worker_waiter;
+        // Not thread_local: glibc ends the process when it has no room for such a one's end.
+        Waiter worker_waiter;
         png_out->write(worker_waiter, number,
-                       render_png(page, options.paper, typeface, options.dpi));
+                       render_png(page, options.paper, typeface, options.dpi, image_styles));
       });
     });
   }
@@ -104,7 +108,10 @@ int run(int argc, char** argv, const Settings& settings) {
     }
     const auto held = std::make_shared<const printout::Page>(std::move(page));
     if (pdf) pdf->add(*held);
-    if (pool) pool->add(pages, held);
+    if (pool) {
+      image_styles.take(*held);
+      pool->add(pages, held);
+    }
   };
   // Each input is a stream of its own: a sequence cut off at its end goes no further.
   printout::ReportTitles titles;
@@ -127,14 +134,23 @@ int run(int argc, char** argv, const Settings& settings) {
 }  // namespace
 }  // namespace ktx::pdf
 
+// Before any static object is made, so that not even they can end the run in an abort.
+[[gnu::constructor(101)]] static void end_out_of_memory_as_a_failure() {
+  ktx::install_out_of_memory_end({nullptr, "ktxpdf: out of memory\n", ktx::pdf::kExitFailure});
+}
+
 int main(int argc, char** argv) {
   const ktx::pdf::Settings settings = ktx::pdf::read_settings();
   int status = ktx::pdf::kExitFailure;
   try {
     status = ktx::pdf::run(argc, argv, settings);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "ktxpdf: out of memory\n";
   } catch (const std::exception& e) {
     std::cerr << "ktxpdf: " << ktx::pdf::message_text(settings, e.what()) << "\n";
   }
+  // Said once: an allocation that fails from here on ends the run with its status, unsaid.
+  if (status != 0) ktx::install_out_of_memory_end({nullptr, nullptr, status});
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();
   return status;

@@ -82,18 +82,6 @@ void remove_staged_pages_now() {
   if (g_pages.made_dir[0]) rmdir(g_pages.made_dir);
 }
 
-// Removes every file in `dir`, then `dir`.
-void remove_dir(const std::string& dir) {
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
-        unlinkat(dirfd(d), e->d_name, 0);
-    }
-    closedir(d);
-  }
-  rmdir(dir.c_str());
-}
-
 }  // namespace
 
 void install_stop_signals() { install_stop_signals_at_once("ktxpdf", remove_staged_pages_now); }
@@ -197,6 +185,18 @@ void PdfOutput::commit() {
 }
 
 StagedPages::StagedPages(const std::string& dir) : dir_(dir) {
+  // Whatever fails on the way, an allocation too, leaves nothing made.
+  try {
+    stage();
+  } catch (...) {
+    SignalsHeld held;
+    abandon();
+    throw;
+  }
+}
+
+void StagedPages::stage() {
+  const std::string& dir = dir_;
   const std::string what = "cannot write pages into " + dir;
   // Made where the pages go, so that they move on DIR's own file system (DIR may be a mount
   // point, or a link to another one). Another run that fails may remove a DIR it made just now.
@@ -215,11 +215,12 @@ StagedPages::StagedPages(const std::string& dir) : dir_(dir) {
     std::string temp = dir + "/.ktxpdf-XXXXXX";
     SignalsHeld held;
     if (::mkdtemp(temp.data())) {
-      temp_ = temp;
+      // Known before anything can fail (an allocation too), so that a failure removes it.
+      set_path(g_pages.temp, temp);
+      temp_ = std::move(temp);
       temp_fd_.reset(::open(temp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (!temp_fd_) fail(what, errno);
-      set_path(g_pages.temp, temp_);
       g_pages.temp_fd = temp_fd_.get();
+      if (!temp_fd_) fail(what, errno);
       return;
     }
     if (errno != ENOENT || tries == 3) fail(what, errno);
@@ -228,8 +229,14 @@ StagedPages::StagedPages(const std::string& dir) : dir_(dir) {
 
 StagedPages::~StagedPages() {
   SignalsHeld held;
-  if (!temp_.empty()) remove_dir(temp_);
-  if (made_dir_) ::rmdir(dir_.c_str());  // only while it is empty: another run's pages stay
+  abandon();
+}
+
+// As a stop signal would, without allocating: a run out of memory still leaves nothing. DIR goes
+// only while it is empty: another run's pages stay.
+void StagedPages::abandon() {
+  remove_staged_pages_now();
+  if (g_pages.temp_fd < 0 && !temp_.empty()) ::rmdir(temp_.c_str());
   forget();
 }
 

@@ -67,6 +67,8 @@ class StagedPages {
   void commit(Waiter& waiter, int pages);
 
  private:
+  void stage();
+  void abandon();
   void forget();
 
   std::string dir_;

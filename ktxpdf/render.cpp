@@ -6,7 +6,9 @@
 #include <cairo.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <stdexcept>
 #include <vector>
@@ -40,8 +42,11 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 
 // Characters go out in runs of one pitch and size, each glyph at its own place; one cluster per
 // character keeps the text of the PDF the characters' own. A character whose cell crosses the
-// printable area's right edge is cut there, as the printer's raster is.
-void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface) {
+// printable area's right edge is cut there, as the printer's raster is. Without `images` every
+// run is text; with it, the styles it does not take are filled as outlines. Returns what
+// stopped it, if anything did that cairo's own status does not tell.
+cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
+                         const GlyphImageStyles* images) {
   const double right = printout::printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
@@ -52,17 +57,37 @@ void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typef
   }
   std::vector<cairo_glyph_t> glyphs;
   std::vector<cairo_text_cluster_t> clusters;
+  std::vector<std::uint8_t> codes;
   std::string text;
+  cairo_status_t stopped = CAIRO_STATUS_SUCCESS;
   const auto flush = [&](const PrintedChar& style) {
-    if (glyphs.empty()) return;
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, style.pitch_pt / typeface.advance_em(), style.height_pt);
-    cairo_set_font_matrix(cr, &m);
-    cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
-                           static_cast<int>(glyphs.size()), clusters.data(),
-                           static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+    if (glyphs.empty() || stopped != CAIRO_STATUS_SUCCESS) return;
+    const double across = style.pitch_pt / typeface.advance_em();
+    if (!images || images->drawn_as_images(style.pitch_pt, style.height_pt)) {
+      cairo_matrix_t m;
+      cairo_matrix_init_scale(&m, across, style.height_pt);
+      cairo_set_font_matrix(cr, &m);
+      // cairo asserts, rather than fails, when it shows a font it could not make (no memory).
+      stopped = cairo_scaled_font_status(cairo_get_scaled_font(cr));
+      if (stopped != CAIRO_STATUS_SUCCESS) return;
+      cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                             static_cast<int>(glyphs.size()), clusters.data(),
+                             static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+    } else {
+      // The typeface's own outlines, scaled here: cairo makes no font of this size, so nothing
+      // of it is kept. One glyph a fill, as a fill holds the edges of its whole path.
+      for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, glyphs[i].x, glyphs[i].y);
+        cairo_scale(cr, across / Typeface::kOutlineEm, style.height_pt / Typeface::kOutlineEm);
+        cairo_append_path(cr, typeface.outline(codes[i]));
+        cairo_restore(cr);
+        cairo_fill(cr);
+      }
+    }
     glyphs.clear();
     clusters.clear();
+    codes.clear();
     text.clear();
   };
   const PrintedChar* style = nullptr;
@@ -73,12 +98,14 @@ void draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typef
     }
     style = &c;
     glyphs.push_back({typeface.glyph(c.code), c.left_pt, c.baseline_pt});
+    codes.push_back(c.code);
     const std::size_t before = text.size();
     append_cp437_utf8(text, c.code);
     clusters.push_back({static_cast<int>(text.size() - before), 1});
   }
   if (style) flush(*style);
   if (crosses) cairo_restore(cr);
+  return stopped;
 }
 
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
@@ -172,7 +199,8 @@ PdfPages::~PdfPages() {
 }
 
 void PdfPages::add(const Page& page) {
-  draw_page(cr_, page, paper_, typeface_);
+  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr);
+  check(stopped, "cannot draw the PDF");
   cairo_show_page(cr_);
   if (out_.failure) std::rethrow_exception(out_.failure);
   check(cairo_status(cr_), "cannot draw the PDF");
@@ -194,16 +222,58 @@ std::size_t png_page_bytes(Paper paper, int dpi) {
          static_cast<std::size_t>(picture.height);
 }
 
+// Room for the glyphs of codes 33-255, each kept twice (cairo's image and pixman's copy, the
+// size of its cell and a little over), with the bookkeeping of both.
+std::size_t glyph_image_bytes(double pitch_pt, double height_pt, int dpi) {
+  constexpr double kGlyphs = 223;
+  constexpr double kKeptTwice = 2;
+  constexpr double kBookkeeping = 1024;  // the two images' headers and cairo's glyph record
+  const double pixels = dpi / 72.0;
+  const double width = std::ceil(pitch_pt * pixels) + 2;
+  const double height = std::ceil(height_pt * pixels * 1.25) + 2;  // descenders and accents
+  const double bytes = kGlyphs * (kKeptTwice * width * height + kBookkeeping);
+  return bytes >= static_cast<double>(SIZE_MAX) ? SIZE_MAX : static_cast<std::size_t>(bytes);
+}
+
+void GlyphImageStyles::take(const Page& page) {
+  std::lock_guard lock(mutex_);
+  const PrintedChar* last = nullptr;
+  for (const PrintedChar& c : page.chars) {
+    if (last && c.pitch_pt == last->pitch_pt && c.height_pt == last->height_pt) continue;
+    last = &c;
+    const std::pair style{c.pitch_pt, c.height_pt};
+    if (std::find(styles_.begin(), styles_.end(), style) != styles_.end()) continue;
+    // One that did not fit never does: what is taken only grows.
+    const std::size_t bytes = glyph_image_bytes(c.pitch_pt, c.height_pt, dpi_);
+    if (bytes > kGlyphImageBudget - bytes_) continue;
+    styles_.push_back(style);
+    bytes_ += bytes;
+  }
+}
+
+bool GlyphImageStyles::drawn_as_images(double pitch_pt, double height_pt) const {
+  std::lock_guard lock(mutex_);
+  return std::find(styles_.begin(), styles_.end(), std::pair{pitch_pt, height_pt}) != styles_.end();
+}
+
 // The ink is drawn as coverage on an A8 surface, a quarter of an RGB one.
-std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi) {
+std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi,
+                       const GlyphImageStyles& images) {
   const Picture picture = picture_size(paper, dpi);
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_A8, picture.width, picture.height);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, dpi / 72.0, dpi / 72.0);
   set_font(cr, typeface, CAIRO_ANTIALIAS_GRAY);
-  draw_page(cr, page, paper, typeface);
-  const cairo_status_t drawn = cairo_status(cr);
+  cairo_status_t stopped;
+  try {
+    stopped = draw_page(cr, page, paper, typeface, &images);
+  } catch (...) {  // out of memory
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  const cairo_status_t drawn = stopped != CAIRO_STATUS_SUCCESS ? stopped : cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   std::string bytes, error;

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ktxpdf/typeface.h"
 #include "printout/page_model.h"
@@ -48,10 +51,37 @@ class PdfPages {
   cairo_t* cr_ = nullptr;
 };
 
+// What the glyph images of a run's type styles may take together.
+inline constexpr std::size_t kGlyphImageBudget = std::size_t{16} << 20;
+
+// cairo keeps the image of every glyph it has drawn, at every size, with no cap on their bytes: a
+// stream of many type heights would hold gigabytes of them. So only the first styles of a run
+// (pitch and height) whose images fit kGlyphImageBudget at the resolution are drawn as glyph
+// images; every other is filled as outlines, whose cached paths do not grow with the type. A
+// style is decided when the reader first hands it on and keeps that for the run, whichever
+// worker draws it.
+class GlyphImageStyles {
+ public:
+  explicit GlyphImageStyles(int dpi) : dpi_(dpi) {}
+  // Decides the styles of `page` not met before; before the page is drawn.
+  void take(const printout::Page& page);
+  // From any thread.
+  bool drawn_as_images(double pitch_pt, double height_pt) const;
+
+ private:
+  int dpi_;
+  mutable std::mutex mutex_;
+  std::vector<std::pair<double, double>> styles_;  // pitch and height
+  std::size_t bytes_ = 0;
+};
+
+// What the images of one style's glyphs may come to at `dpi`, as cairo and pixman each keep them.
+std::size_t glyph_image_bytes(double pitch_pt, double height_pt, int dpi);
+
 // The page as the bytes of an 8-bit greyscale PNG file at `dpi`, black on white, its resolution
-// recorded.
+// recorded; the styles `images` does not take are drawn as outlines.
 std::string render_png(const printout::Page& page, printout::Paper paper, const Typeface& typeface,
-                       int dpi);
+                       int dpi, const GlyphImageStyles& images);
 
 // The bytes the image of one page takes at `dpi`, for holding the pages in flight to a budget.
 std::size_t png_page_bytes(printout::Paper paper, int dpi);

@@ -59,6 +59,13 @@ std::vector<int> grey_at(const std::string& png, const std::vector<std::pair<int
   return out;
 }
 
+// The page drawn as a run of it alone draws it.
+std::string png_of(const Page& page, Paper paper, const Typeface& t, int dpi) {
+  GlyphImageStyles images(dpi);
+  images.take(page);
+  return render_png(page, paper, t, dpi, images);
+}
+
 TEST(Typeface, DejaVuSansMonoIsFoundAndHasOneAdvance) {
   const Typeface t(std::nullopt);
   EXPECT_NEAR(t.advance_em(), 1233.0 / 2048, 1e-9);
@@ -88,7 +95,7 @@ TEST(RenderPng, InkFallsInTheCharactersCellAndNowhereElse) {
   const Typeface t(std::nullopt);
   int width = 0, height = 0;
   // At 144 dpi a point is two pixels; the full block fills its cell from above the baseline.
-  const auto grey = grey_at(render_png(two_pages().pages[1], Paper::kLetter, t, 144),
+  const auto grey = grey_at(png_of(two_pages().pages[1], Paper::kLetter, t, 144),
                             {{2 * 18 + 4, 2 * 36 - 6},
                              {2 * 18 - 3, 2 * 36 - 6},
                              {2 * 18 + 2 * 4 + 4, 2 * 36 - 6},
@@ -142,7 +149,7 @@ TEST(RenderPng, GreyscaleWithItsResolution) {
     std::uint32_t per_metre;
   } cases[] = {{100, 3937}, {150, 5906}, {600, 23622}};
   for (const auto& c : cases) {
-    const std::string png = render_png(two_pages().pages[0], Paper::kA4, t, c.dpi);
+    const std::string png = png_of(two_pages().pages[0], Paper::kA4, t, c.dpi);
     const auto u32 = [&](std::size_t at) {
       return std::uint32_t{static_cast<unsigned char>(png[at])} << 24 |
              std::uint32_t{static_cast<unsigned char>(png[at + 1])} << 16 |
@@ -170,7 +177,7 @@ TEST(RenderPng, TheRightEdgeCutsTheGlyph) {
   int width = 0, height = 0;
   // At 72 dpi a point is a pixel: ink up to the edge, none past it.
   const auto grey = grey_at(
-      render_png(page, Paper::kA4, t, 72),
+      png_of(page, Paper::kA4, t, 72),
       {{static_cast<int>(right) - 2, 396}, {static_cast<int>(right) + 2, 396}}, width, height);
   EXPECT_EQ(grey, (std::vector<int>{0, 255}));
 }
@@ -188,7 +195,7 @@ TEST(RenderPng, EpsonLinesNeverTouchAPageEdge) {
     const Printout out = printout::read_printout(stream, {paper, std::nullopt});
     ASSERT_EQ(out.pages.size(), 3u);
     for (std::size_t p = 0; p < out.pages.size(); ++p) {
-      const std::string png = render_png(out.pages[p], paper, t, 150);
+      const std::string png = png_of(out.pages[p], paper, t, 150);
       int width = 0, height = 0;
       grey_at(png, {}, width, height);
       std::vector<std::pair<int, int>> edges;
@@ -208,6 +215,79 @@ TEST(RenderPng, EpsonLinesNeverTouchAPageEdge) {
       EXPECT_LE(std::count(inked.begin(), inked.end(), 255) + 200, static_cast<long>(inked.size()));
     }
   }
+}
+
+// Type drawn as outlines is the type drawn from glyph images: as much ink, in the same places
+// but for the images' origins on whole pixels.
+TEST(RenderPng, OutlinesInkAsTheGlyphImagesDo) {
+  const Typeface t(std::nullopt);
+  Page page{PrinterKind::kLaser, {}};
+  const std::string text = "Map 12 \xdb\xb1@g";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    page.chars.push_back({36 + 14.4 * i, 100, 14.4, 24, static_cast<std::uint8_t>(text[i])});
+  }
+  const std::string images = png_of(page, Paper::kLetter, t, 100);
+  const std::string outlines = render_png(page, Paper::kLetter, t, 100, GlyphImageStyles(100));
+  EXPECT_NE(images, outlines);
+  int width = 0, height = 0;
+  std::vector<std::pair<int, int>> all;
+  for (int y = 0; y < 1100; ++y) {
+    for (int x = 0; x < 850; ++x) all.push_back({x, y});
+  }
+  const std::vector<int> a = grey_at(images, all, width, height);
+  const std::vector<int> b = grey_at(outlines, all, width, height);
+  long ink_a = 0, ink_b = 0, apart = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ink_a += 255 - a[i];
+    ink_b += 255 - b[i];
+    apart += std::abs(a[i] - b[i]);
+  }
+  EXPECT_GT(ink_a, 255 * 2000);
+  EXPECT_NEAR(static_cast<double>(ink_b) / ink_a, 1, 0.02);
+  EXPECT_LT(apart, ink_a / 4);
+}
+
+Page page_in(std::initializer_list<std::pair<double, double>> styles) {
+  Page page{PrinterKind::kLaser, {}};
+  for (auto [pitch, height] : styles) page.chars.push_back({18, 100, pitch, height, 'M'});
+  return page;
+}
+
+// The reports' own styles: the laser list's, the laser printer's default, the three Epson pitches.
+TEST(GlyphImageStyles, TheReportsStylesAreImagesAtEveryResolution) {
+  for (const int dpi : {10, 150, 600}) {
+    GlyphImageStyles images(dpi);
+    images.take(page_in({{4.32, 8.5}, {7.2, 12}, {7.2, 6}, {6, 6}, {4.2, 6}}));
+    for (auto [pitch, height] : std::initializer_list<std::pair<double, double>>{
+             {4.32, 8.5}, {7.2, 12}, {7.2, 6}, {6, 6}, {4.2, 6}}) {
+      EXPECT_TRUE(images.drawn_as_images(pitch, height))
+          << dpi << " dpi " << pitch << " x " << height;
+    }
+    EXPECT_FALSE(images.drawn_as_images(7.2, 13)) << "a style not taken";
+  }
+}
+
+// Styles are taken in the order they come while their images fit; a large one never fits.
+TEST(GlyphImageStyles, LargeTypeAndStylesPastTheBudgetAreOutlines) {
+  GlyphImageStyles images(600);
+  images.take(page_in({{72, 999}, {4.32, 8.5}}));
+  EXPECT_FALSE(images.drawn_as_images(72, 999));
+  EXPECT_TRUE(images.drawn_as_images(4.32, 8.5));
+  std::size_t taken = glyph_image_bytes(4.32, 8.5, 600), heights = 0;
+  for (double height = 10; height < 30; height += 0.5) {
+    images.take(page_in({{7.2, height}}));
+    if (images.drawn_as_images(7.2, height)) {
+      taken += glyph_image_bytes(7.2, height, 600);
+      ++heights;
+    }
+  }
+  EXPECT_GT(heights, 2u);
+  EXPECT_LT(heights, 10u);
+  EXPECT_LE(taken, kGlyphImageBudget);
+  // One that did not fit still does not, met again.
+  images.take(page_in({{7.2, 29.5}}));
+  EXPECT_FALSE(images.drawn_as_images(7.2, 29.5));
+  EXPECT_TRUE(images.drawn_as_images(4.32, 8.5));
 }
 
 TEST(DateFromEpoch, TakesOnlyWholeSeconds) {

@@ -110,7 +110,34 @@ Typeface::Typeface(const std::optional<std::string>& font_file) {
   file_ = path;
 }
 
+// The outlines come from cairo itself, so that they are the shapes its glyph images have.
+const cairo_path_t* Typeface::outline(std::uint8_t code) const {
+  std::call_once(outlined_, [this] {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_font_face(cr, face_);
+    cairo_set_font_size(cr, kOutlineEm);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    for (int c = 32; c < 256; ++c) {
+      const cairo_glyph_t glyph{glyphs_[c], 0, 0};
+      cairo_new_path(cr);
+      cairo_glyph_path(cr, &glyph, 1);
+      outlines_[c] = cairo_copy_path(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  });
+  return outlines_[code];
+}
+
 Typeface::~Typeface() {
+  for (cairo_path_t* path : outlines_) {
+    if (path) cairo_path_destroy(path);
+  }
   cairo_font_face_destroy(face_);
   // cairo's font caches may still hold the face; emptied, they let go of it before FreeType ends.
   cairo_debug_reset_static_data();

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
 typedef struct _cairo_font_face cairo_font_face_t;
+typedef struct cairo_path cairo_path_t;
 typedef struct FT_LibraryRec_* FT_Library;
 
 namespace ktx::pdf {
@@ -27,6 +29,10 @@ class Typeface {
   unsigned long glyph(std::uint8_t code) const { return glyphs_[code]; }
   // One advance in ems: the font is scaled across by pitch / advance_em.
   double advance_em() const { return advance_em_; }
+  // The unhinted outline of the glyph of `code` (32-255), at kOutlineEm to the em with its origin
+  // at 0, 0; made the first time any is asked for, from any thread.
+  const cairo_path_t* outline(std::uint8_t code) const;
+  static constexpr double kOutlineEm = 2048;
   const std::string& file() const { return file_; }
 
  private:
@@ -35,6 +41,8 @@ class Typeface {
   std::array<unsigned long, 256> glyphs_{};
   double advance_em_ = 0.6;
   std::string file_;
+  mutable std::once_flag outlined_;
+  mutable std::array<cairo_path_t*, 256> outlines_{};
 };
 
 }  // namespace ktx::pdf

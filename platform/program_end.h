@@ -21,6 +21,10 @@ struct ProgramEnd {
 // way; SIGPIPE and SIGXFSZ are ignored, so that a write fails instead.
 void install_stop_signals_at_once(const char* program, void (*cleanup)());
 
+// What every end at once gives back, from anywhere (async-signal-safe): the programs it started
+// are ended, what it staged is removed, with the cleanup named above, and the terminal restored.
+void give_back_at_once();
+
 // Ends the process by `sig` with its default action, so that its parent sees the death by that
 // signal (the shell shows 128 + n; SIGQUIT dumps core where the limits allow).
 [[noreturn]] void end_by_signal(int sig);

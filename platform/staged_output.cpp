@@ -96,6 +96,16 @@ void remove_staged_files_now() {
 StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_limit_ms,
                            DirectWrites direct, const std::string& spool_dir)
     : waiter_(&waiter), path_(std::move(path)), write_limit_ms_(write_limit_ms) {
+  // Whatever fails on the way, an allocation too, leaves nothing made.
+  try {
+    open_target(direct, spool_dir);
+  } catch (...) {
+    abandon();
+    throw;
+  }
+}
+
+void StagedOutput::open_target(DirectWrites direct, const std::string& spool_dir) {
   constexpr OsAction kOpen = OsAction::kOpenToWrite;
   struct stat st;
   if (::lstat(path_.c_str(), &st) != 0) {
@@ -172,14 +182,18 @@ bool StagedOutput::stage_in(const std::string& folder, const std::string& name,
   }
   UniqueFd temp;
   for (int tries = 0; !temp; ++tries) {
-    const std::string candidate = temporary_name();
+    // The name is held before the file is made: nothing between them can fail (an
+    // allocation neither), so that the file never stays.
+    temp_ = temporary_name();
     SignalsHeld held;
-    temp.reset(::openat(dir_.get(), candidate.c_str(),
+    temp.reset(::openat(dir_.get(), temp_.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (temp) {
-      temp_ = candidate;
       temp_slot_ = take_slot(dir_.get(), temp_);
-    } else if (errno != EEXIST || tries == 100) {
+      continue;
+    }
+    temp_.clear();  // another's name, or none made
+    if (errno != EEXIST || tries == 100) {
       // A file we may write in a directory we may not: written in place.
       if (existing && (errno == EACCES || errno == EPERM || errno == EROFS)) return false;
       fail(kOpen, errno);

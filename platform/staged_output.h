@@ -57,6 +57,7 @@ class StagedOutput {
 
  private:
   enum class Mode { kStaged, kInPlace, kDirect, kDone };
+  void open_target(DirectWrites direct, const std::string& spool_dir);
   [[noreturn]] void fail(OsAction action, int error);
   // Stages the bytes for NAME in FOLDER, over the file `existing` when there is one; false when
   // that file must be written in place instead.

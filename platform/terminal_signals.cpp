@@ -86,12 +86,8 @@ void wake() {
 
 long monotonic_seconds() { return static_cast<long>(system_clock().now_ms() / 1000); }
 
-// Nothing the program started outlives it, nothing it staged stays, the terminal is given back.
 void die_by(int sig) {
-  end_child_processes(kChildGraceMs);
-  remove_staged_files_now();
-  if (g_at_once_cleanup) g_at_once_cleanup();
-  restore_from_anywhere();
+  give_back_at_once();
   end_by_signal(sig);
 }
 
@@ -218,6 +214,14 @@ void handle(int sig, void (*handler)(int), int flags) {
 void restore_at_exit() { restore_terminal_now(); }
 
 }  // namespace
+
+// Nothing the program started outlives it, nothing it staged stays, the terminal is given back.
+void give_back_at_once() {
+  end_child_processes(kChildGraceMs);
+  remove_staged_files_now();
+  if (g_at_once_cleanup) g_at_once_cleanup();
+  restore_from_anywhere();
+}
 
 void end_by_signal(int sig) {
   struct sigaction dfl {};

@@ -386,6 +386,43 @@ Try 'ktxpdf --help'." \
       [ "$large" -le $((48 * 1024)) ] && [ "$struck" -le $((48 * 1024)) ] ||
         fail "peak ${large} KiB for 3000 pages, ${struck} KiB overstruck"
     fi ;;
+  png_memory)
+    # PNG pages of many type heights take what the reports' own pages take, at 150 and 600 dpi:
+    # large type is filled as outlines, and the glyph images kept stay within their 16 MiB.
+    command -v /usr/bin/time > /dev/null || { echo "$case: GNU time is not installed" >&2; exit 77; }
+    "$ktxidx" build "$(dirname "$0")/../sample/maps.csv" "$inst/KTXMAPDB.BIN"
+    report "22$(dots 170)N"
+    for ((i = 0; i < 10; i++)); do cat "$work/lpt1.prn"; done > "$work/own.prn"
+    # 30 pages, each of the 222 printable codes in its own height: 999 pt down, and 8 pt up in
+    # tenths (as many styles of glyph images as fit, then outlines).
+    perl -e 'my @g = unpack "(a8)*", join "", map chr, 33 .. 254;
+             print "\eE\e(s1h", (map { "\e(s" . (999 - $_) . "v" . join("\r\n", @g) . "\f" } 0 .. 29), "\eE"' \
+      > "$work/large.prn"
+    perl -e 'my @g = unpack "(a40)*", join "", map chr, 33 .. 254;
+             print "\eE\e(s10h", (map { sprintf("\e(s%.1fv", 8 + $_ / 10) . join("\r\n", @g) . "\f" } 0 .. 29), "\eE"' \
+      > "$work/heights.prn"
+    png_peak() {  # png_peak FILE DPI: the peak KiB of its PNG pages
+      rm -rf "$work/pages"
+      /usr/bin/time -f %M "$ktxpdf" "$1" --png "$work/pages" --dpi "$2" 2>&1 > /dev/null | tail -1
+      [ "$(ls "$work/pages" | wc -l)" = 30 ] || fail "$1: $(ls "$work/pages" | wc -l) pages at $2 dpi"
+    }
+    # The sanitizers hold freed memory back for a while; here only a little of it. Their own
+    # bookkeeping grows with what the run does, large fills too: there the margins are wider.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4
+    large_margin=8 heights_margin=20
+    [ -z "${KTX_SANITIZED:-}" ] || large_margin=40 heights_margin=40
+    for dpi in 150 600; do
+      own=$(png_peak "$work/own.prn" $dpi)
+      large=$(png_peak "$work/large.prn" $dpi)
+      heights=$(png_peak "$work/heights.prn" $dpi)
+      [ "$large" -le $((own + large_margin * 1024)) ] &&
+        [ "$heights" -le $((own + heights_margin * 1024)) ] ||
+        fail "$dpi dpi: ${own} KiB for the reports, ${large} KiB large, ${heights} KiB heights"
+      if [ -z "${KTX_SANITIZED:-}" ]; then
+        [ "$large" -le $((96 * 1024)) ] && [ "$heights" -le $((96 * 1024)) ] ||
+          fail "$dpi dpi: past the 96 MiB of pages in flight: ${large} KiB, ${heights} KiB"
+      fi
+    done ;;
   page_limit)
     # A stream of nothing but form feeds: more pages than any report makes fail whole.
     echo old > "$work/out.pdf"
