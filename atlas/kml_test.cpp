@@ -38,7 +38,10 @@ TEST(Kml, AWidePartIsPiecesLessThanHalfTheWorldWide) {
     float west, east;
     std::vector<std::string> starts;  // each piece's south-west corner and next point
   } cases[] = {
-      {"round the world", -180, 180, {"-180,-23.5 -170,-23.5", "-60,-23.5 -50,-23.5", "60,-23.5 70,-23.5"}},
+      {"round the world",
+       -180,
+       180,
+       {"-180,-23.5 -170,-23.5", "-60,-23.5 -50,-23.5", "60,-23.5 70,-23.5"}},
       {"200 degrees", -100, 100, {"-100,-23.5 -90,-23.5", "0,-23.5 10,-23.5"}},
       {"120 degrees, whole", -60, 60, {"-60,-23.5 -50,-23.5"}},
   };
@@ -50,9 +53,11 @@ TEST(Kml, AWidePartIsPiecesLessThanHalfTheWorldWide) {
     for (std::size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].substr(0, c.starts[i].size()), c.starts[i]);
       // Each piece ends where the next begins, the last at the box's east.
-      const std::string east = i + 1 < found.size() ? c.starts[i + 1].substr(0, c.starts[i + 1].find(','))
-                                                    : std::to_string(static_cast<int>(c.east));
-      EXPECT_NE(found[i].find(" " + east + ",-23.5 " + east + ",23.5 "), std::string::npos) << found[i];
+      const std::string east = i + 1 < found.size()
+                                   ? c.starts[i + 1].substr(0, c.starts[i + 1].find(','))
+                                   : std::to_string(static_cast<int>(c.east));
+      EXPECT_NE(found[i].find(" " + east + ",-23.5 " + east + ",23.5 "), std::string::npos)
+          << found[i];
     }
     EXPECT_EQ(kml.find("<MultiGeometry>") != std::string::npos, found.size() > 1);
   }
