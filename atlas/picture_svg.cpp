@@ -105,6 +105,24 @@ void append_graticule(std::string& out, const PictureLayout& p) {
   out += "\"/>";
 }
 
+void append_map_ground(std::string& out, const PictureLayout& p, const char* line_end) {
+  append_rect(out, {0, 0, p.width, p.height});
+  append_fill(out, p.background);
+  out += "/>";
+  out += line_end;
+  out += "<clipPath id=\"area\">";
+  append_rect(out, p.map_area);
+  out += "/></clipPath>";
+  out += line_end;
+  append_rect(out, p.map_area);
+  append_fill(out, p.ocean);
+  out += "/>";
+  out += line_end;
+  append_land(out, p);
+  out += line_end;
+  append_graticule(out, p);
+}
+
 std::string map_tooltip(const MapFeature& f) {
   std::string text = std::to_string(f.entry.map_number);
   const std::string title = cp437_text(f.entry.title);
@@ -147,17 +165,7 @@ void write_picture_svg(const PictureLayout& p, const IndexListing& listing, cons
   out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n<title>";
   append_xml_text(out, p.title.utf8);
   out += "</title>\n";
-  append_rect(out, {0, 0, p.width, p.height});
-  append_fill(out, p.background);
-  out += "/>\n<clipPath id=\"area\">";
-  append_rect(out, p.map_area);
-  out += "/></clipPath>\n";
-  append_rect(out, p.map_area);
-  append_fill(out, p.ocean);
-  out += "/>\n";
-  append_land(out, p);
-  out += '\n';
-  append_graticule(out, p);
+  append_map_ground(out, p, "\n");
   out += "\n<g";
   append_attr(out, "stroke-width", p.stroke_width);
   out += ">\n";

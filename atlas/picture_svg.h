@@ -27,6 +27,10 @@ void append_text(std::string& out, const Text& t, std::string_view extra = {});
 void append_land(std::string& out, const PictureLayout& p);
 void append_graticule(std::string& out, const PictureLayout& p);
 
+// The ground under the boxes: the background, the map area's clip and ocean, the land and the
+// graticule, each element followed by `line_end` ("\n" in a file of its own, "" in the page).
+void append_map_ground(std::string& out, const PictureLayout& p, const char* line_end);
+
 // "7 Tasman Sea": a map's number and title, as its box's tooltip names it.
 std::string map_tooltip(const MapFeature& f);
 

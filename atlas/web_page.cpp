@@ -132,17 +132,7 @@ void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSi
   append_pixels(out, p.height - top);
   out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" aria-label=\"Coverage map\">";
   out += "<style>" + classes.style + "</style>";
-  append_rect(out, {0, 0, p.width, p.height});
-  append_fill(out, p.background);
-  out += "/>";
-  out += "<clipPath id=\"area\">";
-  append_rect(out, p.map_area);
-  out += "/></clipPath>";
-  append_rect(out, p.map_area);
-  append_fill(out, p.ocean);
-  out += "/>";
-  append_land(out, p);
-  append_graticule(out, p);
+  append_map_ground(out, p, "");
   append_boxes(out, p, listing, classes, sink);
   append_rect(out, p.map_area);
   out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
