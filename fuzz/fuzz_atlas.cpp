@@ -171,11 +171,19 @@ void check_page(std::string_view bytes, const IndexListing& listing) {
   const std::string page =
       web_page(listing, listed_records(bytes, MapOrder::kTitle), {"fuzz.bin", MapOrder::kStored});
   check_xml_text(page);
+  // The table without scripts: a row a map under the header row.
   std::size_t rows = 0;
-  for (std::size_t at = page.find("<tr data-r="); at != std::string::npos;
-       at = page.find("<tr data-r=", at + 1))
+  for (std::size_t at = page.find("<tr>"); at != std::string::npos; at = page.find("<tr>", at + 1))
     ++rows;
-  if (rows != listing.maps.size()) fail("the page lacks rows", page);
+  if (rows != listing.maps.size() + 1) fail("the page lacks rows", page);
+  // The script's rows: JSON that nothing in it can end early.
+  constexpr std::string_view kData = "<script type=\"application/json\" id=\"data\">";
+  const std::size_t data = page.find(kData);
+  if (data == std::string::npos) fail("the page has no data", page);
+  const std::size_t end = page.find("</script>", data);
+  if (end == std::string::npos) fail("the page's data is not closed", page);
+  const std::string json = page.substr(data + kData.size(), end - data - kData.size());
+  if (!JsonCheck(json).document()) fail("the page's data is not JSON", json);
   if (!page.ends_with("</html>\n")) fail("the page is cut short", page);
 }
 
