@@ -78,32 +78,26 @@ class Page:
         width = e - w if w <= e else 360 - (w - e)
         return n, s, w, e, width >= 350 and n - s >= 170
 
-    def covering(self, lon, lat):
-        """The records whose extent covers the point: a map of the whole world covers every
-        point, one with no usable extent none."""
+    def matching(self, meets):
+        """The records with a usable extent for which meets(n, s, w, e) holds, and those that
+        count as the whole world."""
         found = []
         for r in range(1, len(self.records) + 1):
             box = self.box(r)
-            if box is None:
-                continue
-            n, s, w, e, whole = box
-            across = lon >= w or lon <= e if w > e else w <= lon <= e
-            if whole or (s <= lat <= n and across):
+            if box is not None and (box[4] or meets(*box[:4])):
                 found.append(r)
         return found
 
+    def covering(self, lon, lat):
+        """The records whose extent covers the point: a map of the whole world covers every
+        point, one with no usable extent none."""
+        return self.matching(lambda n, s, w, e: s <= lat <= n and (
+            lon >= w or lon <= e if w > e else w <= lon <= e))
+
     def in_view(self, west, south, east, north):
         """The records whose extent meets the view."""
-        found = []
-        for r in range(1, len(self.records) + 1):
-            box = self.box(r)
-            if box is None:
-                continue
-            n, s, w, e, whole = box
-            across = (e >= west and w <= east) if w <= e else (west <= e or east >= w)
-            if whole or (n >= south and s <= north and across):
-                found.append(r)
-        return found
+        return self.matching(lambda n, s, w, e: n >= south and s <= north and (
+            (e >= west and w <= east) if w <= e else (west <= e or east >= w)))
 
 
 class WithBrowser(unittest.TestCase):
