@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/utf8.h"
 
 namespace ktx {

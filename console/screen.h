@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/cells.h"
-#include "platform/console_host.h"
+#include "terminal/cells.h"
+#include "terminal/console_host.h"
 
 namespace ktx {
 

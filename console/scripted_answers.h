@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/console_host.h"
+#include "terminal/console_host.h"
 
 namespace ktx {
 

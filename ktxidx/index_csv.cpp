@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "format/number_text.h"
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/hex_escape.h"
 #include "platform/utf8.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/terminal_charset.h"
+#include "platform/locale_charset.h"
 
 namespace ktx {
 
@@ -22,8 +22,8 @@ IdxSettings read_idx_settings() {
   s.windir = value("windir");
   for (auto [name, to] : {std::pair{"PAPERSIZE", &s.papersize}, {"PAPERCONF", &s.paperconf}})
     if (const std::string v = value(name); !v.empty()) *to = v;
-  s.utf8 = locale_terminal_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) ==
-           TerminalCharset::kUtf8;
+  s.utf8 = locale_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) ==
+           Charset::kUtf8;
   return s;
 }
 

@@ -17,9 +17,9 @@
 #include "platform/end_messages.h"
 #include "platform/out_of_memory.h"
 #include "platform/program_end.h"
-#include "platform/screen_dump.h"
+#include "terminal/screen_dump.h"
 #include "platform/standard_descriptors.h"
-#include "platform/terminal.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   // Before anything is opened, so that nothing takes the place of a closed standard descriptor.
   open_missing_standard_descriptors();
   const Settings settings = read_settings();
-  const bool utf8 = settings.look.charset == TerminalCharset::kUtf8;
+  const bool utf8 = settings.look.charset == Charset::kUtf8;
   Waiter waiter;
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   const CommandLine command = read_command_line(argc, argv);

@@ -76,10 +76,10 @@ Settings read_settings() {
   if (LocalTime t; parse_local_time(value("KTX_CLOCK").c_str(), t)) s.frozen_clock = t;
   s.screen_dump = value("KTX_SCREEN_DUMP");
   s.term = variable("TERM");
-  s.look.charset = locale_terminal_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")});
+  s.look.charset = locale_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")});
   // NO_COLOR set to anything but empty asks for the layout without its colours.
   s.look.colour = value("NO_COLOR").empty();
-  s.printer.utf8_messages = s.look.charset == TerminalCharset::kUtf8;
+  s.printer.utf8_messages = s.look.charset == Charset::kUtf8;
   return s;
 }
 

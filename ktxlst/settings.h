@@ -9,8 +9,8 @@
 #include "dos/dos_path.h"
 #include "ktxlst/startup.h"
 #include "platform/clock.h"
-#include "platform/printer_device.h"
-#include "platform/terminal.h"
+#include "printer/printer_device.h"
+#include "terminal/terminal_host.h"
 
 namespace ktx {
 

@@ -25,7 +25,7 @@ Settings read_settings() {
   s.font = value("KTXPDF_FONT");
   const LocaleVariables locale{value("LC_ALL").value_or(""), value("LC_CTYPE").value_or(""),
                                value("LANG").value_or("")};
-  s.utf8 = locale_terminal_charset(locale) == TerminalCharset::kUtf8;
+  s.utf8 = locale_charset(locale) == Charset::kUtf8;
   return s;
 }
 

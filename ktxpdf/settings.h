@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal_charset.h"
+#include "platform/locale_charset.h"
 
 namespace ktx::pdf {
 

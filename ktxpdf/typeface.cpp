@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/standard_descriptors.h"
 
 namespace ktx::pdf {

@@ -1,12 +1,8 @@
-// How a program ends other than by a failure: a normal end thrown through every open file, a
-// stopped output, and the end on a signal by that signal itself.
+// How a program ends other than by a failure: a normal end thrown through every open file, and
+// the end on a signal by that signal itself.
 #pragma once
 
 namespace ktx {
-
-// Not a failure: Esc pressed while a report waits for its output (a printer or a FIFO that takes
-// nothing). The report stops there, and what it had not handed over is dropped.
-struct OutputStopped {};
 
 // Not a failure: the program ends as by a normal end (end of keyboard input, a terminating
 // signal). Thrown so that every open file is closed on the way out.
@@ -15,7 +11,7 @@ struct ProgramEnd {
   int signal = 0;  // the terminating signal that ended the run, to die by once all is given back
 };
 
-// For a program that never waits for a key (ktxidx, ktxpdf): a terminating signal removes what
+// For a program that never waits for a key: a terminating signal removes what
 // is staged, runs `cleanup` (async-signal-safe; may be null), says "PROGRAM: stopped by SIGTERM"
 // on standard error and ends the process by the signal. A crash gives back and ends the same
 // way; SIGPIPE and SIGXFSZ are ignored, so that a write fails instead.

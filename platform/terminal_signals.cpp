@@ -12,7 +12,6 @@
 
 #include "platform/child_processes.h"
 #include "platform/monotonic_clock.h"
-#include "platform/screen_render.h"
 #include "platform/staged_output.h"
 
 namespace ktx {
@@ -50,6 +49,9 @@ int g_in_fd = -1;
 int g_out_fd = -1;
 termios g_saved{};
 termios g_raw{};
+// The bytes that take the screen and give it back, handed down by the terminal host.
+std::string_view g_take_screen;
+std::string_view g_give_screen;
 
 // A program that ends at once on a terminating signal (nothing of it waits for a key): its name
 // for the line on standard error, and what else it must remove.
@@ -69,7 +71,7 @@ void write_out(std::string_view bytes) {
 void restore_from_anywhere() {
   if (g_restore_screen) {
     g_restore_screen = 0;
-    write_out(kTerminalRestore);
+    write_out(g_give_screen);
   }
   if (g_restore_termios) {
     g_restore_termios = 0;
@@ -93,18 +95,30 @@ void die_by(int sig) {
 
 const char* signal_name(int sig) {
   switch (sig) {
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    case SIGUSR1: return "SIGUSR1";
-    case SIGUSR2: return "SIGUSR2";
-    case SIGALRM: return "SIGALRM";
-    case SIGVTALRM: return "SIGVTALRM";
-    case SIGPROF: return "SIGPROF";
-    case SIGXCPU: return "SIGXCPU";
-    case SIGPWR: return "SIGPWR";
-    case SIGIO: return "SIGIO";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
+    case SIGALRM:
+      return "SIGALRM";
+    case SIGVTALRM:
+      return "SIGVTALRM";
+    case SIGPROF:
+      return "SIGPROF";
+    case SIGXCPU:
+      return "SIGXCPU";
+    case SIGPWR:
+      return "SIGPWR";
+    case SIGIO:
+      return "SIGIO";
     case SIGSTKFLT:
       return "SIGSTKFLT";
     default:
@@ -166,12 +180,13 @@ void on_continue(int);
 
 void on_stop(int) {
   const int saved_errno = errno;
-  if (g_restore_screen) write_out(kTerminalRestore);
+  if (g_restore_screen) write_out(g_give_screen);
   if (g_restore_termios) tcsetattr(g_in_fd, TCSANOW, &g_saved);
   // The default stop, taken here: the system drops it in a process group that no shell
   // controls (an orphaned one, `setsid ktxlst`), where a SIGSTOP would stop us for good.
   const sig_atomic_t continued = g_continued;
-  struct sigaction default_stop {}, ours {};
+  struct sigaction default_stop {
+  }, ours{};
   default_stop.sa_handler = SIG_DFL;
   sigaction(SIGTSTP, &default_stop, &ours);
   sigset_t tstp, before;
@@ -195,7 +210,7 @@ void on_continue(int) {
   g_continued = g_continued + 1;
   if (g_restore_termios) tcsetattr(g_in_fd, TCSANOW, &g_raw);
   if (g_restore_screen) {
-    write_out(kTerminalEnter);
+    write_out(g_take_screen);
     g_resumed = 1;
     wake();
   }
@@ -292,17 +307,21 @@ bool take_resumed() {
   return true;
 }
 
-void arm_terminal_restore(int in_fd, const termios* saved, const termios* raw, int out_fd,
-                          bool screen_taken) {
+void hand_screen_sequences(std::string_view take, std::string_view give_back) {
+  g_take_screen = take;
+  g_give_screen = give_back;
+}
+
+void arm_terminal_restore(int in_fd, const KeyboardModes* modes, int out_fd, bool screen_taken) {
   g_restore_termios = 0;
   g_restore_screen = 0;
   g_in_fd = in_fd;
   g_out_fd = out_fd;
-  if (saved && raw) {
-    g_saved = *saved;
-    g_raw = *raw;
+  if (modes) {
+    g_saved = modes->saved;
+    g_raw = modes->raw;
   }
-  g_restore_termios = saved != nullptr && raw != nullptr;
+  g_restore_termios = modes != nullptr;
   g_restore_screen = screen_taken;
 }
 

@@ -3,9 +3,10 @@
 // before the process dies.
 #pragma once
 
-#include <termios.h>
+#include <string_view>
 
 #include "platform/program_end.h"
+#include "platform/tty.h"
 
 namespace ktx {
 
@@ -25,11 +26,13 @@ bool take_resize();
 // True once after the program went on from a stop: the terminal is ours again but shows nothing.
 bool take_resumed();
 
+// The bytes that take the screen (after a stop) and give it back (at a crash, a stop, the end),
+// in storage that lives as long as the program.
+void hand_screen_sequences(std::string_view take, std::string_view give_back);
 // What a crash, a stop, a second terminating signal or exit() must give back: the keyboard modes
-// `saved` (with `raw` to take again after a stop; both null when the keyboard is no terminal) and
-// the screen when `screen_taken`.
-void arm_terminal_restore(int in_fd, const termios* saved, const termios* raw, int out_fd,
-                          bool screen_taken);
+// saved in `modes` (its raw ones taken again after a stop; null when the keyboard is no terminal)
+// and the screen when `screen_taken`.
+void arm_terminal_restore(int in_fd, const KeyboardModes* modes, int out_fd, bool screen_taken);
 // Gives the terminal back now if it is still taken, and disarms; safe to call more than once.
 void restore_terminal_now();
 

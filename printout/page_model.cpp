@@ -2,7 +2,7 @@
 // titles; paper and margins.
 #include "printout/page_model.h"
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "printout/job_readers.h"
 
 namespace ktx::printout {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "printout/job_readers.h"
 
 namespace ktx::printout {

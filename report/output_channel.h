@@ -9,7 +9,7 @@
 #include "format/print.h"
 #include "platform/clock.h"
 #include "platform/host_file.h"
-#include "platform/printer_device.h"
+#include "printer/printer_device.h"
 #include "platform/wait.h"
 #include "report/choices.h"
 

@@ -5,6 +5,7 @@
 #include "console/screen_print.h"
 #include "mapindex/index_file.h"
 #include "platform/program_end.h"
+#include "terminal/console_host.h"
 #include "report/catalogue.h"
 #include "report/menu_text.h"
 #include "report/progress.h"

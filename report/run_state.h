@@ -8,7 +8,7 @@
 
 #include "dos/dos_path.h"
 #include "platform/clock.h"
-#include "platform/printer_device.h"
+#include "printer/printer_device.h"
 #include "report/choices.h"
 
 namespace ktx {

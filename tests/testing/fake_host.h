@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/console_host.h"
+#include "terminal/console_host.h"
 #include "platform/program_end.h"
 
 namespace ktx {

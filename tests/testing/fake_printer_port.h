@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/os_error.h"
-#include "platform/printer_port.h"
-#include "platform/program_end.h"
+#include "printer/printer_port.h"
+#include "terminal/console_host.h"
 
 namespace ktx {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/cells.h"
+#include "terminal/cells.h"
 
 namespace ktx {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cells.h"
-#include "platform/terminal_charset.h"
+#include "terminal/cells.h"
+#include "terminal/terminal_charset.h"
 
 namespace ktx {
 
@@ -32,7 +32,7 @@ struct TerminalView {
   int row = 0;  // the terminal's cursor, 1-based; 0 when not known
   int col = 0;
   int attr = -1;  // the colours in force as a screen attribute; -1 when not known
-  TerminalCharset charset = TerminalCharset::kUtf8;  // what the glyphs are written in
+  Charset charset = Charset::kUtf8;  // what the glyphs are written in
   bool colour = true;  // false (NO_COLOR): the terminal's own colours, reverse video to highlight
 };
 

@@ -1,23 +1,22 @@
-// Glyphs on terminals that are not UTF-8: the look-alike table, the bytes per character set, and
-// the character set read from codeset and locale names.
-#include "platform/terminal_charset.h"
+// Glyphs on terminals that are not UTF-8: the look-alike table and the bytes per character set.
+#include "terminal/terminal_charset.h"
 
 #include <gtest/gtest.h>
 
 namespace ktx {
 namespace {
 
-std::string glyph(std::uint8_t code, TerminalCharset charset) {
+std::string glyph(std::uint8_t code, Charset charset) {
   std::string out;
   append_glyph(out, code, charset);
   return out;
 }
 
-TEST(TerminalCharset, GlyphsPerCharacterSet) {
-  using enum TerminalCharset;
+TEST(TerminalGlyphs, GlyphsPerCharacterSet) {
+  using enum Charset;
   struct Case {
     std::uint8_t code;
-    TerminalCharset charset;
+    Charset charset;
     std::string_view bytes;
   };
   const Case cases[] = {
@@ -38,35 +37,19 @@ TEST(TerminalCharset, GlyphsPerCharacterSet) {
 }
 
 // The look-alikes never send a control code or a byte the terminal would read as another set.
-TEST(TerminalCharset, EveryCodeIsOnePrintableByteOutsideUtf8) {
+TEST(TerminalGlyphs, EveryCodeIsOnePrintableByteOutsideUtf8) {
   for (int code = 0; code < 256; ++code) {
     const auto c = static_cast<std::uint8_t>(code);
     const char look = ascii_look_alike(c);
     EXPECT_TRUE(look >= 0x20 && look <= 0x7E) << "code " << code;
-    EXPECT_EQ(glyph(c, TerminalCharset::kAscii), std::string(1, look));
-    for (TerminalCharset set : {TerminalCharset::kLatin1, TerminalCharset::kLatin9}) {
+    EXPECT_EQ(glyph(c, Charset::kAscii), std::string(1, look));
+    for (Charset set : {Charset::kLatin1, Charset::kLatin9}) {
       const std::string bytes = glyph(c, set);
       ASSERT_EQ(bytes.size(), 1u) << "code " << code;
       const auto b = static_cast<unsigned char>(bytes[0]);
       EXPECT_TRUE((b >= 0x20 && b <= 0x7E) || b >= 0xA0) << "code " << code;
     }
   }
-}
-
-TEST(TerminalCharset, FromCodesetAndLocaleNames) {
-  using enum TerminalCharset;
-  EXPECT_EQ(charset_for_codeset("UTF-8"), kUtf8);
-  EXPECT_EQ(charset_for_codeset("utf8"), kUtf8);
-  EXPECT_EQ(charset_for_codeset("ANSI_X3.4-1968"), kAscii);
-  EXPECT_EQ(charset_for_codeset("ISO-8859-1"), kLatin1);
-  EXPECT_EQ(charset_for_codeset("ISO-8859-15"), kLatin9);
-  EXPECT_EQ(charset_for_codeset("KOI8-R"), kAscii);
-  EXPECT_EQ(charset_for_locale_name("C"), kAscii);
-  EXPECT_EQ(charset_for_locale_name("POSIX"), kAscii);
-  EXPECT_EQ(charset_for_locale_name("de_DE.UTF-8"), kUtf8);
-  EXPECT_EQ(charset_for_locale_name("en_US.utf8"), kUtf8);
-  EXPECT_EQ(charset_for_locale_name("fr_FR.ISO-8859-15@euro"), kLatin9);
-  EXPECT_EQ(charset_for_locale_name("de_DE"), kAscii);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The screen's colours as cell attributes.
-#include "platform/cells.h"
+#include "terminal/cells.h"
 
 #include <gtest/gtest.h>
 

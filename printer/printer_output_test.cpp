@@ -1,5 +1,5 @@
 // Printer command output as standard error lines: prefixes, line ends and escapes.
-#include "platform/printer_output.h"
+#include "printer/printer_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The printer on the host: a device or file (appended to), or a print command fed on its standard
 // input ("|command"). The descriptor is non-blocking: every wait is the Waiter's, which a signal
 // ends and a timeout bounds.
-#include "platform/printer_device.h"
+#include "printer/printer_device.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/os_error.h"
-#include "platform/printer_command.h"
+#include "printer/printer_command.h"
 #include "platform/unique_fd.h"
 #include "platform/whole_number.h"
 

@@ -1,11 +1,11 @@
 // Decoding of xterm, VT220 and Linux console key sequences, Alt+key as Esc prefix, and UTF-8.
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/utf8.h"
 #include "platform/whole_number.h"
 

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cells.h"
+#include "terminal/cells.h"
 
 namespace ktx {
+
+// Not a failure: Esc pressed while a report waits for its output (a printer or a FIFO that takes
+// nothing). The report stops there, and what it had not handed over is dropped.
+struct OutputStopped {};
 
 class ConsoleHost {
  public:

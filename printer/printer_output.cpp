@@ -1,6 +1,6 @@
 // Printer command output made safe for the terminal: lines prefixed, control and stray bytes
 // escaped.
-#include "platform/printer_output.h"
+#include "printer/printer_output.h"
 
 #include "platform/hex_escape.h"
 

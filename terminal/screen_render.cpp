@@ -1,5 +1,5 @@
 // Diffing the screen model against what the terminal shows, and the escape sequences for it.
-#include "platform/screen_render.h"
+#include "terminal/screen_render.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +33,7 @@ std::string cursor_to(int row, int col) {
   return s;
 }
 
-std::size_t glyph_length(std::uint8_t code, TerminalCharset charset) {
+std::size_t glyph_length(std::uint8_t code, Charset charset) {
   std::string s;
   append_glyph(s, code, charset);
   return s.size();

@@ -1,6 +1,6 @@
 // The printer command: started by the process runner, fed and watched through the one wait, its
 // output kept, and ended with everything it started when the report does not end normally.
-#include "platform/printer_command.h"
+#include "printer/printer_command.h"
 
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 
 #include "platform/end_messages.h"
 #include "platform/os_error.h"
-#include "platform/printer_output.h"
+#include "printer/printer_output.h"
 
 namespace ktx {
 

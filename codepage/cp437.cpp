@@ -1,5 +1,5 @@
 // The code page 437 glyph table and UTF-8 encoding.
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // The printer on virtual time: timeouts, slow readers, commands that fail or end early, and the
 // grace before SIGKILL, with real FIFOs and commands but a fake clock.
-#include "platform/printer_device.h"
+#include "printer/printer_device.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

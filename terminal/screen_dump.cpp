@@ -1,7 +1,7 @@
 // Building the screen dump and writing it where KTX_SCREEN_DUMP says.
-#include "platform/screen_dump.h"
+#include "terminal/screen_dump.h"
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/descriptor_io.h"
 #include "platform/staged_output.h"
 

@@ -1,5 +1,5 @@
 // The screen dump: its exact text for a small screen, and the file written only when asked for.
-#include "platform/screen_dump.h"
+#include "terminal/screen_dump.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/cells.h"
+#include "terminal/cells.h"
 #include "platform/message_text.h"
 #include "platform/wait.h"
 

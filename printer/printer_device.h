@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer_port.h"
+#include "printer/printer_port.h"
 #include "platform/wait.h"
 
 namespace ktx {

@@ -1,6 +1,6 @@
 // The terminal host on pipes (keys as raw bytes, end of input, signals) and on a pseudo-terminal
 // (alternate screen, raw mode, keys decoded, resize, and the terminal given back on every end).
-#include "platform/terminal.h"
+#include "terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,12 +17,12 @@
 #include <thread>
 
 #include "platform/program_end.h"
-#include "platform/screen_render.h"
+#include "terminal/screen_render.h"
 
 namespace ktx {
 namespace {
 
-constexpr TerminalLook kLook{TerminalCharset::kUtf8, true};
+constexpr TerminalLook kLook{Charset::kUtf8, true};
 
 ScreenCells blue_screen_with(std::string_view text) {
   ScreenCells cells;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/console_host.h"
-#include "platform/terminal_charset.h"
+#include "terminal/console_host.h"
+#include "terminal/terminal_charset.h"
 #include "platform/wait.h"
 
 namespace ktx {
@@ -19,7 +19,7 @@ namespace ktx {
 // How the screen is drawn on a terminal: the character set it shows, and whether in colour (off:
 // the layout in the terminal's own colours, reverse video to highlight).
 struct TerminalLook {
-  TerminalCharset charset = TerminalCharset::kAscii;
+  Charset charset = Charset::kAscii;
   bool colour = true;
 };
 

@@ -1,25 +1,20 @@
 // The terminal host: frames coalesced and drawn through screen_render, keys read without blocking
 // and decoded through key_decoder, raw mode and the alternate screen taken and given back.
-#include "platform/terminal.h"
-
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
+#include "terminal/terminal_host.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 #include "platform/descriptor_io.h"
-#include "platform/key_decoder.h"
 #include "platform/program_end.h"
-#include "platform/screen_render.h"
-#include "platform/terminal_charset.h"
 #include "platform/terminal_signals.h"
+#include "platform/tty.h"
 #include "platform/unique_fd.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_render.h"
+#include "terminal/terminal_charset.h"
 
 namespace ktx {
 
@@ -34,36 +29,9 @@ constexpr std::size_t kReadChunk = 4096;
 // restore; a terminal that stopped draining (a frozen ssh link) must not keep the program.
 constexpr std::int64_t kEndingWriteMs = 500;
 
-// Our own open of the terminal that `fd` is, non-blocking so that every write waits in the one
-// wait; the shell's descriptor is left blocking, as the shell expects it. None when it cannot be
-// opened again: `fd` itself is then written, waiting for it in the poll all the same.
-UniqueFd reopen_terminal(int fd) {
-  return UniqueFd(
-      ::open(descriptor_path(fd).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-}
-
 TermSize query_size(int fd) {
-  winsize ws{};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return TermSize{};
-  return TermSize{ws.ws_row, ws.ws_col};
-}
-
-termios raw_mode(termios t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(BRKINT);  // a break sends no signal
-  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);   // Enter stays 13
-  t.c_iflag &= ~static_cast<tcflag_t>(INPCK);   // no parity checking
-  t.c_iflag &= ~static_cast<tcflag_t>(ISTRIP);  // keep the 8th bit (UTF-8 input)
-  t.c_iflag &= ~static_cast<tcflag_t>(IXON);    // Ctrl+S and Ctrl+Q are keys, not flow control
-  t.c_cflag |= CS8;
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // nothing typed is shown
-  t.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // bytes arrive at once, not by line
-  t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);  // Ctrl+V is a key
-  t.c_lflag &= ~static_cast<tcflag_t>(ISIG);    // Ctrl+C is the character 3, Ctrl+Z is 26
-  // Output processing stays: everything we draw positions itself, and \n keeps meaning a new line
-  // for whatever writes to the terminal after us.
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  return t;
+  const std::optional<WindowSize> size = window_size(fd);
+  return size ? TermSize{size->rows, size->cols} : TermSize{};
 }
 
 }  // namespace
@@ -76,8 +44,7 @@ struct TerminalHost::State {
   UniqueFd own_out;  // our non-blocking open of the terminal on out_fd
   bool in_tty = false;
   bool out_tty = false;
-  termios saved{};
-  termios raw_modes{};
+  KeyboardModes modes;
   bool raw = false;
 
   ScreenCells model{};
@@ -94,10 +61,10 @@ struct TerminalHost::State {
   bool skip_sequence_tail = false;
   std::int64_t skip_until_ms = 0;  // a tail later than this is the user typing again
   bool finished = false;
-  bool writing = false;  // a frame is being written
-  bool esc_stops = false;  // Esc during an output wait stops the report
+  bool writing = false;      // a frame is being written
+  bool esc_stops = false;    // Esc during an output wait stops the report
   bool esc_pending = false;  // seen while a frame was being written
-  bool ending = false;  // a terminating signal ends the run: the last writes are bounded
+  bool ending = false;       // a terminating signal ends the run: the last writes are bounded
   std::int64_t ending_until_ms = 0;
 };
 
@@ -141,7 +108,7 @@ void flush_frame(State& s) {
   if (s.entered && !s.dirty && s.view.drawn && s.view.size == s.size) return;
   std::string bytes;
   if (!s.entered) {
-    arm_terminal_restore(s.in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr,
+    arm_terminal_restore(s.in_fd, s.raw ? &s.modes : nullptr,
                          s.own_out ? s.own_out.get() : s.out_fd, true);
     s.entered = true;
     bytes = kTerminalEnter;
@@ -173,9 +140,9 @@ bool frame_due(const State& s) { return !s.entered || now_ms(s) - s.last_write_m
 // them stops the report (not while a frame is half written: then at the next wait).
 void take_keys_during_output_wait(State& s) {
   char buf[kReadChunk];
-  const ssize_t n = ::read(s.in_fd, buf, sizeof buf);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (n <= 0) {
+  const long n = read_ready(s.in_fd, buf, sizeof buf);
+  if (n < 0) return;
+  if (n == 0) {
     // Hung up: the next key poll sees the end; until then it is not watched, or every wait
     // would wake for it at once.
     s.waiter.unwatch(s.in_fd);
@@ -213,12 +180,12 @@ bool read_more(State& s, int timeout_ms) {
   if (in.revents & kInvalid) end_of_input(s);
   if (!(in.revents & (kReadable | kHungUp | kFailed))) return false;
   char buf[kReadChunk];
-  const ssize_t n = ::read(s.in_fd, buf, sizeof buf);
+  const long n = read_ready(s.in_fd, buf, sizeof buf);
   if (n > 0) {
     s.input.append(buf, static_cast<std::size_t>(n));
     return true;
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (n < 0) return false;
   end_of_input(s);  // 0 bytes: end of the input; EIO: the terminal hung up
 }
 
@@ -286,17 +253,13 @@ TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd, TerminalLook l
   State& s = *state_;
   s.in_fd = in_fd;
   s.out_fd = out_fd;
-  s.in_tty = ::isatty(in_fd) == 1;
-  s.out_tty = ::isatty(out_fd) == 1;
+  s.in_tty = is_terminal(in_fd);
+  s.out_tty = is_terminal(out_fd);
   if (s.out_tty) s.own_out = reopen_terminal(out_fd);
   install_terminal_signals(waiter.signal_fd());
-  if (s.in_tty && ::tcgetattr(in_fd, &s.saved) == 0) {
-    s.raw_modes = raw_mode(s.saved);
-    // TCSANOW keeps the keys typed before the start for the first poll.
-    s.raw = ::tcsetattr(in_fd, TCSANOW, &s.raw_modes) == 0;
-  }
-  arm_terminal_restore(in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr, out_fd,
-                       false);
+  hand_screen_sequences(kTerminalEnter, kTerminalRestore);
+  s.raw = s.in_tty && take_raw_keyboard(in_fd, s.modes);
+  arm_terminal_restore(in_fd, s.raw ? &s.modes : nullptr, out_fd, false);
   if (s.out_tty) {
     s.size = query_size(out_fd);
     s.view.charset = look.charset;
@@ -369,7 +332,7 @@ void TerminalHost::set_esc_stops_output_waits(bool on) {
 void TerminalHost::discard_typed_keys() {
   State& s = *state_;
   if (!s.in_tty) return;
-  ::tcflush(s.in_fd, TCIFLUSH);
+  drop_typed_input(s.in_fd);
   s.input.clear();
 }
 
@@ -396,7 +359,7 @@ void TerminalHost::finish(const ScreenCells& cells, std::string_view main_screen
     // Written here through the one wait, so that a slow terminal still gets all of it; the
     // handlers' own restore is then only the keyboard modes.
     if (!write_out(s, kTerminalRestore)) s.out_gone = true;
-    arm_terminal_restore(s.in_fd, s.raw ? &s.saved : nullptr, s.raw ? &s.raw_modes : nullptr,
+    arm_terminal_restore(s.in_fd, s.raw ? &s.modes : nullptr,
                          s.own_out ? s.own_out.get() : s.out_fd, false);
   }
   restore_terminal_now();
@@ -404,13 +367,13 @@ void TerminalHost::finish(const ScreenCells& cells, std::string_view main_screen
 }
 
 std::unique_ptr<TerminalHost> start_terminal_host(Waiter& waiter, TerminalLook look) {
-  return std::make_unique<TerminalHost>(waiter, STDIN_FILENO, STDOUT_FILENO, look);
+  return std::make_unique<TerminalHost>(waiter, 0, 1, look);
 }
 
 // No keyboard descriptor: poll() skips a negative one, so the waits see only the wake-ups of
 // signals, and nothing takes the terminal's modes.
 std::unique_ptr<TerminalHost> start_display_host(Waiter& waiter, TerminalLook look) {
-  return std::make_unique<TerminalHost>(waiter, -1, STDOUT_FILENO, look);
+  return std::make_unique<TerminalHost>(waiter, -1, 1, look);
 }
 
 }  // namespace ktx

@@ -1,6 +1,6 @@
 // The printer command on a fake runner and a fake clock: the report taken whole, slowly, or not
 // at all, a command that ends early or fails, its messages, and the grace before SIGKILL.
-#include "platform/printer_command.h"
+#include "printer/printer_command.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Drawing the screen model: the whole first frame, the bytes of small changes, colours, a terminal
 // too small and one that grows back.
-#include "platform/screen_render.h"
+#include "terminal/screen_render.h"
 
 #include <gtest/gtest.h>
 

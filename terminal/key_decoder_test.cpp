@@ -1,6 +1,6 @@
 // Key decoding: the key strings of ordinary keys, sequences of several terminal kinds, the Esc
 // wait, and bytes that give nothing.
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
