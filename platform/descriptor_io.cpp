@@ -2,6 +2,7 @@
 #include "platform/descriptor_io.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,8 +87,8 @@ IoResult write_all(Waiter& waiter, int fd, std::string_view bytes, Deadline& dea
     if (next == Next::kStop) return r;
     if (next == Next::kRetry) continue;
     WaitFd w{device_ignores_poll ? -1 : fd, kWritable, 0};
-    const int ready = waiter.wait(&w, 1, deadline, device_ignores_poll ? kRetryMs : -1,
-                                  options.on_signal);
+    const int ready =
+        waiter.wait(&w, 1, deadline, device_ignores_poll ? kRetryMs : -1, options.on_signal);
     device_ignores_poll = ready > 0 && (w.revents & (kFailed | kHungUp | kInvalid)) == 0;
   }
   return r;
@@ -166,5 +167,19 @@ int read_up_to(Waiter& waiter, int fd, std::string& out, std::size_t limit,
 std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string error_text(int error) { return std::strerror(error); }
+
+long read_ready(int fd, char* buf, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, n);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN ? -1 : 0;
+  }
+}
+
+int pipe_unread_bytes(int pipe_fd) {
+  int n = 0;
+  return ::ioctl(pipe_fd, FIONREAD, &n) == 0 ? n : 0;
+}
 
 }  // namespace ktx

@@ -48,6 +48,13 @@ UniqueFd open_for_reading(const std::string& path);
 IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadline& deadline,
                    OnSignal on_signal = OnSignal::kEnd);
 
+// Reads what a non-blocking descriptor has now, without waiting: the bytes read; 0 at the end of
+// the input, or when it failed (a terminal that hung up); -1 when nothing is there yet.
+long read_ready(int fd, char* buf, std::size_t n);
+
+// Bytes written into a pipe that its reader has not taken yet.
+int pipe_unread_bytes(int pipe_fd);
+
 // Appends everything up to the end of the input to `out` (a pipe or FIFO is read until its writer
 // closes it, however long it pauses). The errno of a failure, EFBIG when more than `limit` bytes
 // come, else 0.

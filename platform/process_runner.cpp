@@ -110,4 +110,9 @@ ProcessRunner& system_process_runner() {
   return runner;
 }
 
+ProcessEnd process_end(int wait_status) {
+  if (WIFEXITED(wait_status)) return {true, WEXITSTATUS(wait_status), 0};
+  return {false, 0, WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0};
+}
+
 }  // namespace ktx

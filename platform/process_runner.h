@@ -32,4 +32,12 @@ class ProcessRunner {
 
 ProcessRunner& system_process_runner();
 
+// A wait status as waitpid gives it: the exit code, or the signal that ended the process.
+struct ProcessEnd {
+  bool exited = false;
+  int code = 0;
+  int signal = 0;
+};
+ProcessEnd process_end(int wait_status);
+
 }  // namespace ktx

@@ -5,8 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/descriptor_io.h"
 
 namespace ktx {
@@ -54,11 +52,5 @@ bool take_raw_keyboard(int fd, KeyboardModes& modes) {
 }
 
 void drop_typed_input(int fd) { ::tcflush(fd, TCIFLUSH); }
-
-long read_ready(int fd, char* buf, std::size_t n) {
-  const ssize_t got = ::read(fd, buf, n);
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return -1;
-  return got < 0 ? 0 : got;
-}
 
 }  // namespace ktx

@@ -4,7 +4,6 @@
 
 #include <termios.h>
 
-#include <cstddef>
 #include <optional>
 
 #include "platform/unique_fd.h"
@@ -38,9 +37,5 @@ bool take_raw_keyboard(int fd, KeyboardModes& modes);
 
 // Drops the bytes typed on the terminal `fd` and not yet read.
 void drop_typed_input(int fd);
-
-// Reads what is there now without waiting: the bytes read, 0 at the end of the input or when the
-// terminal hung up, -1 when nothing is there yet (or a signal came first).
-long read_ready(int fd, char* buf, std::size_t n);
 
 }  // namespace ktx

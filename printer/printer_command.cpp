@@ -2,13 +2,10 @@
 // output kept, and ended with everything it started when the report does not end normally.
 #include "printer/printer_command.h"
 
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/descriptor_io.h"
 #include "platform/end_messages.h"
 #include "platform/os_error.h"
 #include "printer/printer_output.h"
@@ -20,12 +17,6 @@ namespace {
 constexpr std::size_t kKeptOutput = 4096;
 constexpr int kTermGraceMs = 500;    // from SIGTERM to SIGKILL
 constexpr int kLongestTickMs = 100;  // a pipe tells nobody that its reader took bytes
-
-// Bytes written into the pipe that its reader has not taken yet.
-int unread_bytes(int pipe_fd) {
-  int n = 0;
-  return ::ioctl(pipe_fd, FIONREAD, &n) == 0 ? n : 0;
-}
 
 }  // namespace
 
@@ -50,10 +41,9 @@ UniqueFd PrinterCommand::start(std::string_view command) {
 void PrinterCommand::take_output() {
   char buf[4096];
   while (out_) {
-    const ssize_t n = ::read(out_.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return;
-    if (n <= 0) {
+    const long n = read_ready(out_.get(), buf, sizeof buf);
+    if (n < 0) return;
+    if (n == 0) {
       waiter_.unwatch(out_.get());  // the end of its output: nothing more to watch
       out_.reset();
       return;
@@ -81,16 +71,16 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
   Deadline deadline = waiter_.deadline(timeout_ms);
   WaitFd ended{pidfd_.get(), kReadable, 0};
   // Until the command has taken every byte: a command that ends without them lost some.
-  int unread = unread_bytes(pipe.get());
+  int unread = pipe_unread_bytes(pipe.get());
   for (int tick = 5; unread > 0; tick = std::min(tick * 2, kLongestTickMs)) {
     if (has_ended()) {
       // It may have taken the last bytes just before it ended: count them once more.
-      if (unread_bytes(pipe.get()) > 0) fail(EPIPE);
+      if (pipe_unread_bytes(pipe.get()) > 0) fail(EPIPE);
       break;
     }
     if (deadline.expired()) fail(ETIMEDOUT);
     waiter_.wait(&ended, 1, deadline, tick);
-    const int now = unread_bytes(pipe.get());
+    const int now = pipe_unread_bytes(pipe.get());
     if (now < unread) deadline.restart();
     unread = now;
   }
@@ -100,18 +90,17 @@ void PrinterCommand::finish(UniqueFd& pipe, std::int64_t timeout_ms) {
     if (deadline.expired()) fail(ETIMEDOUT);
     waiter_.wait(&ended, 1, deadline, pidfd_ ? -1 : kLongestTickMs);
   }
-  const int status = runner_.reap(pid_);
+  const ProcessEnd end = process_end(runner_.reap(pid_));
   pid_ = -1;
   pidfd_.reset();
   end_everything_started();
-  const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool succeeded = end.exited && end.code == 0;
   keep_output_lines(succeeded);
   if (!succeeded) {
     OsError err(OsAction::kCommandFailed, 0);
-    err.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    err.reason = WIFEXITED(status)
-                     ? "the command ended with status " + std::to_string(WEXITSTATUS(status))
-                     : "the command was ended by signal " + std::to_string(WTERMSIG(status));
+    err.status = end.exited ? end.code : 0;
+    err.reason = end.exited ? "the command ended with status " + std::to_string(end.code)
+                            : "the command was ended by signal " + std::to_string(end.signal);
     throw err;
   }
 }

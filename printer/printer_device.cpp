@@ -3,28 +3,21 @@
 // ends and a timeout bounds.
 #include "printer/printer_device.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 
 #include "platform/descriptor_io.h"
+#include "platform/device_file.h"
 #include "platform/os_error.h"
-#include "printer/printer_command.h"
 #include "platform/unique_fd.h"
 #include "platform/whole_number.h"
+#include "printer/printer_command.h"
 
 namespace ktx {
 
 namespace {
 
 constexpr std::size_t kPrinterBufferSize = 16 * 1024;
-constexpr unsigned kParallelPrinterMajor = 6;  // Linux "lp" character devices
 constexpr std::int64_t kDefaultTimeoutS = 30;
 constexpr std::uint64_t kLongestTimeoutS = 1000000000;  // beyond this a wait is as good as endless
 // How often to try again what cannot be polled: a FIFO's reader, a file's lock.
@@ -73,7 +66,7 @@ void PrinterDevice::open() {
   State& s = *state_;
   if (s.fd) return;
   // A print command that ends early must become a "Device fault", not kill the program.
-  signal(SIGPIPE, SIG_IGN);
+  ignore_broken_pipes();
   try {
     if (s.where.empty()) throw OsError(OsAction::kOpenDevice, 0);
     if (s.where[0] == '|') {
@@ -90,27 +83,22 @@ void PrinterDevice::open() {
 
 void PrinterDevice::State::open_device() {
   const Deadline deadline = waiter.deadline(timeout_ms);
-  struct stat st;
-  const bool fifo = ::stat(where.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  const bool fifo = is_fifo(where);
   // A named file is created when missing; the default device never is.
-  const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (named ? O_CREAT : 0);
   for (;;) {
-    fd.reset(::open(where.c_str(), flags, 0666));
+    fd = open_to_append(where, named);
     if (fd) break;
     const int err = errno;
-    if (err == EINTR) continue;
     // A FIFO nobody reads yet: a printer that is not ready.
     if (!(fifo && err == ENXIO)) throw OsError(OsAction::kOpenDevice, err);
     if (deadline.expired()) fail(OsAction::kOpenDevice, ETIMEDOUT);
     waiter.wait(nullptr, 0, deadline, kRetryMs);
   }
-  const bool known = fstat(fd.get(), &st) == 0;
-  parallel_port = known && S_ISCHR(st.st_mode) && major(st.st_rdev) == kParallelPrinterMajor;
-  if (!known || !S_ISREG(st.st_mode)) return;
+  parallel_port = is_parallel_port(fd.get());
+  if (!is_regular_file(fd.get())) return;
   // A file is held for the whole report, so that two reports appended at once do not mix.
-  while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) break;  // a file system without locks still takes the report
+  for (int err; (err = try_lock_exclusive(fd.get())) != 0;) {
+    if (err != EWOULDBLOCK) break;  // a file system without locks still takes the report
     if (deadline.expired()) fail(OsAction::kOpenDevice, ETIMEDOUT);
     waiter.wait(nullptr, 0, deadline, kRetryMs);
   }
