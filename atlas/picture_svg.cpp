@@ -123,6 +123,32 @@ void append_map_ground(std::string& out, const PictureLayout& p, const char* lin
   append_graticule(out, p);
 }
 
+void append_map_tail(std::string& out, const PictureLayout& p, const char* line_end,
+                     const std::function<void(std::string&, const LegendEntry&)>& swatch_paint) {
+  append_rect(out, p.map_area);
+  out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
+  append_attr(out, "stroke-width", p.stroke_width);
+  out += "/>";
+  out += line_end;
+  for (const Text& t : p.graticule_labels) append_text(out, t);
+  // A file of its own carries its title; the page's heading names the index instead.
+  if (*line_end) {
+    out += line_end;
+    append_text(out, p.title);
+    out += line_end;
+  }
+  for (const LegendEntry& e : p.legend) {
+    append_rect(out, e.swatch);
+    swatch_paint(out, e);
+    append_attr(out, "stroke-width", p.stroke_width);
+    out += "/>";
+    append_text(out, e.text);
+    out += line_end;
+  }
+  append_text(out, p.whole_world);
+  append_text(out, p.unusable);
+}
+
 std::string map_tooltip(const MapFeature& f) {
   std::string text = std::to_string(f.entry.map_number);
   const std::string title = cp437_text(f.entry.title);
@@ -190,25 +216,10 @@ void write_picture_svg(const PictureLayout& p, const IndexListing& listing, cons
     chunks.flush_if_full();
   }
   out += "</g>\n";
-  append_rect(out, p.map_area);
-  out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
-  append_attr(out, "stroke-width", p.stroke_width);
-  out += "/>\n";
-  for (const Text& t : p.graticule_labels) append_text(out, t);
-  out += '\n';
-  append_text(out, p.title);
-  out += '\n';
-  for (const LegendEntry& e : p.legend) {
-    append_rect(out, e.swatch);
-    append_fill(out, e.fill);
-    out += " stroke=\"" + colour_text(e.stroke) + '"';
-    append_attr(out, "stroke-width", p.stroke_width);
-    out += "/>";
-    append_text(out, e.text);
-    out += '\n';
-  }
-  append_text(out, p.whole_world);
-  append_text(out, p.unusable);
+  append_map_tail(out, p, "\n", [](std::string& o, const LegendEntry& e) {
+    append_fill(o, e.fill);
+    o += " stroke=\"" + colour_text(e.stroke) + '"';
+  });
   out += "\n</svg>\n";
   chunks.finish();
 }

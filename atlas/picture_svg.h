@@ -31,6 +31,12 @@ void append_graticule(std::string& out, const PictureLayout& p);
 // graticule, each element followed by `line_end` ("\n" in a file of its own, "" in the page).
 void append_map_ground(std::string& out, const PictureLayout& p, const char* line_end);
 
+// What lies over the boxes: the map area's frame, the graticule's labels, the legend (each swatch
+// painted by `swatch_paint`) and the notes. With a `line_end` ("\n") the element lines end in it
+// and the picture's title is among them, as a file of its own has it; the page ("") has no title.
+void append_map_tail(std::string& out, const PictureLayout& p, const char* line_end,
+                     const std::function<void(std::string&, const LegendEntry&)>& swatch_paint);
+
 // "7 Tasman Sea": a map's number and title, as its box's tooltip names it.
 std::string map_tooltip(const MapFeature& f);
 

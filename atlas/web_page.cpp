@@ -134,20 +134,9 @@ void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSi
   out += "<style>" + classes.style + "</style>";
   append_map_ground(out, p, "");
   append_boxes(out, p, listing, classes, sink);
-  append_rect(out, p.map_area);
-  out += " fill=\"none\" stroke=\"" + colour_text(p.frame_colour) + '"';
-  append_attr(out, "stroke-width", p.stroke_width);
-  out += "/>";
-  for (const Text& t : p.graticule_labels) append_text(out, t);
-  for (const LegendEntry& e : p.legend) {
-    append_rect(out, e.swatch);
-    out += " class=\"c" + std::to_string(classes.of(e.fill, e.stroke)) + '"';
-    append_attr(out, "stroke-width", p.stroke_width);
-    out += "/>";
-    append_text(out, e.text);
-  }
-  append_text(out, p.whole_world);
-  append_text(out, p.unusable);
+  append_map_tail(out, p, "", [&classes](std::string& o, const LegendEntry& e) {
+    o += " class=\"c" + std::to_string(classes.of(e.fill, e.stroke)) + '"';
+  });
   out += "</svg>";
   sink(out);
 }
