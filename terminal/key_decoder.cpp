@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "codepage/cp437.h"
 #include "platform/utf8.h"
@@ -59,38 +60,28 @@ std::string named_key(NamedKey k, int modifier) {
   return extended(e.plain);
 }
 
-struct FinalKey {
-  char final;
+// A code a sequence ends with (its final letter or its "~" number) and the key it names.
+struct KeyCode {
+  int code;
   NamedKey key;
 };
 
 // Final letters of "CSI A" and "SS3 P" alike; G is keypad 5 on the Linux console.
-constexpr FinalKey kFinalKeys[] = {
+constexpr KeyCode kFinalKeys[] = {
     {'A', kUp},     {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'E', kCentre}, {'F', kEnd},
     {'G', kCentre}, {'H', kHome}, {'P', kF1},    {'Q', kF2},   {'R', kF3},     {'S', kF4},
 };
 
-struct TildeKey {
-  int number;
-  NamedKey key;
-};
-
 // VT220 "CSI n ~" numbers; 1, 4 from the Linux console, 7, 8 from rxvt.
-constexpr TildeKey kTildeKeys[] = {
+constexpr KeyCode kTildeKeys[] = {
     {1, kHome}, {2, kIns}, {3, kDel}, {4, kEnd},  {5, kPgUp}, {6, kPgDn}, {7, kHome},
     {8, kEnd},  {11, kF1}, {12, kF2}, {13, kF3},  {14, kF4},  {15, kF5},  {17, kF6},
     {18, kF7},  {19, kF8}, {20, kF9}, {21, kF10}, {23, kF11}, {24, kF12},
 };
 
-std::optional<NamedKey> key_for_final(char f) {
-  for (const FinalKey& k : kFinalKeys)
-    if (k.final == f) return k.key;
-  return std::nullopt;
-}
-
-std::optional<NamedKey> key_for_tilde(int n) {
-  for (const TildeKey& k : kTildeKeys)
-    if (k.number == n) return k.key;
+std::optional<NamedKey> key_for(std::span<const KeyCode> table, int code) {
+  for (const KeyCode& k : table)
+    if (k.code == code) return k.key;
   return std::nullopt;
 }
 
@@ -126,11 +117,11 @@ std::string csi_key(std::string_view params, std::string_view intermediates, cha
   int first = 0, second = 0;
   if (!intermediates.empty() || !parse_params(params, first, second)) return {};
   if (f == '~') {
-    const auto k = key_for_tilde(first);
+    const auto k = key_for(kTildeKeys, first);
     return k ? named_key(*k, second) : std::string();
   }
   if (f == 'Z') return extended(15);  // Shift+Tab
-  const auto k = key_for_final(f);
+  const auto k = key_for(kFinalKeys, f);
   // "CSI 1;5A": the modifier is the second number; a lone number is no key of ours.
   if (!k || (first > 1 && second == 0)) return {};
   return named_key(*k, second);
@@ -144,7 +135,7 @@ std::string ss3_key(std::string_view params, char f) {
   if (params.empty() && f == 'X') return "=";
   int first = 0, second = 0;
   if (!parse_params(params, first, second)) return {};
-  const auto k = key_for_final(f);
+  const auto k = key_for(kFinalKeys, f);
   if (!k) return {};
   // Older xterms send the modifier alone: "SS3 5 P".
   return named_key(*k, second != 0 ? second : first);

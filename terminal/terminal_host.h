@@ -10,12 +10,6 @@
 
 namespace ktx {
 
-// Owns the terminal: raw keyboard mode and the alternate screen while it lives. Only one at a time
-// (signal handlers are process-wide).
-//
-// On a terminal smaller than 80 x 25 the top left part of the screen that fits is drawn above the
-// terminal's last row, which reads "ktxlst needs an 80 x 25 terminal"; the dialogue goes on, and
-// the whole screen is drawn again as soon as the terminal is large enough.
 // How the screen is drawn on a terminal: the character set it shows, and whether in colour (off:
 // the layout in the terminal's own colours, reverse video to highlight).
 struct TerminalLook {
@@ -23,6 +17,12 @@ struct TerminalLook {
   bool colour = true;
 };
 
+// Owns the terminal: raw keyboard mode and the alternate screen while it lives. Only one at a time
+// (signal handlers are process-wide).
+//
+// On a terminal smaller than 80 x 25 the top left part of the screen that fits is drawn above the
+// terminal's last row, which reads "ktxlst needs an 80 x 25 terminal"; the dialogue goes on, and
+// the whole screen is drawn again as soon as the terminal is large enough.
 class TerminalHost : public ConsoleHost {
  public:
   // Draws and waits through `waiter`, which lives as long as the host.

@@ -3,19 +3,16 @@
 # (GDAL, jq, xmllint), damaged and odd indexes, unwritable output, usage errors, and the UTF-8
 # dump and build round trip, whose rebuilt index gives byte-identical reports.
 # Usage: atlas.sh KTXLST KTXIDX CASE   (exit 77: a consumer is missing, outside CI)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 tests=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$tests/fixtures
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() { echo "$case: $*" >&2; exit 1; }
 need() {
   for tool in "$@"; do
     command -v "$tool" > /dev/null && continue
     [ "${CI:-}" = true ] && fail "$tool is not installed (scripts/bootstrap --tests)"
-    echo "$case: $tool is not installed" >&2
-    exit 77
+    skip "$case: $tool is not installed"
   done
 }
 

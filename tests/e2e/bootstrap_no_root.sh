@@ -2,10 +2,8 @@
 # The bootstrap as a user who can install nothing (not root; no sudo, or a sudo that does not let
 # them in): it lists what is missing and the command that installs it, and installs nothing.
 # Usage: bootstrap_no_root.sh BOOTSTRAP
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 bootstrap=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() { echo "bootstrap without root: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 
 # A machine of a user without sudo, on which cmake and g++ are missing.

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # The bash completions of the three programs: each loads in bash and completes options, their
 # values and paths.  Usage: completions.sh COMPLETIONS_DIR
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 dir=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir "$work/pages" && touch "$work/reports.prn" "$work/"$'two\nlines.bin'
 fail() { echo "completions: $*" >&2; exit 1; }
 

@@ -2,10 +2,8 @@
 # The command-line conventions every program keeps: -V is --version, "--" ends the options, a
 # usage message ends with "Try 'PROG --help'.", and a --help or --version that cannot be written
 # says so.  Usage: conventions.sh PROGRAM
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 program=$1 name=$(basename "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() { echo "$name conventions: $*" >&2; exit 1; }
 
 [ "$("$program" -V)" = "$("$program" --version)" ] || fail "-V is not --version"

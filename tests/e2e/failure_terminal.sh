@@ -3,7 +3,7 @@
 # is given back, standard error holds the same failure line a batch run writes, with the path
 # and the system's reason or the printer command's status.
 # Usage: failure_terminal.sh KTXLST KTXIDX read_only|no_printer|printer_fails   (77 without tmux)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") how=$3
 what="failure in the dialogue ($how)"
 . "$(dirname "$0")/tmux_session.sh"
@@ -18,15 +18,15 @@ case_row printer_fails 22 "|cat > /dev/null; exit 3" 25 \
   "ktxlst: Device fault (25): |cat > /dev/null; exit 3: the command ended with status 3"
 [ -n "$keys" ] || { echo "no case $how" >&2; exit 2; }
 
-[ "$how" != no_printer ] || [ ! -e /dev/lp0 ] || { echo "this machine has a /dev/lp0" >&2; exit 77; }
+[ "$how" != no_printer ] || [ ! -e /dev/lp0 ] || skip "this machine has a /dev/lp0"
 make_installation 5
 # An ordinary user's installation it may not write: as root, the rights are dropped first, and
 # the program is copied where that user may run it (the build tree may be in root's home).
 as_user=""
 if [ "$how" = read_only ]; then
-  cp "$ktxlst" "$work/ktxlst" && ktxlst=$work/ktxlst
+  ktxlst=$(as_other_user_copy "$ktxlst")
   chmod a+rx "$work" && chmod a-w "$work/inst"
-  [ "$(id -u)" != 0 ] || as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  [ "$(id -u)" != 0 ] || as_user="${as_other_user[*]}"
 fi
 lpt1_env=""
 [ "$lpt1" = - ] || lpt1_env="KTX_LPT1=$(printf %q "$lpt1")"

@@ -2,10 +2,8 @@
 # Faults end to end: each case ends in the error report with the right code and exit status and
 # loses nothing already written, or, for damaged indexes, ends normally without a crash.
 # Usage: faults.sh KTXLST KTXIDX CASE   (exit 77: the case cannot run on this machine)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 inst=$work/inst
 mkdir -p "$inst" "$work/cwd"
 printf 'setup\r\n' > "$inst/KTXSETUP.DAT"
@@ -120,17 +118,18 @@ case $case in
       # No mount namespace (not root, or a chroot): an installation its user may not write,
       # with root's rights dropped first.
       as_user=()
-      [ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      [ "$(id -u)" != 0 ] || as_user=("${as_other_user[@]}")
       # The program copied where that user may run it (the build tree may be in root's home).
-      cp "$ktxlst" "$work/ktxlst" && chmod a+rx "$work" "$work/cwd" && chmod a-w "$inst"
+      ktxlst=$(as_other_user_copy "$ktxlst")
+      chmod a+rx "$work" "$work/cwd" && chmod a-w "$inst"
       (cd "$work/cwd" && printf '14.....N' | "${as_user[@]}" env -i PATH=/usr/bin:/bin \
-        KARTOLUX="$inst" "$work/ktxlst" > "$work/stdout")
+        KARTOLUX="$inst" "$ktxlst" > "$work/stdout")
       status=$?
       chmod u+w "$inst"
       code=75 message="Path/File access error"
     fi
     set -e
-    [ "$status" != 99 ] || { echo "read-only bind mount refused" >&2; exit 77; }
+    [ "$status" != 99 ] || skip "read-only bind mount refused"
     expect "$code" "$message" ;;
   index_overflow)
     truncate -s 2031588 "$inst/KTXMAPDB.BIN"
@@ -263,7 +262,8 @@ case $case in
       fail "hard-linked: $(ls -li "$work")"
     as_user=()
     if [ "$(id -u)" = 0 ]; then
-      as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      as_user=("${as_other_user[@]}")
+      ktxlst=$(as_other_user_copy "$ktxlst")  # the build tree may be in root's home
       chmod 755 "$work"
       chmod 777 "$inst"
       rm -f "$inst/KTXLST.TXT"  # root's, from the runs above

@@ -2,12 +2,10 @@
 # Golden runs of the whole program: keys piped in, a frozen clock, the printer in a file. Each
 # case compares the report bytes and the program's standard output with hand-checked fixtures.
 # Usage: golden.sh KTXLST KTXIDX CASE   (KTX_UPDATE_GOLDEN=1 rewrites the fixtures instead)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$here/fixtures
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cwd"
 
 install() {  # install CSV [header map count]: an installation directory with an index
@@ -99,7 +97,7 @@ case $case in
   windows_index)   install six.csv; mv "$work/inst/KTXMAPDB.BIN" "$work/inst/ktxwmpdb.bin"
                    run "24$(dots 6)N" windir=' C:\WINDOWS' KARTOLUX='M:\' KTX_DRIVE_M="$work/inst" ;;
   # With no printer configured and no /dev/lp0 the printer is unavailable, before any byte.
-  no_printer)      [ -e /dev/lp0 ] && { echo "this machine has /dev/lp0"; exit 77; }
+  no_printer)      [ -e /dev/lp0 ] && skip "this machine has /dev/lp0"
                    install six.csv; no_lpt1=1 run "12" ;;
   # An installation that is not writable: the disk file cannot be created.
   disk_unwritable) install six.csv; mkdir "$work/inst/KTXLST.TXT"; run "14" ;;

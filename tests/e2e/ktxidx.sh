@@ -4,10 +4,8 @@
 # nothing left on a full disk or a signal), bounded input, the command-line conventions, messages
 # that quote outside text, FILE as a host path, and indexes longer than the reports read.
 # Usage: ktxidx.sh KTXIDX CASE
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxidx=$(realpath "$1") case=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() { echo "ktxidx $case: $*" >&2; exit 1; }
 {
   echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
@@ -179,7 +177,7 @@ Try 'ktxidx --help'."
     # A full disk, written through a link and over a hard-linked index: the index keeps its old
     # bytes, the link stays a link, the hard link is not split, nothing is left beside them. The
     # link's own path is what is opened, so that the kernel's rules for links apply.
-    command -v strace > /dev/null || { echo "strace is not installed" >&2; exit 77; }
+    command -v strace > /dev/null || skip "strace is not installed"
     printf 'old index' > "$work/index.bin"
     ln -s index.bin "$work/link.BIN"
     ln "$work/index.bin" "$work/other.BIN"
@@ -214,8 +212,9 @@ Try 'ktxidx --help'."
     # As a shell's redirection has it: a file the user may not write is refused and stays; one
     # the user may write is written, in place where a replacement would take it from its owner
     # or split it; a replaced file keeps its mode and owner.
-    [ "$(id -u)" = 0 ] || { echo "needs root, to make another user's files" >&2; exit 77; }
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    [ "$(id -u)" = 0 ] || skip "needs root, to make another user's files"
+    as_user=("${as_other_user[@]}")
+    ktxidx=$(as_other_user_copy "$ktxidx")  # the build tree may be in root's home
     chmod 755 "$work"
     mkdir -m 777 "$work/open"
     printf old > "$work/open/keep.json"
@@ -276,7 +275,7 @@ Try 'ktxidx --help'."
     [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "a temporary is left" ;;
   signal_rt)
     # A real-time signal while the page is staged: nothing left, the death by that signal.
-    command -v strace > /dev/null || { echo "strace is not installed" >&2; exit 77; }
+    command -v strace > /dev/null || skip "strace is not installed"
     printf old > "$work/page.html"
     for signal in RTMIN RTMIN+5 RTMAX; do
       (exec strace -qq -o /dev/null -e inject=fsync:delay_enter=1000000 \

@@ -2,13 +2,11 @@
 # ktxpdf end to end: reports ktxlst prints, rendered and read back with pdftotext -bbox, each word
 # where the printer puts it; and the runs that must write nothing.
 # Usage: ktxpdf.sh KTXPDF KTXLST KTXIDX CASE
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxpdf=$(realpath "$1") ktxlst=$(realpath "$2") ktxidx=$(realpath "$3") case=$4
 for tool in pdftotext pdfinfo perl; do
-  command -v "$tool" > /dev/null || { echo "$case: $tool is not installed" >&2; exit 77; }
+  command -v "$tool" > /dev/null || skip "$case: $tool is not installed"
 done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 inst=$work/inst
 mkdir -p "$inst" "$work/cwd" "$work/bin"
 ln -s "$ktxpdf" "$work/bin/ktxpdf"
@@ -290,7 +288,7 @@ Try 'ktxpdf --help'." \
       echo "not checked: pages through a link to another file system (none writable here)" >&2
       exit 0
     fi
-    trap 'rm -rf "$work" "$shm"' EXIT
+    on_exit 'rm -rf "$shm"'
     ln -s "$shm" "$work/elsewhere"
     "$ktxpdf" "$work/lpt1.prn" --png "$work/elsewhere" --dpi 10 ||
       fail "no pages through a link to $shm"
@@ -299,7 +297,7 @@ Try 'ktxpdf --help'." \
   link_signal)
     # A PDF through a link, stopped between its last write and its rename: the old PDF stays
     # whole and the link a link. Then real-time signals while the input is still to come.
-    command -v strace > /dev/null || { echo "$case: strace is not installed" >&2; exit 77; }
+    command -v strace > /dev/null || skip "$case: strace is not installed"
     index_of 20
     report "22$(dots 20)N"
     echo old > "$work/old.pdf"
@@ -361,7 +359,7 @@ Try 'ktxpdf --help'." \
   memory_bound)
     # Reports appended to one printer file and rendered later: one page in memory at a time,
     # whatever the number of pages (GNU time's peak resident set).
-    command -v /usr/bin/time > /dev/null || { echo "$case: GNU time is not installed" >&2; exit 77; }
+    command -v /usr/bin/time > /dev/null || skip "$case: GNU time is not installed"
     index_of 700
     report "22$(dots 700)N"
     for ((i = 0; i < 300; i++)); do cat "$work/lpt1.prn"; done > "$work/appended.prn"
@@ -389,7 +387,7 @@ Try 'ktxpdf --help'." \
   png_memory)
     # PNG pages of many type heights take what the reports' own pages take, at 150 and 600 dpi:
     # large type is filled as outlines, and the glyph images kept stay within their 16 MiB.
-    command -v /usr/bin/time > /dev/null || { echo "$case: GNU time is not installed" >&2; exit 77; }
+    command -v /usr/bin/time > /dev/null || skip "$case: GNU time is not installed"
     "$ktxidx" build "$(dirname "$0")/../sample/maps.csv" "$inst/KTXMAPDB.BIN"
     report "22$(dots 170)N"
     for ((i = 0; i < 10; i++)); do cat "$work/lpt1.prn"; done > "$work/own.prn"

@@ -2,7 +2,7 @@
 # The not-found screen in a real terminal (tmux, 80 x 25): yellow on blue, no CPU while it
 # waits, and the terminal back with its earlier contents and modes after a key or a SIGTERM.
 # Usage: not_found_terminal.sh KTXLST key|sigterm   (exit 77 without tmux)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") how=$2
 what="not found ($how)"
 . "$(dirname "$0")/tmux_session.sh"

@@ -5,12 +5,10 @@
 # address-space limit of the fault as found (`ulimit -v`) is bisected for ktxlst.
 # Usage: out_of_memory.sh SHIM KTXLST KTXIDX KTXPDF CASE   (plain builds only: the sanitizers
 # have allocators of their own)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 shim=$(realpath "$1") ktxlst=$(realpath "$2") ktxidx=$(realpath "$3") ktxpdf=$(realpath "$4")
 case=$5
 samples=$(dirname "$(realpath "$0")")/../sample
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 inst=$work/inst out=$work/out
 mkdir -p "$inst" "$out" "$work/cwd"
 cp "$samples/KTXSETUP.DAT" "$inst/"

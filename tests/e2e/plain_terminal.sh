@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Terminals the dialogue cannot use, and NO_COLOR, in a real terminal (tmux, 80 x 25).
 # Usage: plain_terminal.sh KTXLST KTXIDX dumb|empty|unset|no_color   (exit 77 without tmux)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") how=$3
 what="plain terminal ($how)"
 . "$(dirname "$0")/tmux_session.sh"

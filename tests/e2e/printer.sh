@@ -2,12 +2,11 @@
 # Printer waits and files in use end to end, keys piped: every wait ends on a signal within a
 # second or in "Device timeout", printer commands never outlive the program and their messages
 # come after the end, locked files are never mixed.  Usage: printer.sh KTXLST KTXIDX CASE
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
-work=$(mktemp -d)
 feeder=""
 # The feeder may be gone and reaped already: that is no failure of the run.
-trap '[ -z "$feeder" ] || kill "$feeder" 2>/dev/null || true; rm -rf "$work"' EXIT
+on_exit '[ -z "$feeder" ] || kill "$feeder" 2>/dev/null'
 inst=$work/inst
 mkdir -p "$inst" "$work/cwd"
 printf 'setup\r\n' > "$inst/KTXSETUP.DAT"

@@ -4,7 +4,7 @@
 # a printer command's messages never reach the dialogue, only the shell after the end; Esc stops
 # a report whose printer is not ready, or whose KTXLST.TXT is a FIFO that nobody drains.
 # Usage: printer_terminal.sh KTXLST KTXIDX fifo|messages|esc|esc_disk   (exit 77 without tmux)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") how=$3
 what="printer ($how)"
 . "$(dirname "$0")/tmux_session.sh"

@@ -3,11 +3,9 @@
 # same choices, one summary line per report on standard error, nothing on standard output (not
 # even the bell), standard input left unread, and no wait at the error report or the not-found
 # screen.  Usage: scripted.sh KTXLST KTXIDX CASE
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 fixtures=$(cd "$(dirname "$0")/.." && pwd)/fixtures
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cwd" "$work/inst"
 fail() { echo "$case: $*" >&2; exit 1; }
 
@@ -181,9 +179,9 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
       # No mount namespace (not root, or a chroot): an installation its user may not write,
       # with root's rights dropped first.
       within=()
-      [ "$(id -u)" != 0 ] || within=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      [ "$(id -u)" != 0 ] || within=("${as_other_user[@]}")
       # The program copied where that user may run it (the build tree may be in root's home).
-      cp "$ktxlst" "$work/ktxlst" && ktxlst=$work/ktxlst
+      ktxlst=$(as_other_user_copy "$ktxlst")
       chmod a+rx "$work" "$work/cwd" && chmod a-w "$work/inst"
       code=75 want="Path/File access error (75): $work/inst/KTXLST.TXT: Permission denied"
     fi

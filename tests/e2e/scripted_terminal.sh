@@ -3,7 +3,7 @@
 # keeps its modes, the run ends by itself with its summary line below the shell's earlier lines,
 # neither the error report nor the not-found screen waits for a key, and Ctrl+C kills a run by
 # SIGINT, so that a script running it stops there as after any program.  Usage: scripted_terminal.sh KTXLST KTXIDX
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2")
 what="scripted terminal"
 . "$(dirname "$0")/tmux_session.sh"

@@ -4,7 +4,7 @@
 # LANG=C the screen is drawn in ASCII; a terminal that stops draining still lets one SIGTERM end
 # the program.  Usage: signals_terminal.sh KTXLST KTXIDX CASE
 # (CASE: stop_cont, usr1, lang_c or frozen; exit 77 without tmux)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
 what="signals ($case)"
 . "$(dirname "$0")/tmux_session.sh"

@@ -2,11 +2,9 @@
 # System calls of whole 700-map reports under strace: one positioned read of a record per map,
 # one more of an order column for sort options 2-4, no whole-file read of the index, and no more
 # writes of the report than its size / 4096 + 2.  Usage: syscalls.sh KTXLST KTXIDX SORT
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") sort=$3
-command -v strace > /dev/null || { echo "strace is not installed" >&2; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+command -v strace > /dev/null || skip "strace is not installed"
 mkdir -p "$work/inst"
 {
   echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"

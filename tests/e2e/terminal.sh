@@ -2,7 +2,7 @@
 # The dialogue in a real terminal (tmux, 80 x 25): rows, columns and colours of the menus, the
 # confirmation screen with its blinking dots, the progress rows, the prompt, and the terminal
 # given back on N.  Usage: terminal.sh KTXLST KTXIDX   (exit 77 without tmux)
-set -euo pipefail
+. "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2")
 what=terminal
 . "$(dirname "$0")/tmux_session.sh"

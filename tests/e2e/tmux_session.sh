@@ -1,13 +1,13 @@
-# Sourced by the runs in a real terminal: a private tmux server of its own, an 80 x 25 session
-# running a script given on standard input, and the row checks. Set `what` before sourcing.
-command -v tmux > /dev/null || { echo "tmux is not installed" >&2; exit 77; }
+# Sourced, after preamble.sh, by the runs in a real terminal: a private tmux server of its own in
+# $work, an 80 x 25 session running a script given on standard input, and the row checks. Set
+# `what` before sourcing.
+command -v tmux > /dev/null || skip "tmux is not installed"
 # The rows hold the screen's glyphs in UTF-8: read and match them as such whatever the caller's
 # locale (a fresh system sets none).
 export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 sock=$work/tmux.sock
 t() { tmux -S "$sock" "$@"; }
-trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
+on_exit 't kill-server 2>/dev/null'
 
 start_session() {  # start_session < SCRIPT
   cat > "$work/session"
