@@ -38,7 +38,7 @@ Nothing is written unless the whole run succeeds. Exit status: 0 done, 1 failed
 or no pages, 2 usage error, 128+N stopped by signal N.
 )";
 
-[[noreturn]] void usage_error(const MessageText& message) { throw UsageError(message); }
+[[noreturn]] void usage_error(const MessageText& message) { throw UsageError{message}; }
 
 int read_dpi(std::string_view text) {
   const WholeNumber n = parse_whole_number(text, kMaxDpi);
