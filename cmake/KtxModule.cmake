@@ -38,3 +38,20 @@ function(ktx_module name)
     gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 30)
   endif()
 endfunction()
+
+# A program: its folder's library (as ktx_module, from everything but main.cpp) and build/NAME
+# from main.cpp, reporting the project's version (KTX_VERSION, for the library's --version text
+# too). The C++ runtime is linked in under GNU without the sanitizers: the dynamic loader's
+# relocation of libstdc++ would otherwise be a good part of a short run's time.
+function(ktx_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  ktx_module(${name} DEPS ${ARG_DEPS})
+  target_compile_definitions(ktx_${name} PUBLIC KTX_VERSION="${PROJECT_VERSION}")
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ktx_${name})
+  # Beside one another, so that every program of the build is build/NAME.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KTX_SANITIZE)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

@@ -2,7 +2,7 @@
 // those that --help names.
 #include "ktxlst/settings.h"
 
-#include <cstdlib>
+#include "platform/environment.h"
 
 namespace ktx {
 
@@ -34,8 +34,7 @@ class VariableName {
 };
 
 std::optional<std::string> variable(VariableName name) {
-  const char* v = std::getenv(name.c_str());
-  return v ? std::optional<std::string>(v) : std::nullopt;
+  return environment_value(name.c_str());
 }
 
 std::string value(VariableName name) { return variable(name).value_or(""); }
@@ -65,8 +64,9 @@ Settings read_settings() {
   Settings s;
   s.places = {value("KARTOLUX"), value("PATH"), value("windir")};
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const char* dir = std::getenv((std::string("KTX_DRIVE_") + letter).c_str());
-    if (dir) s.drives.directory[static_cast<std::size_t>(letter - 'A')] = dir;
+    const std::string name = std::string("KTX_DRIVE_") + letter;
+    if (std::optional<std::string> dir = environment_value(name.c_str()))
+      s.drives.directory[static_cast<std::size_t>(letter - 'A')] = std::move(*dir);
   }
   if (std::optional<std::string> lpt1 = variable("KTX_LPT1")) {
     s.printer.target = std::move(*lpt1);

@@ -2,11 +2,9 @@
 // would print, as one PDF or as PNG pictures of the pages, page by page as the input comes.
 #include <fontconfig/fontconfig.h>
 
-#include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,29 +16,25 @@
 #include "ktxpdf/settings.h"
 #include "ktxpdf/typeface.h"
 #include "platform/command_options.h"
-#include "platform/hex_escape.h"
 #include "platform/out_of_memory.h"
 #include "platform/standard_descriptors.h"
 #include "platform/wait.h"
 #include "printout/page_model.h"
+#include "tool/tool_io.h"
+#include "tool/tool_run.h"
 
 namespace ktx::pdf {
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+constexpr Tool kTool{"ktxpdf", "ktxpdf: out of memory\n"};
+// Its input's failures: "NAME: reason", "NAME: more than 64 MiB of printer data".
+constexpr InputWords kInputWords{"", "", " of printer data"};
 
 // Far more than any report makes; a stream of nothing but form feeds would otherwise grow the
 // PDF's page tree without end.
 constexpr int kMaxPages = 100'000;
 // What the PNG pages in flight may take together.
 constexpr std::size_t kPngBudget = std::size_t{96} << 20;
-
-// A failure's one line, which may carry a file name or a value from the command line: none of it
-// reaches the terminal as a command or as a line of its own.
-std::string message_text(const Settings& settings, std::string_view message) {
-  return escaped(message, EscapePolicy::kMessageValue, settings.utf8);
-}
 
 void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
   for (const std::string& title : one.first) {
@@ -56,12 +50,14 @@ int run(int argc, char** argv, const Settings& settings) {
                             ktx::system_paper(settings.papersize, settings.paperconf),
                             ktx::standard_output_is_terminal());
   } catch (const UsageError& e) {
-    std::cerr << "ktxpdf: " << e.message.text(settings.utf8) << "\n"
-              << try_help_line("ktxpdf") << "\n";
+    Waiter waiter;
+    write_tool_line(waiter, kTool, e.message + "\n" + MessageText::own(try_help_line("ktxpdf")),
+                    settings.utf8);
     return kExitUsage;
   }
   if (options.help || options.version) {
-    write_stdout(options.help ? help_text() : version_text());
+    Waiter waiter;
+    write_stdout(waiter, options.help ? help_text() : version_text());
     return 0;
   }
   install_stop_signals();
@@ -69,7 +65,7 @@ int run(int argc, char** argv, const Settings& settings) {
   std::optional<std::string> date;
   if (const auto& epoch = settings.source_date_epoch) {
     date = date_from_epoch(*epoch);
-    if (!date) throw std::runtime_error("SOURCE_DATE_EPOCH is no count of seconds: " + *epoch);
+    if (!date) throw Failure{"SOURCE_DATE_EPOCH is no count of seconds: " + OutsideText(*epoch)};
   }
   const Typeface typeface(settings.font);
 
@@ -104,7 +100,8 @@ int run(int argc, char** argv, const Settings& settings) {
   int pages = 0;
   const auto take_page = [&](printout::Page&& page) {
     if (++pages > kMaxPages) {
-      throw std::runtime_error("more than " + std::to_string(kMaxPages) + " pages to render");
+      throw Failure{"more than " + MessageText::own(std::to_string(kMaxPages)) +
+                    " pages to render"};
     }
     const auto held = std::make_shared<const printout::Page>(std::move(page));
     if (pdf) pdf->add(*held);
@@ -119,11 +116,11 @@ int run(int argc, char** argv, const Settings& settings) {
   if (names.empty()) names.push_back("-");
   for (const std::string& name : names) {
     printout::StreamReader reader({options.paper, options.printer}, take_page);
-    read_input(waiter, name, [&](std::string_view bytes) { reader.read(bytes); });
+    read_input(waiter, name, kInputWords, [&](std::string_view bytes) { reader.read(bytes); });
     reader.finish();
     add_titles(titles, reader.titles());
   }
-  if (pages == 0) throw std::runtime_error("no pages");
+  if (pages == 0) throw Failure{"no pages"};
   if (pool) pool->finish();
   if (pdf) pdf->finish(printout::printout_title(titles));
   if (pdf_out) pdf_out->commit();
@@ -136,21 +133,13 @@ int run(int argc, char** argv, const Settings& settings) {
 
 // Before any static object is made, so that not even they can end the run in an abort.
 [[gnu::constructor(101)]] static void end_out_of_memory_as_a_failure() {
-  ktx::install_out_of_memory_end({nullptr, "ktxpdf: out of memory\n", ktx::pdf::kExitFailure});
+  ktx::end_out_of_memory_as_failure(ktx::pdf::kTool);
 }
 
 int main(int argc, char** argv) {
   const ktx::pdf::Settings settings = ktx::pdf::read_settings();
-  int status = ktx::pdf::kExitFailure;
-  try {
-    status = ktx::pdf::run(argc, argv, settings);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "ktxpdf: out of memory\n";
-  } catch (const std::exception& e) {
-    std::cerr << "ktxpdf: " << ktx::pdf::message_text(settings, e.what()) << "\n";
-  }
-  // Said once: an allocation that fails from here on ends the run with its status, unsaid.
-  if (status != 0) ktx::install_out_of_memory_end({nullptr, nullptr, status});
+  const int status = ktx::run_tool(ktx::pdf::kTool, settings.utf8,
+                                   [&] { return ktx::pdf::run(argc, argv, settings); });
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();
   return status;

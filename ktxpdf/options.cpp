@@ -1,9 +1,9 @@
 // ktxpdf's command line and its help and version texts.
 #include "ktxpdf/options.h"
 
-#include <cctype>
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/command_options.h"
 #include "platform/paper.h"
 #include "platform/whole_number.h"
@@ -38,7 +38,7 @@ Nothing is written unless the whole run succeeds. Exit status: 0 done, 1 failed
 or no pages, 2 usage error, 128+N stopped by signal N.
 )";
 
-[[noreturn]] void usage_error(const MessageText& message) { throw UsageError(message); }
+[[noreturn]] void usage_error(const MessageText& message) { throw UsageError{message}; }
 
 int read_dpi(std::string_view text) {
   const WholeNumber n = parse_whole_number(text, kMaxDpi);
@@ -49,12 +49,6 @@ int read_dpi(std::string_view text) {
                 quoted(OutsideText(text)));
   }
   return value;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 }  // namespace
@@ -70,7 +64,7 @@ constexpr Choice<PrinterKind> kPrinters[] = {{"laser", PrinterKind::kLaser},
 // The value named, in any case; `takes` begins the message for any other name.
 template <typename T, std::size_t N>
 T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes) {
-  const std::string wanted = lower(name);
+  const std::string wanted = ascii_lower(name);
   for (const Choice<T>& c : choices)
     if (c.name == wanted) return c.value;
   usage_error(MessageText::own(takes) + ", not " + quoted(OutsideText(name)));

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +24,8 @@ struct Options {
   bool version = false;
 };
 
-// A command line that cannot be run: the one line to show (what() gives it in ASCII).
-struct UsageError : std::runtime_error {
-  explicit UsageError(const MessageText& message_)
-      : std::runtime_error(message_.text(false)), message(message_) {}
+// A command line that cannot be run: the one line to show.
+struct UsageError {
   MessageText message;
 };
 

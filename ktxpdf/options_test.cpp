@@ -29,7 +29,7 @@ std::string run(std::vector<std::string_view> args, bool tty = false) {
   try {
     return summary(parse_options(args, Paper::kLetter, tty));
   } catch (const UsageError& e) {
-    return std::string("error: ") + e.what();
+    return "error: " + e.message.text(false);
   }
 }
 

@@ -1,4 +1,4 @@
-// Reading the inputs, the PDF's staging and spooling, the PNG pages' own directory and their
+// The PDF's staging and spooling, the PNG pages' own directory and their
 // commit under DIR's lock, on the platform's one write loop, wait and staged output.
 #include "ktxpdf/output.h"
 
@@ -16,24 +16,24 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
 #include "platform/descriptor_io.h"
 #include "platform/os_error.h"
 #include "platform/program_end.h"
 #include "platform/signals_held.h"
 #include "platform/unique_fd.h"
+#include "tool/tool_run.h"
 
 namespace ktx::pdf {
 namespace {
 
-constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 constexpr std::size_t kPiece = 64 * 1024;
 // How often a lock held by another run is tried again; a signal ends the wait at once.
 constexpr int kLockRetryMs = 20;
 
+// `what` names the file it was given: all of it is escaped as the outside text it carries.
 [[noreturn]] void fail(const std::string& what, int error) {
-  throw std::runtime_error(what + ": " + error_text(error));
+  throw Failure{OutsideText(what) + ": " + MessageText::own(error_text(error))};
 }
 
 // A page's name to its number: "page-012.png" is 12; 0 for any other name.
@@ -89,46 +89,6 @@ void install_stop_signals() { install_stop_signals_at_once("ktxpdf", remove_stag
 void start_without_signals(const std::function<void()>& start) {
   SignalsHeld held;
   start();
-}
-
-void read_input(Waiter& waiter, const std::string& name,
-                const std::function<void(std::string_view)>& take) {
-  const bool stdin_input = name == "-";
-  const std::string what = stdin_input ? "standard input" : name;
-  UniqueFd owned;
-  if (!stdin_input) {
-    // Blocking: a FIFO is waited on until its writer comes (a stop signal still ends the run).
-    owned.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!owned) fail(what, errno);
-  }
-  const int fd = stdin_input ? 0 : owned.get();
-  const auto too_long = [&] {
-    throw std::runtime_error(what + ": more than " + std::to_string(kMaxInputBytes >> 20) +
-                             " MiB of printer data");
-  };
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::uintmax_t>(st.st_size) > kMaxInputBytes) {
-    too_long();
-  }
-  std::string piece(kPiece, '\0');
-  const Deadline endless = waiter.deadline(-1);
-  // A stream that never ends (a device, a runaway pipe) is cut off at the cap.
-  for (std::size_t total = 0;;) {
-    waiter.end_if_signalled();
-    const IoResult r = read_some(waiter, fd, piece.data(), piece.size(), endless);
-    if (r.error != 0) fail(what, r.error);
-    if (r.done == 0) return;
-    total += r.done;
-    if (total > kMaxInputBytes) too_long();
-    take(std::string_view(piece.data(), r.done));
-  }
-}
-
-void write_stdout(std::string_view bytes) {
-  Waiter waiter;
-  if (const int error = write_all_untimed(waiter, 1, bytes); error != 0)
-    fail("cannot write standard output", error);
 }
 
 std::string page_file_name(int number) {

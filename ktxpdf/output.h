@@ -1,4 +1,4 @@
-// ktxpdf's files: the inputs read piece by piece, the PDF staged as cairo makes it (spooled for
+// ktxpdf's files: the PDF staged as cairo makes it (spooled for
 // standard output, a pipe or a device), the PNG pages staged in a directory of their own and
 // committed under a lock on DIR; and the signals that end a run leaving nothing behind.
 #pragma once
@@ -22,13 +22,6 @@ namespace ktx::pdf {
 void install_stop_signals();
 // Runs `start` with every signal held back, so that the threads it starts never take one.
 void start_without_signals(const std::function<void()>& start);
-
-// Reads the file `name`, or standard input for "-", handing its bytes to `take` as they come; at
-// most 64 MiB. Throws std::runtime_error.
-void read_input(Waiter& waiter, const std::string& name,
-                const std::function<void(std::string_view)>& take);
-
-void write_stdout(std::string_view bytes);
 
 // "page-001.png", ...: the name of page `number` (from 1).
 std::string page_file_name(int number);

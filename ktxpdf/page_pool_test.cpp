@@ -5,9 +5,10 @@
 
 #include <atomic>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "tool/tool_run.h"
 
 namespace ktx::pdf {
 namespace {
@@ -48,8 +49,8 @@ std::string failure_of(PagePool& pool, int pages) {
   try {
     for (int n = 1; n <= pages; ++n) pool.add(n, blank());
     pool.finish();
-  } catch (const std::runtime_error& e) {
-    return e.what();
+  } catch (const Failure& f) {
+    return f.what.text(false);
   }
   return "";
 }
@@ -57,7 +58,7 @@ std::string failure_of(PagePool& pool, int pages) {
 TEST(PagePool, AFailureIsTheRunsAndStopsThePagesAfterIt) {
   std::atomic<int> made{0};
   PagePool pool(2, 2, [&](int number, const Page&) {
-    if (number == 3) throw std::runtime_error("cannot write pages/page-003.png: disk full");
+    if (number == 3) throw Failure{"cannot write pages/page-003.png: disk full"};
     ++made;
   });
   EXPECT_EQ(failure_of(pool, 1000), "cannot write pages/page-003.png: disk full");
@@ -68,7 +69,7 @@ TEST(PagePool, AFailureIsTheRunsAndStopsThePagesAfterIt) {
 TEST(PagePool, TheFirstPagesFailureIsTheOneSaid) {
   for (int round = 0; round < 20; ++round) {
     PagePool pool(8, 8, [&](int number, const Page&) {
-      throw std::runtime_error("page " + std::to_string(number));
+      throw Failure{"page " + MessageText::own(std::to_string(number))};
     });
     EXPECT_EQ(failure_of(pool, 8), "page 1");
   }

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <stdexcept>
 #include <vector>
 
 #include "codepage/cp437.h"
 #include "platform/whole_number.h"
+#include "tool/tool_run.h"
 
 namespace ktx::pdf {
 namespace {
@@ -25,7 +25,7 @@ using printout::PrintedChar;
 
 void check(cairo_status_t status, const char* what) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string(what) + ": " + cairo_status_to_string(status));
+    throw Failure{MessageText::own(what) + ": " + MessageText::own(cairo_status_to_string(status))};
   }
 }
 
@@ -287,8 +287,8 @@ std::string render_png(const Page& page, Paper paper, const Typeface& typeface, 
   cairo_surface_destroy(surface);
   check(status, "cannot draw the PNG page");
   if (!written)
-    throw std::runtime_error("cannot make the PNG page: " +
-                             (error.empty() ? "out of memory" : error));
+    throw Failure{"cannot make the PNG page: " +
+                  (error.empty() ? MessageText("out of memory") : MessageText::own(error))};
   return bytes;
 }
 

@@ -33,7 +33,7 @@ class PdfPages {
   PdfPages& operator=(const PdfPages&) = delete;
 
   void add(const printout::Page& page);
-  // The document's end, under `title` (UTF-8; none when empty); throws std::runtime_error when
+  // The document's end, under `title` (UTF-8; none when empty); throws a Failure when
   // cairo failed, or what `write` threw.
   void finish(const std::string& title);
 

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+
+#include "tool/tool_run.h"
 
 namespace ktx::pdf {
 namespace {
@@ -85,8 +86,9 @@ TEST(Typeface, AFontThatCannotPrintAtAFixedPitchIsRefused) {
     try {
       const Typeface t{std::string(c.file)};
       ADD_FAILURE() << c.file << " was taken";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    } catch (const Failure& f) {
+      const std::string line = f.what.text(false);
+      EXPECT_NE(line.find(c.why), std::string::npos) << line;
     }
   }
 }
@@ -130,14 +132,14 @@ TEST(RenderPdf, SaysItsTitleAndCreatorAndIsTheSameEachTime) {
 TEST(RenderPdf, AFailedWriteIsTheRunsFailure) {
   const Typeface t(std::nullopt);
   PdfPages pdf(Paper::kLetter, t, std::nullopt, [](std::string_view) {
-    throw std::runtime_error("cannot write out.pdf: No space left on device");
+    throw Failure{"cannot write out.pdf: No space left on device"};
   });
   try {
     pdf.add(two_pages().pages[0]);
     pdf.finish("");
     ADD_FAILURE() << "no failure";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "cannot write out.pdf: No space left on device");
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.what.text(false), "cannot write out.pdf: No space left on device");
   }
 }
 

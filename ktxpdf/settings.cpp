@@ -1,17 +1,16 @@
 // ktxpdf's environment, each variable read once by its exact name.
 #include "ktxpdf/settings.h"
 
-#include <cstdlib>
-
+#include "platform/environment.h"
 #include "platform/spool_file.h"
 
 namespace ktx::pdf {
 
 namespace {
 
+// Set but empty is as good as unset, for every variable here.
 std::optional<std::string> value(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::optional<std::string>(v) : std::nullopt;
+  return environment_value(name, EmptyValue::kIsUnset);
 }
 
 }  // namespace

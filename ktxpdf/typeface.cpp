@@ -9,10 +9,11 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <stdexcept>
+#include <exception>
 
 #include "codepage/cp437.h"
 #include "platform/standard_descriptors.h"
+#include "tool/tool_run.h"
 
 namespace ktx::pdf {
 namespace {
@@ -68,7 +69,7 @@ void done_face(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 }  // namespace
 
 Typeface::Typeface(const std::optional<std::string>& font_file) {
-  if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
+  if (FT_Init_FreeType(&library_) != 0) throw Failure{"cannot start FreeType"};
   std::string path;
   bool any_font = true;  // a DejaVu Sans Mono that is not what it should be is refused below
   if (font_file) {
@@ -80,13 +81,14 @@ Typeface::Typeface(const std::optional<std::string>& font_file) {
     path = fontconfig_match();
     if (path.empty()) {
       FT_Done_FreeType(library_);
-      throw std::runtime_error(std::string("no font found for ") + kFamily + " (" + kHint + ")");
+      throw Failure{"no font found for " + MessageText::own(kFamily) + " (" +
+                    MessageText::own(kHint) + ")"};
     }
   }
   FT_Face face = nullptr;
   if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
     FT_Done_FreeType(library_);
-    throw std::runtime_error("cannot read the font " + path);
+    throw Failure{"cannot read the font " + OutsideText(path)};
   }
   std::string why = unfit(face, glyphs_, advance_em_);
   if (why.empty() && !any_font &&
@@ -96,8 +98,9 @@ Typeface::Typeface(const std::optional<std::string>& font_file) {
   if (!why.empty()) {
     FT_Done_Face(face);
     FT_Done_FreeType(library_);
-    throw std::runtime_error("the font " + path + " cannot print code page 437 at a fixed pitch: " +
-                             why + " (" + kHint + ", or name another font in KTXPDF_FONT)");
+    throw Failure{"the font " + OutsideText(path) +
+                  " cannot print code page 437 at a fixed pitch: " + MessageText::own(why) + " (" +
+                  MessageText::own(kHint) + ", or name another font in KTXPDF_FONT)"};
   }
   face_ = cairo_ft_font_face_create_for_ft_face(face, 0);
   static const cairo_user_data_key_t key{};
@@ -105,7 +108,7 @@ Typeface::Typeface(const std::optional<std::string>& font_file) {
     cairo_font_face_destroy(face_);
     FT_Done_Face(face);
     FT_Done_FreeType(library_);
-    throw std::runtime_error("cannot use the font " + path);
+    throw Failure{"cannot use the font " + OutsideText(path)};
   }
   file_ = path;
 }
@@ -140,7 +143,9 @@ Typeface::~Typeface() {
   }
   cairo_font_face_destroy(face_);
   // cairo's font caches may still hold the face; emptied, they let go of it before FreeType ends.
-  cairo_debug_reset_static_data();
+  // Not on the way out of a failure: cairo, refused an allocation, can keep a font it never lets
+  // go of, and its reset then ends the process in an assertion.
+  if (std::uncaught_exceptions() == 0) cairo_debug_reset_static_data();
   FT_Done_FreeType(library_);
 }
 

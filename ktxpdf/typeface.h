@@ -16,7 +16,7 @@ namespace ktx::pdf {
 
 class Typeface {
  public:
-  // Finds and checks the font; throws std::runtime_error saying what is missing.
+  // Finds and checks the font; throws a Failure saying what is missing.
   // `font_file`: the file to use instead of the usual search (KTXPDF_FONT).
   explicit Typeface(const std::optional<std::string>& font_file);
   // Also empties cairo's caches, which hold the font, before FreeType goes.

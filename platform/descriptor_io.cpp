@@ -149,6 +149,12 @@ int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
   return out.size() - start > limit ? EFBIG : 0;
 }
 
+std::optional<std::uintmax_t> regular_file_length(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uintmax_t>(st.st_size);
+}
+
 int read_up_to(Waiter& waiter, int fd, std::string& out, std::size_t limit,
                const Deadline& deadline) {
   const std::size_t start = out.size();

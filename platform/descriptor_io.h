@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,9 @@ int read_to_end(Waiter& waiter, int fd, std::string& out, std::size_t limit,
 // if any, is left unread. The errno of a failure, else 0.
 int read_up_to(Waiter& waiter, int fd, std::string& out, std::size_t limit,
                const Deadline& deadline);
+
+// The length of the regular file open on `fd`; none for anything else (a pipe, a device).
+std::optional<std::uintmax_t> regular_file_length(int fd);
 
 // The name "/proc/self/fd/N" of an open descriptor.
 std::string descriptor_path(int fd);

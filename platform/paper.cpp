@@ -1,28 +1,19 @@
 // Paper sizes and libpaper's way of naming the system's paper.
 #include "platform/paper.h"
 
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
+#include "platform/ascii_case.h"
+
 namespace ktx {
-
-namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
 
 PaperSize paper_size(Paper paper) {
   return paper == Paper::kA4 ? PaperSize{595.3, 841.9} : PaperSize{612, 792};
 }
 
 std::optional<Paper> paper_named(std::string_view name) {
-  const std::string wanted = lower(name);
+  const std::string wanted = ascii_lower(name);
   if (wanted == "letter") return Paper::kLetter;
   if (wanted == "a4") return Paper::kA4;
   return std::nullopt;
@@ -41,7 +32,7 @@ Paper paper_from(std::optional<std::string_view> papersize_env,
       if (name.starts_with('#')) name.clear();
     }
   }
-  return lower(name) == "a4" ? Paper::kA4 : Paper::kLetter;
+  return ascii_lower(name) == "a4" ? Paper::kA4 : Paper::kLetter;
 }
 
 std::string papersize_file(std::optional<std::string_view> paperconf_env) {

@@ -1,0 +1,108 @@
+// The exports: an index's maps as GeoJSON, KML, a coverage picture or a web page, to standard
+// output or to a file written whole or not at all.
+#include "ktxidx/exports.h"
+
+#include <filesystem>
+#include <optional>
+#include <variant>
+
+#include "atlas/geojson.h"
+#include "atlas/kml.h"
+#include "atlas/picture_draw.h"
+#include "atlas/web_page.h"
+#include "ktxidx/index_verbs.h"
+#include "platform/command_options.h"
+#include "platform/os_error.h"
+#include "platform/paper.h"
+#include "platform/staged_output.h"
+#include "tool/tool_io.h"
+#include "tool/tool_run.h"
+
+namespace ktx {
+namespace {
+
+// Runs f; a failure of the host names the file and the system's reason: "OUT: Permission denied".
+template <typename F>
+void naming_file(const std::string& path, F&& f) {
+  try {
+    f();
+  } catch (const OsError& e) {
+    throw Failure{OutsideText(path) + ": " + reason(e.error)};
+  }
+}
+
+// Where an export goes: standard output, or a file written whole or not at all.
+class Output {
+ public:
+  Output(Waiter& waiter, const std::optional<std::string>& path) : waiter_(waiter), path_(path) {
+    if (path_) naming_file(*path_, [&] { staged_.emplace(waiter_, *path_); });
+  }
+
+  void write(std::string_view bytes) {
+    if (!staged_) return write_stdout(waiter_, bytes);
+    naming_file(*path_, [&] { staged_->write(bytes); });
+  }
+
+  // Until this, a file named by -o is left as it was.
+  void commit() {
+    if (staged_) naming_file(*path_, [&] { staged_->commit(); });
+  }
+
+  TextSink sink() {
+    return [this](std::string_view bytes) { write(bytes); };
+  }
+
+ private:
+  Waiter& waiter_;
+  std::optional<std::string> path_;
+  std::optional<StagedOutput> staged_;
+};
+
+}  // namespace
+
+int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, int argc,
+                char** argv) {
+  auto args = read_export_args(verb, argc, argv);
+  if (const MessageText* fault = std::get_if<MessageText>(&args)) {
+    write_message(waiter, settings, *fault + "\n" + MessageText::own(try_help_line("ktxidx")));
+    return kExitUsage;
+  }
+  const ExportRequest& req = std::get<ExportRequest>(args);
+  const std::string path = index_path_for(settings, req.file);
+  const std::string bytes = index_bytes(waiter, path);
+  const IndexListing listing = list_maps(bytes, req.order);
+  const std::string name =
+      path == "-" ? "standard input" : std::filesystem::path(path).filename().string();
+  Output out(waiter, req.output);
+  switch (verb) {
+    case ExportVerb::kGeojson:
+      write_geojson(listing, out.sink());
+      break;
+    case ExportVerb::kKml:
+      write_kml(listing, name, out.sink());
+      break;
+    case ExportVerb::kPicture: {
+      PictureOptions options;
+      options.width = req.width;
+      options.region = req.region;
+      options.index_name = name;
+      // The system's paper is looked up only for a PDF that names none.
+      Paper paper = Paper::kLetter;
+      if (req.format == PictureFormat::kPdf)
+        paper = req.paper ? *req.paper : system_paper(settings.papersize, settings.paperconf);
+      draw_picture(picture_layout(listing, options), listing, req.format, out.sink(), paper);
+      break;
+    }
+    case ExportVerb::kHtml: {
+      write_web_page(listing, listed_records(bytes, MapOrder::kTitle), {name, req.order},
+                     out.sink());
+      break;
+    }
+  }
+  out.commit();
+  const std::string note = unusable_note(listing);
+  if (!note.empty()) write_message(waiter, settings, MessageText::own(note));
+  return 0;
+}
+
+}  // namespace ktx

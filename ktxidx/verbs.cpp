@@ -1,0 +1,179 @@
+// The verbs of ktxidx's command line: one row each, from which dispatch, --help and the usage
+// message are made.
+#include "ktxidx/verbs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ktxidx/exports.h"
+#include "ktxidx/index_verbs.h"
+
+namespace ktx {
+namespace {
+
+constexpr Verb kVerbs[] = {
+    {"dump", "FILE", "FILE", VerbKind::kOneOperand,
+     R"(prints the index FILE as CSV in UTF-8 on standard output: its header
+       as '#' lines, then the column header and one row per record in stored
+       order, each as the report reads it (extents and centre longitude above
+       180 already folded), with both order columns. A damaged file is dumped
+       as far as it goes; bytes past its end read as zero; one longer than
+       the reports count (32767 records) as far as its header's map count.
+       FILE may be an installation directory, as below; - is standard input.
+)",
+     &run_dump},
+    {"build", "CSV FILE", "CSV FILE", VerbKind::kTwoOperands,
+     R"(writes the index FILE from the CSV of maps. Nothing is written unless
+       the whole CSV is sound: a fault is reported with its line number (and
+       column) and FILE is left as it was. CSV - is standard input, FILE -
+       standard output; a device or FIFO as FILE is written directly
+       (/dev/null checks a CSV).
+)",
+     &run_build},
+    {"geojson", "FILE [--sort size|number|title] [-o OUT]", "FILE", VerbKind::kOwnOptions,
+     R"(writes the maps as a GeoJSON FeatureCollection (RFC 7946, with the
+       OpenIndexMaps property names), one Feature per map, in stored order
+       or by --sort through the order columns; a box across the antimeridian
+       is two polygons.
+)",
+     &run_export<ExportVerb::kGeojson>},
+    {"kml", "FILE [--sort size|number|title] [-o OUT]", "FILE", VerbKind::kOwnOptions,
+     R"(writes the maps as a KML 2.2 document, one Placemark per map, styled
+       by resolution letter.
+)",
+     &run_export<ExportVerb::kKml>},
+    {"picture",
+     "FILE -o OUT.png|OUT.svg|OUT.pdf [--width PIXELS]\n[--region WEST,SOUTH,EAST,NORTH] "
+     "[--paper letter|a4]",
+     "FILE -o OUT", VerbKind::kOwnOptions,
+     R"(draws where the maps lie on a world map: PNG, SVG or PDF by the
+       extension of OUT, 1600 pixels wide unless --width says (200-8000);
+       --region zooms to a box of the world, e.g. -15,35,35,72 for Europe
+       (WEST above EAST crosses 180). A PDF is one landscape page of the
+       paper --paper names, else PAPERSIZE's, PAPERCONF's or /etc/papersize's
+       as for ktxpdf (letter unless a4).
+)",
+     &run_export<ExportVerb::kPicture>},
+    {"html", "FILE [--sort size|number|title] [-o OUT]", "FILE", VerbKind::kOwnOptions,
+     R"(writes one self-contained web page (nothing fetched, opens offline):
+       the table of maps in the list report's columns, rows first in stored
+       order or by --sort, beside the coverage map. Headers sort, a search
+       box filters by title or map number, a row and its box point at each
+       other; without JavaScript the page still shows the table and the map.
+)",
+     &run_export<ExportVerb::kHtml>},
+};
+
+constexpr std::string_view kGeneralUsage = "--help | --version";
+
+// After the verbs that read their own options: what their FILE and output are.
+constexpr std::string_view kExportFiles =
+    R"(  FILE is an index file or an installation directory (its KTXMAPDB.BIN, or
+  KTXWMPDB.BIN when windir holds anything but blanks). The maps are the
+  header's count of them, as the reports list them without their 700-map
+  stop; those without a usable extent (a latitude beyond 90, north below
+  south, a longitude beyond 180, no width or height) are left out and
+  counted on standard error. FILE - is standard input. Output goes to
+  standard output, or to OUT, which is written whole or not at all. Every
+  file named is a host path, taken as it is written.
+)";
+
+// The rest of --help, after the verbs.
+constexpr std::string_view kHelpTopics = R"(
+CSV of maps
+  UTF-8 text; a byte order mark at the start is skipped. Lines starting with
+  '#' are comments of any characters, except one optional '#display_class,CODE'
+  before the maps (0 EGA, 64 VGA, 65 SVGA; 64 when absent; a name after the
+  code is ignored). Empty lines are skipped. The first other line is the column
+  header, all on one line:
+    map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,
+    projection,resolution,title,centre_lat,centre_lon
+  optionally followed by ',number_order,title_order' as a dump writes it;
+  those two columns are recomputed, so a row may leave them out or empty.
+  map_number, north_south_km  0-65535
+  projection                  code 0-255 (0-6 are named)
+  max_lat .. max_lon          degrees as single-precision numbers
+  resolution                  exactly one character
+  title                       up to 21 characters, padded with blanks
+  centre_lat                  degrees in hundredths (a 16-bit count of 1/100)
+  centre_lon                  degrees in fiftieths (a 16-bit count of 1/50)
+  Values are given as the report shows them: a value above 180 is stored 360
+  higher so that the reader's fold brings it back; a value that cannot be
+  read back exactly is refused. Fields are never trimmed. A field starting
+  with '"' runs to the closing quote ('""' is one quote).
+  Resolution and title are code page 437 text: a character is stored as its
+  byte 0x20-0x7E or 0x80-0xFE (u-umlaut as 0x81); one that has no such byte
+  is an error. The other bytes are control codes on the printers (0xFF a
+  blank), given as '\xHH'; '\\' is a backslash. A dump writes them so.
+
+Stored order and the order columns
+  Records are stored in the order of the CSV rows; that is the Map Size
+  listing, so give the maps in that order. The map-number order column
+  follows ascending map numbers, the title order column the 21 stored title
+  bytes compared as unsigned bytes (code page order, so upper case before
+  lower case, blanks before letters); ties keep stored order.
+
+Exit status: 0 done, 1 a failure (nothing written), 2 a usage error.
+)";
+
+constexpr std::size_t kColumns = 80;
+// Where the lines after a usage message's first start.
+constexpr std::string_view kUsageIndent = "       ";
+// A verb's paragraph starts after this many columns, or two blanks after a longer name.
+constexpr std::size_t kHelpIndent = 7;
+
+}  // namespace
+
+std::string help_text() {
+  std::string text;
+  for (const Verb& verb : kVerbs) {
+    text += text.empty() ? "Usage: " : kUsageIndent;
+    const std::string lead = "ktxidx " + std::string(verb.name) + " ";
+    text += lead;
+    for (const char c : verb.usage) {
+      text += c;
+      if (c == '\n') text += std::string(kUsageIndent.size() + lead.size(), ' ');
+    }
+    text += '\n';
+  }
+  text += std::string(kUsageIndent) + "ktxidx " + std::string(kGeneralUsage) + "\n";
+  for (std::size_t i = 0; i < std::size(kVerbs); ++i) {
+    const Verb& verb = kVerbs[i];
+    // The verbs that read their own options stand together, before what is said of them all.
+    if (i == 0 || verb.kind != VerbKind::kOwnOptions || kVerbs[i - 1].kind != VerbKind::kOwnOptions)
+      text += '\n';
+    text += verb.name;
+    text += std::string(std::max(kHelpIndent, verb.name.size() + 2) - verb.name.size(), ' ');
+    text += verb.help;
+  }
+  text += kExportFiles;
+  text += kHelpTopics;
+  return text;
+}
+
+// Every verb's brief form, on as few lines as fit.
+std::string usage_text() {
+  std::vector<std::string> items;
+  for (const Verb& verb : kVerbs)
+    items.push_back(std::string(verb.name) + " " + std::string(verb.brief) + " |");
+  items.emplace_back(kGeneralUsage);
+  std::string text = "Usage: ktxidx";
+  std::size_t line_start = 0;
+  for (const std::string& item : items) {
+    if (text.size() - line_start + 1 + item.size() > kColumns) {
+      text += '\n';
+      line_start = text.size();
+      text += kUsageIndent.substr(1);
+    }
+    text += ' ' + item;
+  }
+  return text + '\n';
+}
+
+const Verb* verb_named(std::string_view name) {
+  for (const Verb& verb : kVerbs)
+    if (verb.name == name) return &verb;
+  return nullptr;
+}
+
+}  // namespace ktx
