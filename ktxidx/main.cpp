@@ -11,7 +11,6 @@
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
-#include "atlas/web_page.h"
 #include "dos/dos_path.h"
 #include "dos/host_errors.h"
 #include "ktxidx/export_args.h"
@@ -30,6 +29,7 @@
 #include "platform/program_end.h"
 #include "platform/staged_output.h"
 #include "platform/unique_fd.h"
+#include "webpage/web_page.h"
 
 namespace ktx {
 namespace {
@@ -399,8 +399,7 @@ int export_maps(Waiter& waiter, ExportVerb verb, int argc, char** argv) {
       break;
     }
     case ExportVerb::kHtml: {
-      write_web_page(listing, listed_records(bytes, MapOrder::kTitle), {name, req.order},
-                     out.sink());
+      write_web_page(bytes, listing, {name, req.order}, out.sink());
       break;
     }
   }

@@ -1,9 +1,7 @@
-"use strict";
 // The catalogue page's behaviour: the map drawn to a canvas for its view (zoom, pan, the maps
 // that cover a spot), the table built from the page's data a screenful at a time, the sort, the
 // search and the filters, the state in the URL's fragment, and the downloads of the rows shown.
 // Without it the page shows its whole table and its map as they are written.
-(() => {
   const data = JSON.parse(document.getElementById("data").textContent);
   const $ = (id) => document.getElementById(id);
 
@@ -992,4 +990,3 @@
   update({});
   document.documentElement.dataset.ready = "";
   performance.mark("ktx-ready");
-})();
