@@ -13,8 +13,8 @@
 #include "atlas/kml.h"
 #include "atlas/picture_layout.h"
 #include "atlas/picture_svg.h"
-#include "atlas/web_page.h"
 #include "platform/utf8.h"
+#include "webpage/web_page.h"
 
 namespace {
 
@@ -168,8 +168,7 @@ void check_xml_text(std::string_view text) {
 
 // The web page: text XML can hold, one row per map, and whole.
 void check_page(std::string_view bytes, const IndexListing& listing) {
-  const std::string page =
-      web_page(listing, listed_records(bytes, MapOrder::kTitle), {"fuzz.bin", MapOrder::kStored});
+  const std::string page = web_page(bytes, listing, {"fuzz.bin", MapOrder::kStored});
   check_xml_text(page);
   // The table without scripts: a row a map under the header row.
   std::size_t rows = 0;

@@ -9,7 +9,6 @@
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
-#include "atlas/web_page.h"
 #include "ktxidx/index_verbs.h"
 #include "platform/command_options.h"
 #include "platform/os_error.h"
@@ -17,6 +16,7 @@
 #include "platform/staged_output.h"
 #include "tool/tool_io.h"
 #include "tool/tool_run.h"
+#include "webpage/web_page.h"
 
 namespace ktx {
 namespace {
@@ -94,8 +94,7 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
       break;
     }
     case ExportVerb::kHtml: {
-      write_web_page(listing, listed_records(bytes, MapOrder::kTitle), {name, req.order},
-                     out.sink());
+      write_web_page(bytes, listing, {name, req.order}, out.sink());
       break;
     }
   }

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "atlas/listing.h"
 #include "atlas/markup.h"
@@ -16,14 +15,14 @@ struct WebPageOptions {
   MapOrder order = MapOrder::kStored;
 };
 
-// The whole page, in UTF-8: the rows of `listing` (listed in options.order), sorted by title
-// through each record's place in `by_title` (the records of the same index in title order, as
-// listed_records gives them), and the maps
-// as ktxidx picture draws them. A damaged index makes a page of what list_maps could read.
-// Written to the sink in pieces, so that the page of the largest index is never held whole.
-void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t>& by_title,
+// The whole page, in UTF-8: the rows of `listing` (the maps of `index_bytes`, listed in
+// options.order), sorted by title through each record's place in the index's own title order,
+// and the maps as ktxidx picture draws them. A damaged index makes a page of what list_maps
+// could read. Written to the sink in pieces, so that the page of the largest index is never held
+// whole.
+void write_web_page(std::string_view index_bytes, const IndexListing& listing,
                     const WebPageOptions& options, const TextSink& sink);
-std::string web_page(const IndexListing& listing, const std::vector<std::uint32_t>& by_title,
+std::string web_page(std::string_view index_bytes, const IndexListing& listing,
                      const WebPageOptions& options);
 
 // The Content-Security-Policy of a page whose only script is `script`: nothing from anywhere,

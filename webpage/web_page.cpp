@@ -1,6 +1,6 @@
 // The catalogue page: the maps as data for its script, which draws the map and builds the rows in
 // view; for a browser without scripts, the whole table and the map as SVG markup of our own.
-#include "atlas/web_page.h"
+#include "webpage/web_page.h"
 
 #include <nettle/base64.h>
 #include <nettle/sha2.h>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "atlas/geojson.h"
 #include "atlas/markup.h"
@@ -329,8 +330,9 @@ std::string content_security_policy(std::string_view script) {
          "form-action 'none'";
 }
 
-void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t>& by_title,
+void write_web_page(std::string_view index_bytes, const IndexListing& listing,
                     const WebPageOptions& options, const TextSink& sink) {
+  const std::vector<std::uint32_t> by_title = listed_records(index_bytes, MapOrder::kTitle);
   PictureOptions picture;
   picture.index_name = options.index_name;
   const PictureLayout layout = picture_layout(listing, picture);
@@ -380,10 +382,10 @@ void write_web_page(const IndexListing& listing, const std::vector<std::uint32_t
   sink(out);
 }
 
-std::string web_page(const IndexListing& listing, const std::vector<std::uint32_t>& by_title,
+std::string web_page(std::string_view index_bytes, const IndexListing& listing,
                      const WebPageOptions& options) {
   std::string page;
-  write_web_page(listing, by_title, options, [&page](std::string_view piece) { page += piece; });
+  write_web_page(index_bytes, listing, options, [&page](std::string_view piece) { page += piece; });
   return page;
 }
 

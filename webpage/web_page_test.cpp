@@ -1,5 +1,5 @@
 // Tests of the web page's text: rows, ranks, escaping, the SVG boxes and the script's policy.
-#include "atlas/web_page.h"
+#include "webpage/web_page.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,7 @@ std::string index_of(const std::vector<Map>& maps) {
 }
 
 std::string page_of(const std::string& bytes, MapOrder order = MapOrder::kStored) {
-  return web_page(list_maps(bytes, order), listed_records(bytes, MapOrder::kTitle),
-                  {"MAPS.BIN", order});
+  return web_page(bytes, list_maps(bytes, order), {"MAPS.BIN", order});
 }
 
 // Every value that follows `before`, up to the next quote: values(page, "data-r=\"").

@@ -1,0 +1,108 @@
+// The rows and their order: each map's values and parts, the sort by a column of the list
+// report, and the filters of the bar, the spot and the view, which set state.order,
+// state.pass and state.shown.
+const makeRows = (data, state, f) => {
+  const maps = data.maps;
+  const total = maps.length;
+  const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
+  const value = maps.map((m) => numberCells.map((c) => f.numberValue(m[c])));
+  const at = (i, field) => value[i][numberCells.indexOf(field)];
+  const north = (i) => value[i][2], south = (i) => value[i][3];
+  const west = (i) => value[i][4], east = (i) => value[i][5];
+  const partsOf = new Array(total).fill(null);
+  const parts = (i) => (partsOf[i] ??= f.split(west(i), east(i)));
+  // The middle of a box's wider part, where the arrow keys measure from.
+  const centre = (i) => {
+    const [w, e] = parts(i).reduce((a, b) => (b[1] - b[0] > a[1] - a[0] ? b : a));
+    return [(w + e) / 2, (north(i) + south(i)) / 2];
+  };
+  const colourOf = (res) => data.colours[res] || data.colours[""];
+
+  // The columns of the list report: field, header, kind of sort key.
+  const columns = [
+    [f.kNumber, "Map No", "n"], [f.kKm, "N-S km", "n"], [f.kRes, "R", "t"],
+    [f.kTitle, "Map Title", "r"], [f.kProj, "Projection", "t"], [f.kCentreLat, "Cen-NS", "v"],
+    [f.kCentreLon, "Cen-EW", "v"], [f.kNorth, "Max-Lat", "v"], [f.kSouth, "Min-Lat", "v"],
+    [f.kWest, "Min-Lon", "v"], [f.kEast, "Max-Lon", "v"],
+  ];
+  const cellText = (m, col) => {
+    const field = columns[col][0];
+    if (columns[col][2] === "v") return f.twoDecimals(m[field]);
+    if (columns[col][2] === "n") return String(m[field]);
+    return f.shownText(m[field]);
+  };
+
+  // Does map i cover the point? A map of the whole world covers every point.
+  const covers = (i, lon, lat) => {
+    const m = maps[i];
+    if (m[f.kKind] === f.kWorld) return true;
+    if (m[f.kKind] !== f.kBox || lat < south(i) || lat > north(i)) return false;
+    return west(i) <= east(i) ? lon >= west(i) && lon <= east(i) : lon >= west(i) || lon <= east(i);
+  };
+  // Does map i show in the view's bounds?
+  const inBounds = (i, v) => {
+    const m = maps[i];
+    if (m[f.kKind] === f.kWorld) return true;
+    if (m[f.kKind] !== f.kBox) return false;
+    if (north(i) < v.south || south(i) > v.north) return false;
+    if (west(i) <= east(i)) return east(i) >= v.west && west(i) <= v.east;
+    return v.west <= east(i) || v.east >= west(i);
+  };
+
+  // The sort: keys made for a column the first time it is sorted.
+  const keys = new Map();
+  const keysOf = (col) => {
+    if (!keys.has(col)) {
+      const [field, , kind] = columns[col];
+      keys.set(col, maps.map((m, i) => (kind === "r" ? m[f.kRank] : kind === "n" ? m[field]
+        : kind === "t" ? m[field] : at(i, field))));
+    }
+    return keys.get(col);
+  };
+  const compare = (a, b) => {
+    if (a === b) return 0;
+    if (typeof a === "number") {
+      // Values that are no number (from a damaged index) go last.
+      if (Number.isNaN(a)) return Number.isNaN(b) ? 0 : 1;
+      if (Number.isNaN(b)) return -1;
+    }
+    return a < b ? -1 : 1;
+  };
+  const stored = maps.map((_, i) => i);
+  state.order = stored;
+  const sort = () => {
+    if (state.sort < 0) {
+      state.order = state.descending ? stored.slice().reverse() : stored;
+      return;
+    }
+    const k = keysOf(state.sort);
+    // Ties keep the stored order, then the page's own.
+    state.order = stored.slice().sort((a, b) => compare(k[a], k[b]) ||
+      maps[a][f.kRecord] - maps[b][f.kRecord] || a - b);
+    if (state.descending) state.order.reverse();
+  };
+
+  // The filters, the view's bounds given for "Only maps in the map's view".
+  const titles = maps.map((m) => m[f.kTitle].toLowerCase());
+  const numbers = maps.map((m) => String(m[f.kNumber]));
+  state.pass = new Uint8Array(total);
+  const filter = (bounds) => {
+    const q = state.q.trim().toLowerCase();
+    for (let i = 0; i < total; ++i) {
+      const m = maps[i];
+      state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&
+        (state.res === "" || m[f.kRes] === state.res) && (state.proj === "" || m[f.kProj] === state.proj) &&
+        (state.spot === null || covers(i, state.spot.lon, state.spot.lat)) &&
+        (!state.inView || inBounds(i, bounds)) ? 1 : 0;
+    }
+    state.shown = state.order.filter((i) => state.pass[i]);
+  };
+
+  const record = (i) => maps[i][f.kRecord];
+
+  return {
+    maps, total, stored, record, columns, cellText, north, south, west, east, parts, centre, colourOf,
+    covers, sort, filter,
+  };
+};
+

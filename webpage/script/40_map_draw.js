@@ -1,0 +1,324 @@
+// The canvas map: the sea, the land, the boxes of the maps shown, the graticule and its degrees,
+// the map numbers, and over them the lit map, the one the arrow keys are at and the spot.
+const makeMapDraw = (canvas, land, rows, viewport, state, frames, f) => {
+  const ctx = canvas.getContext("2d");
+  const { toX, toY } = viewport;
+
+  // The land as one path in degrees, drawn through the view's transform.
+  const landPath = new Path2D();
+  for (let k = 0; k < land.length;) {
+    const n = land[k++];
+    for (let p = 0; p < n; ++p, k += 2) {
+      const lon = land[k] / 10, lat = -land[k + 1] / 10;
+      if (p === 0) landPath.moveTo(lon, lat);
+      else landPath.lineTo(lon, lat);
+    }
+    landPath.closePath();
+  }
+  const { north, south, parts } = rows;
+  const resOf = (i) => rows.maps[i][f.kRes];
+  // Boxes larger first, so that a small one is never under a large one.
+  const drawOrder = rows.stored.filter((i) => rows.maps[i][f.kKind] === f.kBox).sort((a, b) => {
+    const area = (i) => parts(i).reduce((s, [w, e]) => s + (e - w), 0) * (north(i) - south(i));
+    return area(b) - area(a) || a - b;
+  });
+  let drawn = [];  // the boxes shown, larger first
+  const refresh = () => {
+    drawn = drawOrder.filter((i) => state.pass[i]);
+  };
+  const boxesIn = (v) => drawn.filter((i) => north(i) >= v.south && south(i) <= v.north &&
+    parts(i).some(([w, e]) => e >= v.west && w <= v.east));
+  const pixels = (dpr) => ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+  const rectOf = (i, [w, e], s) => [toX(w), toY(north(i)), (e - w) * s, (north(i) - south(i)) * s];
+
+  // Few boxes in view are filled and outlined one by one. Many would cost a frame its time in
+  // overdraw, so each colour's boxes are counted per pixel instead (corners into a difference
+  // grid, then running sums) and filled as the stacked translucent fills would be, unoutlined.
+  const kOutlinedBoxes = 2500;
+  const kFillAlpha = 0x22 / 255;
+  const rgb = (hex) => [1, 3, 5].map((k) => parseInt(hex.slice(k, k + 2), 16));
+  let layer = null, counts = null;
+  const byColour = (boxes) => {
+    const groups = new Map();
+    for (const i of boxes) {
+      const c = rows.colourOf(resOf(i));
+      if (!groups.has(c)) groups.set(c, []);
+      groups.get(c).push(i);
+    }
+    return groups;
+  };
+  // The corners of one colour's boxes into the difference grid, in cells of the layer.
+  const countCorners = (boxes, cell, w, h) => {
+    const clampX = (x) => Math.min(w, Math.max(0, x)), clampY = (y) => Math.min(h, Math.max(0, y));
+    counts.fill(0);
+    for (const i of boxes) {
+      const y0 = clampY(Math.floor(toY(north(i)) / cell));
+      const y1 = clampY(Math.max(Math.ceil(toY(south(i)) / cell), y0 + 1));
+      for (const [pw, pe] of parts(i)) {
+        const x0 = clampX(Math.floor(toX(pw) / cell));
+        const x1 = clampX(Math.max(Math.ceil(toX(pe) / cell), x0 + 1));
+        if (x0 >= x1 || y0 >= y1) continue;
+        counts[y0 * (w + 1) + x0]++;
+        counts[y0 * (w + 1) + x1]--;
+        counts[y1 * (w + 1) + x0]--;
+        counts[y1 * (w + 1) + x1]++;
+      }
+    }
+  };
+  // The running sums give each cell its count of boxes, whose stacked fill goes over `cover`.
+  const stackFills = (colour, cover, w, h) => {
+    const [r, g, b] = rgb(colour);
+    const alphaOf = [0];
+    for (let y = 0; y < h; ++y) {
+      let run = 0;
+      for (let x = 0; x < w; ++x) {
+        run += counts[y * (w + 1) + x];
+        if (y > 0) counts[y * (w + 1) + x] = run + counts[(y - 1) * (w + 1) + x];
+        else counts[x] = run;
+        const n = counts[y * (w + 1) + x];
+        if (n <= 0) continue;
+        while (alphaOf.length <= n) alphaOf.push(1 - (1 - kFillAlpha) ** alphaOf.length);
+        const a = alphaOf[n], k = (y * w + x) * 4, keep = 1 - a;
+        cover[k] = r * a + cover[k] * keep;
+        cover[k + 1] = g * a + cover[k + 1] * keep;
+        cover[k + 2] = b * a + cover[k + 2] * keep;
+        cover[k + 3] = a + cover[k + 3] * keep;
+      }
+    }
+  };
+  const coverImage = (cover, w, h) => {
+    const image = new ImageData(w, h);
+    const px = image.data;
+    for (let k = 0; k < px.length; k += 4) {
+      const a = cover[k + 3];
+      if (a === 0) continue;
+      px[k] = cover[k] / a;
+      px[k + 1] = cover[k + 1] / a;
+      px[k + 2] = cover[k + 2] / a;
+      px[k + 3] = a * 255;
+    }
+    return image;
+  };
+  const drawCounted = (boxes, dpr) => {
+    // Counted in cells of two pixels on a large canvas: a quarter of the work, and no edge
+    // among so many boxes to be seen sharp.
+    const width = viewport.width(), height = viewport.height();
+    const cell = width * height > 100000 ? 2 : 1;
+    const w = Math.max(1, Math.ceil(width / cell)), h = Math.max(1, Math.ceil(height / cell));
+    if (!layer || layer.width !== w || layer.height !== h) {
+      layer = new OffscreenCanvas(w, h);
+      counts = new Int32Array((w + 1) * (h + 1));
+    }
+    const cover = new Float32Array(w * h * 4);  // premultiplied colour and alpha
+    for (const [colour, list] of byColour(boxes)) {
+      countCorners(list, cell, w, h);
+      stackFills(colour, cover, w, h);
+    }
+    layer.getContext("2d").putImageData(coverImage(cover, w, h), 0, 0);
+    pixels(dpr);
+    ctx.drawImage(layer, 0, 0, w * cell, h * cell);
+  };
+  const drawOutlined = (boxes, dpr, s) => {
+    const paths = new Map();  // colour -> the path of its boxes, in pixels
+    for (const i of boxes) {
+      const colour = rows.colourOf(resOf(i));
+      if (!paths.has(colour)) paths.set(colour, new Path2D());
+      for (const part of parts(i)) paths.get(colour).rect(...rectOf(i, part, s));
+    }
+    pixels(dpr);
+    ctx.lineWidth = 1;
+    for (const [colour, path] of paths) {
+      ctx.fillStyle = colour + "22";
+      ctx.fill(path);
+      ctx.strokeStyle = colour;
+      ctx.stroke(path);
+    }
+  };
+  const drawBoxes = ({ dpr, s, v }) => {
+    const boxes = boxesIn(v);
+    if (boxes.length > kOutlinedBoxes) drawCounted(boxes, dpr);
+    else drawOutlined(boxes, dpr, s);
+  };
+
+  // The world's sea on the canvas's ground, then the land clipped to the world.
+  const drawGround = ({ dpr, s }) => {
+    const width = viewport.width(), height = viewport.height(), view = viewport.view;
+    pixels(dpr);
+    ctx.fillStyle = "#eef1f4";
+    ctx.fillRect(0, 0, width, height);
+    ctx.fillStyle = "#d6e6f5";
+    ctx.fillRect(toX(-180), toY(90), 360 * s, 180 * s);
+    // Degrees to pixels: x = s * lon + (width / 2 - view.lon * s); the land path has y = -lat.
+    ctx.setTransform(dpr * s, 0, 0, dpr * s, dpr * (width / 2 - view.lon * s), dpr * (height / 2 + view.lat * s));
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(-180, -90, 360, 180);
+    ctx.clip();
+    ctx.fillStyle = "#f3f0e4";
+    ctx.fill(landPath);
+    ctx.strokeStyle = "#a9a38f";
+    ctx.lineWidth = 0.8 / s;
+    ctx.stroke(landPath);
+    ctx.restore();
+  };
+
+  // The graticule: the finest step whose lines stay apart.
+  const gridSteps = [90, 60, 30, 15, 10, 5, 2, 1, 0.5, 0.25, 0.1, 0.05, 0.02, 0.01];
+  const gridStep = (s) => gridSteps.filter((g) => g * s >= 60).pop() || 90;
+  const drawGraticule = ({ dpr, s, v }) => {
+    const step = gridStep(s);
+    pixels(dpr);
+    ctx.beginPath();
+    for (let lon = Math.ceil(v.west / step) * step; lon <= v.east; lon += step) {
+      ctx.moveTo(Math.round(toX(lon)) + 0.5, toY(v.north));
+      ctx.lineTo(Math.round(toX(lon)) + 0.5, toY(v.south));
+    }
+    for (let lat = Math.ceil(v.south / step) * step; lat <= v.north; lat += step) {
+      ctx.moveTo(toX(v.west), Math.round(toY(lat)) + 0.5);
+      ctx.lineTo(toX(v.east), Math.round(toY(lat)) + 0.5);
+    }
+    ctx.strokeStyle = "rgba(70, 80, 100, .35)";
+    ctx.lineWidth = 1;
+    ctx.stroke();
+  };
+
+  // Text over anything: dark on a white halo, which holds it far above 4.5:1.
+  const haloText = (text, x, y) => {
+    ctx.strokeText(text, x, y);
+    ctx.fillText(text, x, y);
+  };
+  const textStyle = (size, align) => {
+    ctx.font = `${size}px "DejaVu Sans", Verdana, sans-serif`;
+    ctx.textAlign = align;
+    ctx.textBaseline = "middle";
+    ctx.lineJoin = "round";
+    ctx.lineWidth = 3;
+    ctx.strokeStyle = "#fff";
+    ctx.fillStyle = "#1e1e1e";
+  };
+  // The places labels hold, by cells of 64 pixels, so that a new one is held against its
+  // neighbours only.
+  const labelPlaces = () => {
+    const taken = new Map();
+    const cellOf = (x, y) => Math.floor(x / 64) + 1000 * Math.floor(y / 64);
+    const clash = (box) => {
+      for (let cx = Math.floor(box[0] / 64); cx <= Math.floor(box[2] / 64); ++cx) {
+        for (let cy = Math.floor(box[1] / 64); cy <= Math.floor(box[3] / 64); ++cy) {
+          for (const t of taken.get(cx + 1000 * cy) || []) {
+            if (t[0] < box[2] && box[0] < t[2] && t[1] < box[3] && box[1] < t[3]) return true;
+          }
+        }
+      }
+      return false;
+    };
+    const take = (box) => {
+      for (const key of new Set([cellOf(box[0], box[1]), cellOf(box[2], box[1]),
+        cellOf(box[0], box[3]), cellOf(box[2], box[3])])) {
+        if (!taken.has(key)) taken.set(key, []);
+        taken.get(key).push(box);
+      }
+    };
+    return { clash, take };
+  };
+  // Map numbers where they fit inside their box, none over another, the smaller boxes first.
+  const drawLabels = ({ v }) => {
+    textStyle(12, "center");
+    const places = labelPlaces();
+    let labels = 0;
+    for (let k = drawn.length - 1; k >= 0 && labels < 200; --k) {
+      const i = drawn[k];
+      if (north(i) < v.south || south(i) > v.north) continue;
+      for (const [w, e] of parts(i)) {
+        if (e < v.west || w > v.east) continue;
+        const left = toX(Math.max(w, v.west)), right = toX(Math.min(e, v.east));
+        const top = toY(Math.min(north(i), v.north)), bottom = toY(Math.max(south(i), v.south));
+        const text = String(rows.maps[i][f.kNumber]);
+        const tw = text.length * 7.5 + 6;
+        if (right - left < tw || bottom - top < 18) continue;
+        const x = (left + right) / 2, y = (top + bottom) / 2;
+        const box = [x - tw / 2, y - 9, x + tw / 2, y + 9];
+        if (places.clash(box)) continue;
+        places.take(box);
+        haloText(text, x, y);
+        ++labels;
+        break;
+      }
+    }
+  };
+  // Coordinates along the left and bottom edges.
+  const drawEdgeDegrees = ({ s, v }) => {
+    const width = viewport.width(), height = viewport.height();
+    const step = gridStep(s);
+    const x0 = toX(-180), y0 = toY(90);
+    textStyle(11, "left");
+    for (let lat = Math.ceil(v.south / step) * step; lat <= v.north; lat += step) {
+      const y = toY(lat);
+      if (y > 10 && y < height - 24) haloText(f.degrees(lat, "N", "S"), Math.max(4, x0 + 4), y);
+    }
+    textStyle(11, "center");
+    for (let lon = Math.ceil(v.west / step) * step; lon <= v.east; lon += step) {
+      const x = toX(lon);
+      if (x > 50 && x < width - 24) haloText(f.degrees(lon, "E", "W"), x, Math.min(height, y0 + 180 * s) - 9);
+    }
+  };
+
+  // The lit map and the one the arrow keys are at, over everything, and the spot.
+  const outline = (i, s, colour, lineWidth) => {
+    ctx.strokeStyle = colour;
+    ctx.lineWidth = lineWidth;
+    for (const part of parts(i)) ctx.strokeRect(...rectOf(i, part, s));
+  };
+  const drawMarks = ({ s }) => {
+    const lit = state.lit, keyBox = state.keyBox;
+    if (lit !== null && rows.maps[lit][f.kKind] === f.kBox && state.pass[lit]) {
+      ctx.fillStyle = rows.colourOf(resOf(lit)) + "66";
+      for (const part of parts(lit)) ctx.fillRect(...rectOf(lit, part, s));
+      outline(lit, s, "#1e1e1e", 3);
+    }
+    if (keyBox !== null && document.activeElement === canvas) {
+      outline(keyBox, s, "#fff", 5);
+      outline(keyBox, s, "#1e1e1e", 3);
+    }
+  };
+  const drawSpot = () => {
+    if (!state.spot) return;
+    const x = toX(state.spot.lon), y = toY(state.spot.lat);
+    ctx.beginPath();
+    ctx.arc(x, y, 6, 0, 2 * Math.PI);
+    ctx.lineWidth = 4;
+    ctx.strokeStyle = "#fff";
+    ctx.stroke();
+    ctx.lineWidth = 2;
+    ctx.strokeStyle = "#b00020";
+    ctx.stroke();
+  };
+
+  const draw = () => {
+    const frame = { dpr: devicePixelRatio || 1, s: viewport.scale(), v: viewport.bounds() };
+    drawGround(frame);
+    drawBoxes(frame);
+    drawGraticule(frame);
+    drawLabels(frame);
+    drawEdgeDegrees(frame);
+    drawMarks(frame);
+    drawSpot(frame);
+  };
+  const redraw = () => frames.later(draw);
+
+  // The canvas follows its box's size, drawn at once so that it is never seen blank.
+  const resize = () => {
+    const rect = canvas.getBoundingClientRect();
+    if (!viewport.resize(rect.width, rect.height)) return;
+    const dpr = devicePixelRatio || 1;
+    canvas.width = Math.round(rect.width * dpr);
+    canvas.height = Math.round(rect.height * dpr);
+    viewport.clamp();
+    draw();
+  };
+  new ResizeObserver(resize).observe(canvas);
+  canvas.addEventListener("focus", redraw);
+  canvas.addEventListener("blur", redraw);
+
+  return { draw, redraw, refresh, resize, boxesShown: () => drawn };
+};
+

@@ -1,0 +1,34 @@
+// The spot: the maps that cover it, listed under the map (the table is filtered to them too).
+const makeCovered = (page, rows, state, f, { setSpot }) => {
+  const kListed = 50;
+  const item = (text) => {
+    const li = document.createElement("li");
+    li.textContent = text;
+    return li;
+  };
+  const show = () => {
+    // The list is read out as it changes; it stays in the page, empty, when there is no spot.
+    page.covered.classList.toggle("spot", state.spot !== null);
+    page.clear.hidden = state.spot === null;
+    if (state.spot === null) {
+      page.text.textContent = "";
+      page.list.replaceChildren();
+      return;
+    }
+    const here = rows.stored.filter((i) => rows.covers(i, state.spot.lon, state.spot.lat));
+    const place = `${f.degrees(Math.round(state.spot.lat * 100) / 100, "N", "S")} ` +
+      `${f.degrees(Math.round(state.spot.lon * 100) / 100, "E", "W")}`;
+    const items = here.slice(0, kListed).map((i) =>
+      item(`${rows.maps[i][f.kNumber]} ${f.shownText(rows.maps[i][f.kTitle]).trim()}`));
+    if (here.length > kListed) items.push(item(`and ${here.length - kListed} more, in the table`));
+    page.list.replaceChildren(...items);
+    page.text.textContent = here.length === 0 ? `No map covers ${place}.`
+      : `${here.length} ${here.length === 1 ? "map covers" : "maps cover"} ${place}:`;
+  };
+  page.clear.addEventListener("click", () => {
+    setSpot(null);
+    page.canvas.focus();
+  });
+  return { show };
+};
+
