@@ -281,7 +281,7 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
     return 0;
   }
   try {
-    StagedOutput out(waiter, index_path);
+    StagedOutput out(waiter, index_path, ".ktx");
     out.write(image);
     out.commit();
   } catch (const OsError& e) {
@@ -343,7 +343,7 @@ void naming_file(const std::string& path, F&& f) {
 class Output {
  public:
   Output(Waiter& waiter, const std::optional<std::string>& path) : waiter_(waiter), path_(path) {
-    if (path_) naming_file(*path_, [&] { staged_.emplace(waiter_, *path_); });
+    if (path_) naming_file(*path_, [&] { staged_.emplace(waiter_, *path_, ".ktx"); });
   }
 
   void write(std::string_view bytes) {
@@ -459,7 +459,7 @@ int run(Waiter& waiter, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ktx::g_settings = ktx::read_idx_settings();
-  ktx::install_stop_signals_at_once("ktxidx", nullptr);
+  ktx::install_stop_signals_at_once("ktxidx");
   ktx::Waiter waiter;
   using ktx::MessageText;
   MessageText message;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,11 @@ int write_all_untimed(Waiter& waiter, int fd, std::string_view bytes,
 // Opens a file for reading without waiting for a FIFO's writer (the reads wait for it); errno
 // tells a failure.
 UniqueFd open_for_reading(const std::string& path);
+// Opens a file for reading the blocking way: a FIFO's open waits until its writer comes (a
+// terminating signal still ends the program); errno tells a failure.
+UniqueFd open_for_reading_blocking(const std::string& path);
+// The length of the regular file open as FD; nothing for any other kind (a pipe, a device).
+std::optional<std::uint64_t> regular_file_size(int fd);
 
 // Reads what is there, waiting for the first byte: `done` 0 with no error is the end of the input.
 IoResult read_some(Waiter& waiter, int fd, char* buf, std::size_t n, const Deadline& deadline,
