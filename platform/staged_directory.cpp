@@ -92,7 +92,8 @@ void StagedDirectory::forget() {
 
 void StagedDirectory::write(Waiter& waiter, const std::string& name, std::string_view bytes) {
   const std::string path = dir_ + "/" + name;
-  UniqueFd fd(::openat(temp_fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  UniqueFd fd(
+      ::openat(temp_fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd) fail(OsAction::kOpenToWrite, errno, path);
   if (const int error = write_all_untimed(waiter, fd.get(), bytes); error != 0)
     fail(OsAction::kWrite, error, path);

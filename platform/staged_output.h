@@ -39,8 +39,7 @@ class StagedOutput {
   // A spool, for kAtCommit and for a file overwritten in place, is made in `spool_dir`. A staged
   // file's temporary is named `temp_prefix` and twelve hex digits.
   StagedOutput(Waiter& waiter, std::string path, std::string temp_prefix,
-               std::int64_t write_limit_ms = -1,
-               DirectWrites direct = DirectWrites::kAsTheyCome,
+               std::int64_t write_limit_ms = -1, DirectWrites direct = DirectWrites::kAsTheyCome,
                const std::string& spool_dir = kDefaultSpoolDirectory);
   ~StagedOutput();  // abandons what is not committed
   StagedOutput(const StagedOutput&) = delete;

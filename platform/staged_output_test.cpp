@@ -294,100 +294,117 @@ struct Target {
 
 const Target kTargets[] = {
     {.name = "plain, another's under root",
-     .make = [](const std::string& dir, uid_t) {
-       const std::string file = dir + "/out.bin";
-       put(file, "old");
-       chmod(file.c_str(), 0640);
-       EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
-       return Made{file, dir, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           chmod(file.c_str(), 0640);
+           EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+           return Made{file, dir, {}};
+         },
      .needs_root = true},
     {.name = "through a link",
-     .make = [](const std::string& dir, uid_t) {
-       put(dir + "/real", "old");
-       chmod((dir + "/real").c_str(), 0604);
-       EXPECT_EQ(symlink("real", (dir + "/out.bin").c_str()), 0);
-       return Made{dir + "/out.bin", dir, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t) {
+           put(dir + "/real", "old");
+           chmod((dir + "/real").c_str(), 0604);
+           EXPECT_EQ(symlink("real", (dir + "/out.bin").c_str()), 0);
+           return Made{dir + "/out.bin", dir, {}};
+         },
      .is_link = true},
     {.name = "hard-linked",
-     .make = [](const std::string& dir, uid_t) {
-       const std::string file = dir + "/out.bin";
-       put(file, "old");
-       EXPECT_EQ(link(file.c_str(), (dir + "/other-name").c_str()), 0);
-       return Made{file, dir, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           EXPECT_EQ(link(file.c_str(), (dir + "/other-name").c_str()), 0);
+           return Made{file, dir, {}};
+         },
      .in_place = true},
     {.name = "read-only",
-     .make = [](const std::string& dir, uid_t user) {
-       const std::string file = dir + "/out.bin";
-       put(file, "old");
-       chmod(file.c_str(), 0444);
-       EXPECT_EQ(chown(file.c_str(), user, user), 0);
-       chmod(dir.c_str(), 0777);
-       return Made{file, dir, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t user) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           chmod(file.c_str(), 0444);
+           EXPECT_EQ(chown(file.c_str(), user, user), 0);
+           chmod(dir.c_str(), 0777);
+           return Made{file, dir, {}};
+         },
      .as_user = true,
      .refused = EACCES},
     {.name = "another's 0666 in a sticky directory",
-     .make = [](const std::string& dir, uid_t) {
-       const std::string sticky = dir + "/shared";
-       mkdir(sticky.c_str(), 0777);
-       chmod(sticky.c_str(), 01777);
-       put(sticky + "/out.bin", "old");
-       chmod((sticky + "/out.bin").c_str(), 0666);
-       EXPECT_EQ(chown((sticky + "/out.bin").c_str(), kOther, kOther), 0);
-       return Made{sticky + "/out.bin", sticky, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string sticky = dir + "/shared";
+           mkdir(sticky.c_str(), 0777);
+           chmod(sticky.c_str(), 01777);
+           put(sticky + "/out.bin", "old");
+           chmod((sticky + "/out.bin").c_str(), 0666);
+           EXPECT_EQ(chown((sticky + "/out.bin").c_str(), kOther, kOther), 0);
+           return Made{sticky + "/out.bin", sticky, {}};
+         },
      .needs_root = true,
      .as_user = true,
      .in_place = true},
     {.name = "writable in an unwritable directory",
-     .make = [](const std::string& dir, uid_t user) {
-       const std::string locked = dir + "/locked";
-       mkdir(locked.c_str(), 0755);
-       put(locked + "/out.bin", "old");
-       chmod((locked + "/out.bin").c_str(), 0644);
-       EXPECT_EQ(chown((locked + "/out.bin").c_str(), user, user), 0);
-       chmod(locked.c_str(), 0555);
-       chmod(dir.c_str(), 0755);
-       return Made{locked + "/out.bin", locked, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t user) {
+           const std::string locked = dir + "/locked";
+           mkdir(locked.c_str(), 0755);
+           put(locked + "/out.bin", "old");
+           chmod((locked + "/out.bin").c_str(), 0644);
+           EXPECT_EQ(chown((locked + "/out.bin").c_str(), user, user), 0);
+           chmod(locked.c_str(), 0555);
+           chmod(dir.c_str(), 0755);
+           return Made{locked + "/out.bin", locked, {}};
+         },
      .as_user = true,
      .in_place = true},
     {.name = "set-id, another's under root",
-     .make = [](const std::string& dir, uid_t) {
-       const std::string file = dir + "/out.bin";
-       put(file, "old");
-       EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
-       chmod(file.c_str(), 06755);
-       return Made{file, dir, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+           chmod(file.c_str(), 06755);
+           return Made{file, dir, {}};
+         },
      .needs_root = true},
     {.name = "FIFO",
-     .make = [](const std::string& dir, uid_t) {
-       const std::string file = dir + "/out.bin";
-       EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
-       return Made{file, dir, UniqueFd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))};
-     },
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+           return Made{file, dir,
+                       UniqueFd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))};
+         },
      .has_size = false},
     {.name = "device",
-     .make = [](const std::string& dir, uid_t) { return Made{"/dev/null", dir, {}}; },
+     .make =
+         [](const std::string& dir, uid_t) {
+           return Made{"/dev/null", dir, {}};
+         },
      .has_size = false},
     {.name = "a 250-byte name",
-     .make = [](const std::string& dir, uid_t) {
-       const std::string longer = dir + "/" + std::string(246, 'a') + ".bin";
-       put(longer, "old");
-       return Made{longer, dir, {}};
-     }},
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string longer = dir + "/" + std::string(246, 'a') + ".bin";
+           put(longer, "old");
+           return Made{longer, dir, {}};
+         }},
     {.name = "not there yet",
-     .make = [](const std::string& dir, uid_t) { return Made{dir + "/out.bin", dir, {}}; },
+     .make =
+         [](const std::string& dir, uid_t) {
+           return Made{dir + "/out.bin", dir, {}};
+         },
      .fresh = true},
     {.name = "a link to a name not there yet",
-     .make = [](const std::string& dir, uid_t) {
-       EXPECT_EQ(symlink("fresh", (dir + "/out.bin").c_str()), 0);
-       return Made{dir + "/out.bin", dir, {}};
-     },
+     .make =
+         [](const std::string& dir, uid_t) {
+           EXPECT_EQ(symlink("fresh", (dir + "/out.bin").c_str()), 0);
+           return Made{dir + "/out.bin", dir, {}};
+         },
      .is_link = true,
      .fresh = true},
 };
