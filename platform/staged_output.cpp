@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/descriptor_io.h"
 #include "platform/signals_held.h"

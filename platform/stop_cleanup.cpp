@@ -44,7 +44,7 @@ int add(Kind kind, std::string_view name, Fill fill) {
     int expected = kFree;
     if (!g_entries[i].kind.compare_exchange_strong(expected, kFilling)) continue;
     Entry& e = g_entries[i];
-    std::memcpy(e.name, name.data(), name.size());
+    if (!name.empty()) std::memcpy(e.name, name.data(), name.size());  // a hook has none
     e.name[name.size()] = '\0';
     fill(e);
     e.kind.store(kind, std::memory_order_release);
