@@ -1,5 +1,5 @@
-// Reading the inputs, the PDF's staging and spooling, the PNG pages' own directory and their
-// commit under DIR's lock, on the platform's one write loop, wait and staged output.
+// Reading the inputs, the PDF's staging and spooling, and the PNG pages' names and failures, on
+// the platform's one write loop, wait, staged output and staged directory.
 #include "ktxpdf/output.h"
 
 #include <cstddef>

@@ -11,7 +11,6 @@
 #include "platform/spool_file.h"
 #include "platform/staged_directory.h"
 #include "platform/staged_output.h"
-#include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx::pdf {
