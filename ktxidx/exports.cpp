@@ -35,7 +35,7 @@ void naming_file(const std::string& path, F&& f) {
 class Output {
  public:
   Output(Waiter& waiter, const std::optional<std::string>& path) : waiter_(waiter), path_(path) {
-    if (path_) naming_file(*path_, [&] { staged_.emplace(waiter_, *path_); });
+    if (path_) naming_file(*path_, [&] { staged_.emplace(waiter_, *path_, ".ktx"); });
   }
 
   void write(std::string_view bytes) {

@@ -40,7 +40,7 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
     return 0;
   }
   try {
-    StagedOutput out(waiter, index_path);
+    StagedOutput out(waiter, index_path, ".ktx");
     out.write(image);
     out.commit();
   } catch (const OsError& e) {

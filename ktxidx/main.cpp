@@ -53,7 +53,7 @@ int dispatch(Waiter& waiter, const IdxSettings& settings, int argc, char** argv)
 // The run errors of the index reader and the host's failures, in the words of the BASIC error
 // table, as the reports say them.
 int run(const IdxSettings& settings, int argc, char** argv) {
-  install_stop_signals_at_once("ktxidx", nullptr);
+  install_stop_signals_at_once("ktxidx");
   Waiter waiter;
   try {
     return dispatch(waiter, settings, argc, argv);

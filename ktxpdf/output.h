@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/spool_file.h"
+#include "platform/staged_directory.h"
 #include "platform/staged_output.h"
-#include "platform/unique_fd.h"
 #include "platform/wait.h"
 
 namespace ktx::pdf {
@@ -51,23 +51,14 @@ class PdfOutput {
 class StagedPages {
  public:
   explicit StagedPages(const std::string& dir);
-  ~StagedPages();
-  StagedPages(const StagedPages&) = delete;
-  StagedPages& operator=(const StagedPages&) = delete;
 
   // Page `number`, from any thread.
   void write(Waiter& waiter, int number, std::string_view png);
   void commit(Waiter& waiter, int pages);
 
  private:
-  void stage();
-  void abandon();
-  void forget();
-
   std::string dir_;
-  std::string temp_;
-  UniqueFd temp_fd_;
-  bool made_dir_ = false;
+  std::optional<StagedDirectory> files_;
 };
 
 }  // namespace ktx::pdf

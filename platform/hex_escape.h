@@ -1,5 +1,5 @@
 // The one \xHH escaper, with its two policies: text for a terminal (messages, a printer command's
-// lines) and the byte fields of ktxidx's CSV.
+// lines) and the byte fields of a CSV.
 #pragma once
 
 #include <optional>

@@ -11,14 +11,15 @@ struct ProgramEnd {
   int signal = 0;  // the terminating signal that ended the run, to die by once all is given back
 };
 
-// For a program that never waits for a key: a terminating signal removes what
-// is staged, runs `cleanup` (async-signal-safe; may be null), says "PROGRAM: stopped by SIGTERM"
-// on standard error and ends the process by the signal. A crash gives back and ends the same
-// way; SIGPIPE and SIGXFSZ are ignored, so that a write fails instead.
-void install_stop_signals_at_once(const char* program, void (*cleanup)());
+// For a program that never waits for a key: a terminating signal gives back as below, says
+// "PROGRAM: stopped by SIGTERM" on standard error and ends the process by the signal. A crash
+// gives back and ends the same way; SIGPIPE and SIGXFSZ are ignored, so that a write fails
+// instead.
+void install_stop_signals_at_once(const char* program);
 
 // What every end at once gives back, from anywhere (async-signal-safe): the programs it started
-// are ended, what it staged is removed, with the cleanup named above, and the terminal restored.
+// are ended, and the stop list run (stop_cleanup.h): what it staged is removed and the terminal
+// restored.
 void give_back_at_once();
 
 // Ends the process by `sig` with its default action, so that its parent sees the death by that

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,38 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/descriptor_io.h"
 #include "platform/signals_held.h"
+#include "platform/stop_cleanup.h"
 
 namespace ktx {
 
 namespace {
-
-// The names a stop signal must remove, each in its directory, changed only with the signals held.
-struct Slot {
-  int dir_fd;
-  char name[NAME_MAX + 1];
-};
-constexpr int kSlots = 8;
-Slot g_slots[kSlots];
-
-int take_slot(int dir_fd, const std::string& name) {
-  if (name.size() > NAME_MAX) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (g_slots[i].name[0]) continue;
-    g_slots[i].dir_fd = dir_fd;
-    std::memcpy(g_slots[i].name, name.c_str(), name.size() + 1);
-    return i;
-  }
-  return -1;
-}
-
-void free_slot(int& slot) {
-  if (slot >= 0) g_slots[slot].name[0] = '\0';
-  slot = -1;
-}
 
 mode_t creation_mask() {
   const mode_t mask = umask(0);
@@ -58,9 +33,9 @@ std::pair<std::string, std::string> split(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// ".ktx" and twelve hex digits: short enough beside any name the file system takes, and not to
-// be guessed (it is created exclusively all the same).
-std::string temporary_name() {
+// The caller's prefix and twelve hex digits: short enough beside any name the file system takes,
+// and not to be guessed (it is created exclusively all the same).
+std::string temporary_name(const std::string& prefix) {
   static constexpr char kHex[] = "0123456789abcdef";
   unsigned char bits[6];
   if (getrandom(bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
@@ -72,7 +47,7 @@ std::string temporary_name() {
     for (std::size_t i = 0; i < sizeof bits; ++i)
       bits[i] = static_cast<unsigned char>(mix >> (8 * i));
   }
-  std::string name = ".ktx";
+  std::string name = prefix;
   for (unsigned char b : bits) {
     name += kHex[b >> 4];
     name += kHex[b & 15];
@@ -88,14 +63,13 @@ constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 }  // namespace
 
-void remove_staged_files_now() {
-  for (const Slot& slot : g_slots)
-    if (slot.name[0]) unlinkat(slot.dir_fd, slot.name, 0);
-}
-
-StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::int64_t write_limit_ms,
-                           DirectWrites direct, const std::string& spool_dir)
-    : waiter_(&waiter), path_(std::move(path)), write_limit_ms_(write_limit_ms) {
+StagedOutput::StagedOutput(Waiter& waiter, std::string path, std::string temp_prefix,
+                           std::int64_t write_limit_ms, DirectWrites direct,
+                           const std::string& spool_dir)
+    : waiter_(&waiter),
+      path_(std::move(path)),
+      temp_prefix_(std::move(temp_prefix)),
+      write_limit_ms_(write_limit_ms) {
   // Whatever fails on the way, an allocation too, leaves nothing made.
   try {
     open_target(direct, spool_dir);
@@ -140,7 +114,7 @@ void StagedOutput::open_target(DirectWrites direct, const std::string& spool_dir
     if (created) {
       SignalsHeld held;
       created_ = true;
-      created_slot_ = take_slot(dir_.get(), name_);
+      created_slot_ = add_stop_created_file(dir_.get(), name_, st.st_dev, st.st_ino);
       created_dev_ = st.st_dev;
       created_ino_ = st.st_ino;
     }
@@ -184,12 +158,12 @@ bool StagedOutput::stage_in(const std::string& folder, const std::string& name,
   for (int tries = 0; !temp; ++tries) {
     // The name is held before the file is made: nothing between them can fail (an
     // allocation neither), so that the file never stays.
-    temp_ = temporary_name();
+    temp_ = temporary_name(temp_prefix_);
     SignalsHeld held;
     temp.reset(::openat(dir_.get(), temp_.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (temp) {
-      temp_slot_ = take_slot(dir_.get(), temp_);
+      temp_slot_ = add_stop_file(dir_.get(), temp_);
       continue;
     }
     temp_.clear();  // another's name, or none made
@@ -204,7 +178,7 @@ bool StagedOutput::stage_in(const std::string& folder, const std::string& name,
     if (::fchown(temp.get(), existing->st_uid, existing->st_gid) != 0) {
       SignalsHeld held;
       ::unlinkat(dir_.get(), temp_.c_str(), 0);
-      free_slot(temp_slot_);
+      drop_stop_entry(temp_slot_);
       temp_.clear();
       return false;
     }
@@ -261,8 +235,8 @@ void StagedOutput::commit() {
     SignalsHeld held;
     if (::renameat(dir_.get(), temp_.c_str(), dir_.get(), name_.c_str()) != 0)
       fail(OsAction::kClose, errno);
-    free_slot(temp_slot_);
-    free_slot(created_slot_);
+    drop_stop_entry(temp_slot_);
+    drop_stop_entry(created_slot_);
     temp_.clear();
     created_ = false;
   }
@@ -303,15 +277,12 @@ void StagedOutput::abandon() {
   if (!temp_.empty() || created_) {
     SignalsHeld held;
     if (!temp_.empty()) ::unlinkat(dir_.get(), temp_.c_str(), 0);
-    free_slot(temp_slot_);
+    drop_stop_entry(temp_slot_);
     temp_.clear();
     // The file the kernel made through a dangling link goes too, if it is still the empty one
     // we made.
-    struct stat here;
-    if (created_ && ::fstatat(dir_.get(), name_.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0 &&
-        here.st_dev == created_dev_ && here.st_ino == created_ino_ && here.st_size == 0)
-      ::unlinkat(dir_.get(), name_.c_str(), 0);
-    free_slot(created_slot_);
+    if (created_) remove_created_file_now(dir_.get(), name_.c_str(), created_dev_, created_ino_);
+    drop_stop_entry(created_slot_);
     created_ = false;
   }
   dir_.reset();

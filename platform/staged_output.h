@@ -36,9 +36,10 @@ class StagedOutput {
   // Throws OsError (kOpenToWrite, kWrite or kClose, the errno, the path). A file we may not
   // write is refused (EACCES), as a shell's redirection refuses it. Writes wait at most
   // `write_limit_ms` for a reader to take bytes (-1: as long as it takes; a signal ends it).
-  // A spool, for kAtCommit and for a file overwritten in place, is made in `spool_dir`.
-  StagedOutput(Waiter& waiter, std::string path, std::int64_t write_limit_ms = -1,
-               DirectWrites direct = DirectWrites::kAsTheyCome,
+  // A spool, for kAtCommit and for a file overwritten in place, is made in `spool_dir`. A staged
+  // file's temporary is named `temp_prefix` and twelve hex digits.
+  StagedOutput(Waiter& waiter, std::string path, std::string temp_prefix,
+               std::int64_t write_limit_ms = -1, DirectWrites direct = DirectWrites::kAsTheyCome,
                const std::string& spool_dir = kDefaultSpoolDirectory);
   ~StagedOutput();  // abandons what is not committed
   StagedOutput(const StagedOutput&) = delete;
@@ -70,6 +71,7 @@ class StagedOutput {
 
   Waiter* waiter_;
   std::string path_;
+  std::string temp_prefix_;
   std::int64_t write_limit_ms_;
   Mode mode_ = Mode::kDone;
   UniqueFd fd_;                     // the temporary (kStaged), else the file, device or FIFO
@@ -84,9 +86,5 @@ class StagedOutput {
   dev_t created_dev_ = 0;
   ino_t created_ino_ = 0;
 };
-
-// Async-signal-safe: removes every staged file not yet committed, for a signal that ends the
-// program at once.
-void remove_staged_files_now();
 
 }  // namespace ktx

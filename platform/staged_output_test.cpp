@@ -29,6 +29,9 @@
 namespace ktx {
 namespace {
 
+// The caller's own start of every temporary's name.
+constexpr char kPrefix[] = ".stage";
+
 void put(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
 
 // The names in a directory, to see that nothing staged is left.
@@ -42,7 +45,7 @@ int entries(const std::string& dir) {
 
 int host_error_of(Waiter& waiter, const std::string& path) {
   try {
-    StagedOutput out(waiter, path);
+    StagedOutput out(waiter, path, kPrefix);
     out.write("x");
     out.commit();
   } catch (const OsError& e) {
@@ -58,11 +61,21 @@ TEST(StagedOutput, RegularFileIsReplacedWholeAtCommitOnly) {
   put(path, "old");
   chmod(path.c_str(), 0640);
   {
-    StagedOutput out(waiter, path);
+    StagedOutput out(waiter, path, kPrefix);
     out.write("new ");
     EXPECT_EQ(read_file(path), "old");
     out.write("bytes");
     EXPECT_EQ(entries(dir.path()), 2);
+    // The temporary beside it: the caller's prefix and twelve hex digits.
+    DIR* d = opendir(dir.path().c_str());
+    std::string temporary;
+    while (const dirent* e = readdir(d))
+      if (std::string_view(e->d_name).starts_with(kPrefix)) temporary = e->d_name;
+    closedir(d);
+    EXPECT_EQ(temporary.size(), std::strlen(kPrefix) + 12) << temporary;
+    EXPECT_EQ(temporary.find_first_not_of("0123456789abcdef", std::strlen(kPrefix)),
+              std::string::npos)
+        << temporary;
     out.commit();
   }
   EXPECT_EQ(read_file(path), "new bytes");
@@ -78,13 +91,13 @@ TEST(StagedOutput, AbandonLeavesTheFileAndNoTemporary) {
   const std::string path = dir.path() + "/index.bin";
   put(path, "old");
   {
-    StagedOutput out(waiter, path);
+    StagedOutput out(waiter, path, kPrefix);
     out.write("half");
   }
   EXPECT_EQ(read_file(path), "old");
   EXPECT_EQ(entries(dir.path()), 1);
   {
-    StagedOutput out(waiter, dir.path() + "/new.bin");
+    StagedOutput out(waiter, dir.path() + "/new.bin", kPrefix);
     out.write("half");
     out.abandon();
   }
@@ -97,9 +110,9 @@ TEST(StagedOutput, PlantedLinkAtAGuessableNameIsNeverWritten) {
   const std::string victim = dir.path() + "/victim";
   put(victim, "keep");
   const std::string path = dir.path() + "/out.bin";
-  for (const std::string& guess : {path + ".ktxidx-tmp", dir.path() + "/.out.bin.tmp"})
+  for (const std::string& guess : {path + ".tmp", dir.path() + "/.out.bin.tmp"})
     ASSERT_EQ(symlink(victim.c_str(), guess.c_str()), 0);
-  StagedOutput out(waiter, path);
+  StagedOutput out(waiter, path, kPrefix);
   out.write("index");
   out.commit();
   EXPECT_EQ(read_file(victim), "keep");
@@ -114,7 +127,7 @@ TEST(StagedOutput, LinkStaysAndItsFileGetsTheBytes) {
   put(real, "old");
   ASSERT_EQ(symlink("real", link.c_str()), 0);
   {
-    StagedOutput out(waiter, link);
+    StagedOutput out(waiter, link, kPrefix);
     out.write("new");
     EXPECT_EQ(read_file(real), "old");
     out.commit();
@@ -125,7 +138,7 @@ TEST(StagedOutput, LinkStaysAndItsFileGetsTheBytes) {
   EXPECT_EQ(read_file(real), "new");
   // A link to a name not there yet: the kernel creates the file it leads to.
   ASSERT_EQ(symlink("fresh", (dir.path() + "/dangling").c_str()), 0);
-  StagedOutput fresh(waiter, dir.path() + "/dangling");
+  StagedOutput fresh(waiter, dir.path() + "/dangling", kPrefix);
   fresh.write("made");
   fresh.commit();
   EXPECT_EQ(read_file(dir.path() + "/fresh"), "made");
@@ -135,7 +148,7 @@ TEST(StagedOutput, DevicesAndFifosAreWrittenDirectlyOrRefused) {
   ScratchDir dir;
   Waiter waiter;
   {
-    StagedOutput null(waiter, "/dev/null");
+    StagedOutput null(waiter, "/dev/null", kPrefix);
     EXPECT_TRUE(null.direct());
     null.write("checked, not kept");
     null.commit();
@@ -149,7 +162,7 @@ TEST(StagedOutput, DevicesAndFifosAreWrittenDirectlyOrRefused) {
   EXPECT_EQ(host_error_of(waiter, fifo), ENXIO);  // no reader: at once, not a hang
   UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   {
-    StagedOutput out(waiter, fifo);
+    StagedOutput out(waiter, fifo, kPrefix);
     EXPECT_TRUE(out.direct());
     out.write("through");
     out.commit();
@@ -173,7 +186,7 @@ TEST(StagedOutput, FifoWhoseReaderStopsReadingTimesOut) {
   const std::string fifo = dir.path() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  StagedOutput out(waiter, fifo, 0);
+  StagedOutput out(waiter, fifo, kPrefix, 0);
   int error = 0;
   try {
     out.write(std::string(1 << 20, 'x'));
@@ -193,7 +206,7 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   char buf[64] = {};
   {
-    StagedOutput out(waiter, fifo, -1, DirectWrites::kAtCommit);
+    StagedOutput out(waiter, fifo, kPrefix, -1, DirectWrites::kAtCommit);
     EXPECT_TRUE(out.direct());
     out.write("half a run");
     EXPECT_EQ(::read(reader.get(), buf, sizeof buf), -1);
@@ -201,7 +214,7 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   }
   EXPECT_EQ(::read(reader.get(), buf, sizeof buf), 0);  // abandoned: the end, and nothing before it
   {
-    StagedOutput out(waiter, fifo, -1, DirectWrites::kAtCommit);
+    StagedOutput out(waiter, fifo, kPrefix, -1, DirectWrites::kAtCommit);
     out.write("whole ");
     out.write("run");
     out.commit();
@@ -212,7 +225,7 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   const std::string real = dir.path() + "/real";
   put(real, "old");
   ASSERT_EQ(symlink("real", (dir.path() + "/link").c_str()), 0);
-  StagedOutput out(waiter, dir.path() + "/link", -1, DirectWrites::kAtCommit);
+  StagedOutput out(waiter, dir.path() + "/link", kPrefix, -1, DirectWrites::kAtCommit);
   out.write("new");
   EXPECT_EQ(read_file(real), "old");
   out.commit();
@@ -257,28 +270,143 @@ void fill_the_disk() {
 constexpr uid_t kUser = 65534;   // the ordinary user a root run drops to
 constexpr uid_t kOther = 65533;  // another user, whose files those are
 
+// A target as a row's set-up makes it in a fresh scratch directory: its path, the directory its
+// file lives in (where nothing may be left beside it), and a FIFO's reader held open.
+struct Made {
+  std::string path;
+  std::string dir;
+  UniqueFd reader;
+};
+// `user` is the ordinary user the run is, kUser under root.
+using MakeTarget = Made (*)(const std::string& dir, uid_t user);
+
 struct Target {
   const char* name;
-  bool needs_root;  // sets up another user's files
-  bool as_user;     // runs as an ordinary user (kUser under root)
-  int refused;      // the errno the run stops with at once, else 0
-  bool has_size;    // a file, so that a disk can refuse it (not a FIFO or device)
-  bool in_place;    // overwritten in place, not replaced
+  MakeTarget make;
+  bool needs_root = false;  // sets up another user's files
+  bool as_user = false;     // runs as an ordinary user (kUser under root)
+  int refused = 0;          // the errno the run stops with at once, else 0
+  bool has_size = true;     // a file, so that a disk can refuse it (not a FIFO or device)
+  bool in_place = false;    // overwritten in place, not replaced
+  bool is_link = false;     // the path is a link, which must stay one
+  bool fresh = false;       // no file there before the run
 };
 
-constexpr Target kTargets[] = {
-    {"plain, another's under root", true, false, 0, true, false},
-    {"through a link", false, false, 0, true, false},
-    {"hard-linked", false, false, 0, true, true},
-    {"read-only", false, true, EACCES, true, false},
-    {"another's 0666 in a sticky directory", true, true, 0, true, true},
-    {"writable in an unwritable directory", false, true, 0, true, true},
-    {"set-id, another's under root", true, false, 0, true, false},
-    {"FIFO", false, false, 0, false, false},
-    {"device", false, false, 0, false, false},
-    {"a 250-byte name", false, false, 0, true, false},
-    {"not there yet", false, false, 0, true, false},
-    {"a link to a name not there yet", false, false, 0, true, false},
+const Target kTargets[] = {
+    {.name = "plain, another's under root",
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           chmod(file.c_str(), 0640);
+           EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+           return Made{file, dir, {}};
+         },
+     .needs_root = true},
+    {.name = "through a link",
+     .make =
+         [](const std::string& dir, uid_t) {
+           put(dir + "/real", "old");
+           chmod((dir + "/real").c_str(), 0604);
+           EXPECT_EQ(symlink("real", (dir + "/out.bin").c_str()), 0);
+           return Made{dir + "/out.bin", dir, {}};
+         },
+     .is_link = true},
+    {.name = "hard-linked",
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           EXPECT_EQ(link(file.c_str(), (dir + "/other-name").c_str()), 0);
+           return Made{file, dir, {}};
+         },
+     .in_place = true},
+    {.name = "read-only",
+     .make =
+         [](const std::string& dir, uid_t user) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           chmod(file.c_str(), 0444);
+           EXPECT_EQ(chown(file.c_str(), user, user), 0);
+           chmod(dir.c_str(), 0777);
+           return Made{file, dir, {}};
+         },
+     .as_user = true,
+     .refused = EACCES},
+    {.name = "another's 0666 in a sticky directory",
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string sticky = dir + "/shared";
+           mkdir(sticky.c_str(), 0777);
+           chmod(sticky.c_str(), 01777);
+           put(sticky + "/out.bin", "old");
+           chmod((sticky + "/out.bin").c_str(), 0666);
+           EXPECT_EQ(chown((sticky + "/out.bin").c_str(), kOther, kOther), 0);
+           return Made{sticky + "/out.bin", sticky, {}};
+         },
+     .needs_root = true,
+     .as_user = true,
+     .in_place = true},
+    {.name = "writable in an unwritable directory",
+     .make =
+         [](const std::string& dir, uid_t user) {
+           const std::string locked = dir + "/locked";
+           mkdir(locked.c_str(), 0755);
+           put(locked + "/out.bin", "old");
+           chmod((locked + "/out.bin").c_str(), 0644);
+           EXPECT_EQ(chown((locked + "/out.bin").c_str(), user, user), 0);
+           chmod(locked.c_str(), 0555);
+           chmod(dir.c_str(), 0755);
+           return Made{locked + "/out.bin", locked, {}};
+         },
+     .as_user = true,
+     .in_place = true},
+    {.name = "set-id, another's under root",
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           put(file, "old");
+           EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
+           chmod(file.c_str(), 06755);
+           return Made{file, dir, {}};
+         },
+     .needs_root = true},
+    {.name = "FIFO",
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string file = dir + "/out.bin";
+           EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+           return Made{file, dir,
+                       UniqueFd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))};
+         },
+     .has_size = false},
+    {.name = "device",
+     .make =
+         [](const std::string& dir, uid_t) {
+           return Made{"/dev/null", dir, {}};
+         },
+     .has_size = false},
+    {.name = "a 250-byte name",
+     .make =
+         [](const std::string& dir, uid_t) {
+           const std::string longer = dir + "/" + std::string(246, 'a') + ".bin";
+           put(longer, "old");
+           return Made{longer, dir, {}};
+         }},
+    {.name = "not there yet",
+     .make =
+         [](const std::string& dir, uid_t) {
+           return Made{dir + "/out.bin", dir, {}};
+         },
+     .fresh = true},
+    {.name = "a link to a name not there yet",
+     .make =
+         [](const std::string& dir, uid_t) {
+           EXPECT_EQ(symlink("fresh", (dir + "/out.bin").c_str()), 0);
+           return Made{dir + "/out.bin", dir, {}};
+         },
+     .is_link = true,
+     .fresh = true},
 };
 
 struct Observed {
@@ -314,73 +442,6 @@ Observed observe(const std::string& path, const std::string& dir, bool is_link) 
   return o;
 }
 
-// Makes the target for row `t` in a fresh DIR; returns its path and where its file lives.
-std::pair<std::string, std::string> make_target(int t, const std::string& dir, bool root) {
-  const uid_t user = root ? kUser : ::geteuid();
-  const std::string file = dir + "/out.bin";
-  switch (t) {
-    case 0:
-      put(file, "old");
-      chmod(file.c_str(), 0640);
-      EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
-      return {file, dir};
-    case 1:
-      put(dir + "/real", "old");
-      chmod((dir + "/real").c_str(), 0604);
-      EXPECT_EQ(symlink("real", file.c_str()), 0);
-      return {file, dir};
-    case 2:
-      put(file, "old");
-      EXPECT_EQ(link(file.c_str(), (dir + "/other-name").c_str()), 0);
-      return {file, dir};
-    case 3:
-      put(file, "old");
-      chmod(file.c_str(), 0444);
-      EXPECT_EQ(chown(file.c_str(), user, user), 0);
-      chmod(dir.c_str(), 0777);
-      return {file, dir};
-    case 4: {
-      const std::string sticky = dir + "/shared";
-      mkdir(sticky.c_str(), 0777);
-      chmod(sticky.c_str(), 01777);
-      put(sticky + "/out.bin", "old");
-      chmod((sticky + "/out.bin").c_str(), 0666);
-      EXPECT_EQ(chown((sticky + "/out.bin").c_str(), kOther, kOther), 0);
-      return {sticky + "/out.bin", sticky};
-    }
-    case 5: {
-      const std::string locked = dir + "/locked";
-      mkdir(locked.c_str(), 0755);
-      put(locked + "/out.bin", "old");
-      chmod((locked + "/out.bin").c_str(), 0644);
-      EXPECT_EQ(chown((locked + "/out.bin").c_str(), user, user), 0);
-      chmod(locked.c_str(), 0555);
-      chmod(dir.c_str(), 0755);
-      return {locked + "/out.bin", locked};
-    }
-    case 6:
-      put(file, "old");
-      EXPECT_EQ(chown(file.c_str(), kOther, kOther), 0);
-      chmod(file.c_str(), 06755);
-      return {file, dir};
-    case 7:
-      EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
-      return {file, dir};
-    case 8:
-      return {"/dev/null", dir};
-    case 9: {
-      const std::string longer = dir + "/" + std::string(246, 'a') + ".bin";
-      put(longer, "old");
-      return {longer, dir};
-    }
-    case 11:
-      EXPECT_EQ(symlink("fresh", file.c_str()), 0);
-      return {file, dir};
-    default:
-      return {file, dir};
-  }
-}
-
 // What a run writes: whole pieces where a disk or the size limit is to refuse them.
 std::string payload(Ending ending) {
   if (ending == Ending::kSizeLimit) return std::string(2 * kPiece, 'n');
@@ -396,7 +457,7 @@ std::string payload(Ending ending) {
   if (drop && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
                setresuid(kUser, kUser, kUser) != 0))
     _exit(100);
-  install_stop_signals_at_once("staged_output_test", nullptr);
+  install_stop_signals_at_once("staged_output_test");
   const std::string bytes = payload(ending);
   if (ending == Ending::kSizeLimit) {
     // The file size limit refuses the bytes past a piece, with EFBIG.
@@ -406,7 +467,7 @@ std::string payload(Ending ending) {
   if (ending == Ending::kDiskFull) fill_the_disk();
   try {
     Waiter waiter;
-    StagedOutput out(waiter, path);
+    StagedOutput out(waiter, path, kPrefix);
     out.write(bytes);
     if (ending == Ending::kFullAtCommit) fill_the_disk();
     if (ending == Ending::kSignal) raise(SIGRTMIN + 2);
@@ -420,8 +481,7 @@ std::string payload(Ending ending) {
 TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
   const bool root = ::geteuid() == 0;
   int skipped = 0;
-  for (int t = 0; t < static_cast<int>(std::size(kTargets)); ++t) {
-    const Target& target = kTargets[t];
+  for (const Target& target : kTargets) {
     for (Ending ending : kEndings) {
       SCOPED_TRACE(std::string(target.name) + " x " + kEndingNames[static_cast<int>(ending)]);
       if (target.needs_root && !root) {
@@ -432,18 +492,16 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
       if (kEndingErrors[static_cast<int>(ending)] != 0 && !target.has_size) continue;
       ScratchDir scratch;
       chmod(scratch.path().c_str(), 0755);  // the ordinary user reaches what is in it
-      const auto [path, dir] = make_target(t, scratch.path(), root);
-      const bool is_link = t == 1 || t == 11;
-      const bool fresh = t == 10 || t == 11;
-      UniqueFd reader;
-      if (t == 7) reader.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-      const Observed before = observe(path, dir, is_link);
+      const Made made = target.make(scratch.path(), root ? kUser : ::geteuid());
+      const std::string& path = made.path;
+      const std::string& dir = made.dir;
+      const Observed before = observe(path, dir, target.is_link);
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) run_child(path, ending, target.as_user && root);
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
-      const Observed after = observe(path, dir, is_link);
+      const Observed after = observe(path, dir, target.is_link);
       chmod(dir.c_str(), 0755);  // the scratch directory can go
 
       const bool committed =
@@ -459,7 +517,7 @@ TEST(StagedOutput, EveryKindOfTargetByEveryEnding) {
         EXPECT_EQ(WEXITSTATUS(status), want) << std::strerror(WEXITSTATUS(status));
       }
       if (target.has_size) {
-        if (fresh) {
+        if (target.fresh) {
           EXPECT_EQ(after.bytes, committed ? payload(ending) : "");
           EXPECT_EQ(after.entries, before.entries + (committed ? 1 : 0));
           if (committed) {

@@ -12,7 +12,7 @@
 
 #include "platform/child_processes.h"
 #include "platform/monotonic_clock.h"
-#include "platform/staged_output.h"
+#include "platform/stop_cleanup.h"
 
 namespace ktx {
 
@@ -54,9 +54,8 @@ std::string_view g_take_screen;
 std::string_view g_give_screen;
 
 // A program that ends at once on a terminating signal (nothing of it waits for a key): its name
-// for the line on standard error, and what else it must remove.
+// for the line on standard error.
 const char* g_at_once_program = nullptr;
-void (*g_at_once_cleanup)() = nullptr;
 constexpr int kChildGraceMs = 500;
 
 struct sigaction g_old[NSIG];
@@ -183,7 +182,7 @@ void on_stop(int) {
   if (g_restore_screen) write_out(g_give_screen);
   if (g_restore_termios) tcsetattr(g_in_fd, TCSANOW, &g_saved);
   // The default stop, taken here: the system drops it in a process group that no shell
-  // controls (an orphaned one, `setsid ktxlst`), where a SIGSTOP would stop us for good.
+  // controls (an orphaned one, under `setsid`), where a SIGSTOP would stop us for good.
   const sig_atomic_t continued = g_continued;
   struct sigaction default_stop {
   }, ours{};
@@ -230,12 +229,11 @@ void restore_at_exit() { restore_terminal_now(); }
 
 }  // namespace
 
-// Nothing the program started outlives it, nothing it staged stays, the terminal is given back.
+// Nothing the program started outlives it, nothing it staged stays, the terminal is given back
+// (the stop list's last entry, once armed).
 void give_back_at_once() {
   end_child_processes(kChildGraceMs);
-  remove_staged_files_now();
-  if (g_at_once_cleanup) g_at_once_cleanup();
-  restore_from_anywhere();
+  run_stop_cleanup_now();
 }
 
 void end_by_signal(int sig) {
@@ -251,9 +249,8 @@ void end_by_signal(int sig) {
   _exit(128 + sig);
 }
 
-void install_stop_signals_at_once(const char* program, void (*cleanup)()) {
+void install_stop_signals_at_once(const char* program) {
   g_at_once_program = program;
-  g_at_once_cleanup = cleanup;
   each_ending_signal([](int sig) { handle(sig, on_terminating_at_once, 0); });
   for (int sig : kCrash) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
   for (int sig : kIgnored) handle(sig, SIG_IGN, 0);
@@ -313,6 +310,8 @@ void hand_screen_sequences(std::string_view take, std::string_view give_back) {
 }
 
 void arm_terminal_restore(int in_fd, const KeyboardModes* modes, int out_fd, bool screen_taken) {
+  static int stop_entry = -1;
+  if (stop_entry < 0) stop_entry = add_stop_hook(restore_from_anywhere);
   g_restore_termios = 0;
   g_restore_screen = 0;
   g_in_fd = in_fd;

@@ -33,7 +33,7 @@ MessageText write_screen_dump(Waiter& waiter, const std::string& path, const Scr
   if (path.empty()) return {};
   try {
     // Not waited for: a FIFO that nobody reads, or a reader that does not take it at once.
-    StagedOutput out(waiter, path, 0);
+    StagedOutput out(waiter, path, ".ktx", 0);
     out.write(screen_dump_text(cells, row, col));
     out.commit();
   } catch (const OsError& e) {
