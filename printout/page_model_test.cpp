@@ -20,6 +20,8 @@ const std::string kEpsonSetUp = golden_sequences().epson_setup;
 const std::string kLaserFinish =
     golden_sequences().laser_page_eject + golden_sequences().laser_finish;
 const std::string kEpsonFinish = golden_sequences().epson_finish;
+// How a catalogue ends: no page eject, only the finish.
+const std::string kLaserReset = golden_sequences().laser_finish;
 
 std::string kinds(const std::vector<Job>& jobs) {
   std::string s;
@@ -40,11 +42,7 @@ TEST(Jobs, KindFromTheSetUpOrTheFinish) {
       {"an Epson report, then a laser report", epson + laser, "EL"},
       {"a laser list of no maps", "\r\n   0 Maps\r\n" + kLaserFinish, "L"},
       {"an Epson list of no maps, then a laser report", kEpsonFinish + laser, "EL"},
-      {"a laser catalogue of no maps",
-       "\r\n\r\n   0 Maps\r\n\x1b"
-       "E"s +
-           epson,
-       "LE"},
+      {"a laser catalogue of no maps", "\r\n\r\n   0 Maps\r\n" + kLaserReset + epson, "LE"},
       {"an Epson catalogue of no maps", "\r\n\r\n   0 Maps\r\n" + kEpsonFinish + laser, "EL"},
       {"bytes with no finish: as the printer before them", epson + "text", "EE"},
       {"bytes with no finish at the start: the laser printer", "text", "L"},
@@ -99,11 +97,9 @@ TEST(Title, FromTheReports) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(read_printout(golden_file(c.fixture), {}).title, c.title) << c.fixture;
-  EXPECT_EQ(read_printout("\r\n\r\n   0 Maps   Sorted by: Catalog of Maps\r\n\x1b"
-                          "E"s,
-                          {})
-                .title,
-            "Catalog of Maps");
+  EXPECT_EQ(
+      read_printout("\r\n\r\n   0 Maps   Sorted by: Catalog of Maps\r\n" + kLaserReset, {}).title,
+      "Catalog of Maps");
   EXPECT_EQ(read_printout(kEpsonFinish + golden_file("laser_number.prn"), {}).title,
             "Map list by Map Number");
 }
@@ -211,7 +207,7 @@ TEST(RealStreams, LinesWhereThePrinterPutsThem) {
 // by its footer; on the laser printer the last page is filled out to the footer's line.
 std::string list_report(bool laser, int maps) {
   const std::string header = "             Cnt MapNo   N-S";
-  const std::string eject = laser ? "\x1b&l0H" : "\f";
+  const std::string eject = laser ? golden_sequences().laser_page_eject : "\f";
   const auto footer = [](int page) {
     return "   900 Maps  Page " + std::to_string(page) + " \r\n";
   };
@@ -229,9 +225,7 @@ std::string list_report(bool laser, int maps) {
 std::string catalogue_report(int lines) {
   std::string s = kLaserSetUp + "    Catalog of maps\r\n";
   for (int n = 2; n <= lines; ++n) s += std::to_string(n) + "\r\n";
-  return s +
-         "\x1b"
-         "E";
+  return s + kLaserReset;
 }
 
 TEST(RealStreams, PagesOfLongReports) {

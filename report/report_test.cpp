@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapindex/map_index.h"
+#include "printer/printer_device.h"
 #include "tests/testing/fake_host.h"
 #include "tests/testing/fake_printer_port.h"
 #include "tests/testing/memory_channel.h"
@@ -60,9 +61,10 @@ class ReportTest : public ::testing::Test {
         << index_bytes(maps, header_count < 0 ? maps : header_count);
     rs_.sort_option = sort;
     rs_.destination = destination;
-    OutputChannel ch(rs_.printer_column, waiter_, rs_.printer, rs_.drives);
+    PrinterDevice printer(waiter_, rs_.printer);
+    OutputChannel ch(rs_.printer_column, waiter_, printer, rs_.drives);
     run_report(con_, rs_, ch);
-    close_output_channel(ch);
+    ch.close();
     const std::string out =
         read_file(dir_ + (destination == Destination::kDisk ? "/KTXLST.TXT" : "/lpt1.prn"));
     std::remove((dir_ + "/lpt1.prn").c_str());
@@ -156,7 +158,7 @@ TEST_F(ReportTest, EscInAnOutputWaitStopsTheReportAndAbandonsTheChannel) {
   EXPECT_EQ(port.closes, 0);
   EXPECT_GT(rs_.maps_listed, 10);
   EXPECT_LT(rs_.maps_listed, 30);
-  close_output_channel(ch);  // nothing more is written or waited for
+  ch.close();  // nothing more is written or waited for
   EXPECT_LE(port.bytes.size(), 2000u);
 }
 
