@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "mapindex/map_index.h"
 #include "printer/printer_device.h"
 #include "report/output_channel.h"

@@ -2,9 +2,9 @@
 // exit sequence that ends the dialogue.
 #include "ktxlst/report_cycle.h"
 
+#include "basic/run_error.h"
 #include "console/keyboard.h"
 #include "console/screen_print.h"
-#include "dos/run_error.h"
 #include "ktxlst/startup.h"
 #include "platform/program_end.h"
 #include "printer/printer_device.h"

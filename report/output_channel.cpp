@@ -2,9 +2,9 @@
 // the printer control sequences.
 #include "report/output_channel.h"
 
+#include "basic/host_errors.h"
+#include "basic/run_error.h"
 #include "dos/dos_path.h"
-#include "dos/host_errors.h"
-#include "dos/run_error.h"
 
 namespace ktx {
 
