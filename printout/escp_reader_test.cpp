@@ -8,7 +8,7 @@
 #include "tests/testing/page_marks_testing.h"
 #include "tests/testing/printer_sequences.h"
 
-namespace ktx::printout {
+namespace ktx {
 namespace {
 
 using namespace std::string_literals;
@@ -148,4 +148,4 @@ TEST(EpsonPages, PitchAndHeight) {
 }
 
 }  // namespace
-}  // namespace ktx::printout
+}  // namespace ktx

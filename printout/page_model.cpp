@@ -6,7 +6,7 @@
 #include "printer/printer_sequences.h"
 #include "printout/job_readers.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 namespace {
 
@@ -250,13 +250,13 @@ Printout read_printout(std::string_view stream, const ReadOptions& options) {
   return out;
 }
 
-std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options) {
-  std::vector<Job> jobs;
+std::vector<PrinterJob> split_jobs(std::string_view stream, const ReadOptions& options) {
+  std::vector<PrinterJob> jobs;
   std::size_t at = 0;
   StreamReader reader(
       options, [](Page&&) {},
       [&](PrinterKind kind, std::size_t bytes) {
-        jobs.push_back(Job{kind, stream.substr(at, bytes)});
+        jobs.push_back(PrinterJob{kind, stream.substr(at, bytes)});
         at += bytes;
       });
   reader.read(stream);
@@ -264,4 +264,4 @@ std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options)
   return jobs;
 }
 
-}  // namespace ktx::printout
+}  // namespace ktx

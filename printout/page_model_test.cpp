@@ -9,7 +9,7 @@
 #include "tests/testing/printer_sequences.h"
 #include "tests/testing/scratch.h"
 
-namespace ktx::printout {
+namespace ktx {
 namespace {
 
 using namespace std::string_literals;
@@ -23,9 +23,9 @@ const std::string kEpsonFinish = golden_sequences().epson_finish;
 // How a catalogue ends: no page eject, only the finish.
 const std::string kLaserReset = golden_sequences().laser_finish;
 
-std::string kinds(const std::vector<Job>& jobs) {
+std::string kinds(const std::vector<PrinterJob>& jobs) {
   std::string s;
-  for (const Job& j : jobs) s += j.kind == PrinterKind::kLaser ? 'L' : 'E';
+  for (const PrinterJob& j : jobs) s += j.kind == PrinterKind::kLaser ? 'L' : 'E';
   return s;
 }
 
@@ -50,7 +50,7 @@ TEST(Jobs, KindFromTheSetUpOrTheFinish) {
   for (const Case& c : cases) EXPECT_EQ(kinds(split_jobs(c.stream, {})), c.kinds) << c.what;
 
   const std::string both = laser + epson;
-  const std::vector<Job> jobs = split_jobs(both, {});
+  const std::vector<PrinterJob> jobs = split_jobs(both, {});
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0].bytes, laser);
   EXPECT_EQ(jobs[1].bytes, epson);
@@ -148,7 +148,7 @@ TEST(Pieces, AnyCutGivesThePagesOfTheWhole) {
   for (const std::string& stream : streams) {
     const Printout whole = read_printout(stream, {});
     std::string whole_jobs;
-    for (const Job& job : split_jobs(stream, {}))
+    for (const PrinterJob& job : split_jobs(stream, {}))
       whole_jobs += std::to_string(job.bytes.size()) + " ";
     for (std::size_t piece : {1, 2, 3, 7, 64}) {
       Printout cut{whole.paper, {}, ""};
@@ -273,4 +273,4 @@ TEST(RealStreams, PagesOfLongReports) {
 }
 
 }  // namespace
-}  // namespace ktx::printout
+}  // namespace ktx
