@@ -9,6 +9,7 @@
 
 #include "format/print.h"
 #include "mapindex/map_index.h"
+#include "printer/printer_device.h"
 #include "report/catalogue.h"
 #include "report/progress.h"
 #include "report/report.h"
@@ -75,15 +76,15 @@ BENCHMARK(BM_ProgressUpdate);
 // an open output channel: a disk-file channel whose KTXLST.TXT is /dev/null.
 class NullChannel {
  public:
-  NullChannel() : ch_(device_column_, waiter_, PrinterSettings{}, DosDrives{}) {
+  NullChannel() : printer_(waiter_, PrinterSettings{}), ch_(device_column_, waiter_, printer_) {
     char dir_template[] = "/tmp/ktx_bench_XXXXXX";
     dir_ = mkdtemp(dir_template) ? dir_template : "";
     if (dir_.empty()) std::abort();
     std::filesystem::create_symlink("/dev/null", dir_ + "/KTXLST.TXT");
-    out_ = &open_output_channel(ch_, Destination::kDisk, dir_ + "/");
+    out_ = &ch_.open(Destination::kDisk, dir_ + "/");
   }
   ~NullChannel() {
-    close_output_channel(ch_);
+    ch_.close();
     std::filesystem::remove_all(dir_);
   }
   ReportOutput& channel() { return *out_; }
@@ -92,6 +93,7 @@ class NullChannel {
   int device_column_ = 0;
   std::string dir_;
   Waiter waiter_;
+  PrinterDevice printer_;  // never opened: the reports here go to the disk file
   OutputChannel ch_;
   ReportOutput* out_ = nullptr;
 };

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "basic/run_error.h"
 #include "console/screen.h"
-#include "dos/run_error.h"
 
 namespace ktx {
 

@@ -1,7 +1,7 @@
 // Keyboard poll through the host, the numeric-value rule and upper case.
 #include "console/keyboard.h"
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "platform/program_end.h"
 
 namespace ktx {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "platform/program_end.h"
 #include "tests/testing/fake_host.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 
 namespace ktx {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "tests/testing/fake_host.h"
 #include "tests/testing/screen_text.h"
 

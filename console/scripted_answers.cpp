@@ -1,7 +1,7 @@
 // Answers given in advance: the waits take them in turn, the polls find nothing.
 #include "console/scripted_answers.h"
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "platform/program_end.h"
 
 namespace ktx {

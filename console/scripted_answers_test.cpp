@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "basic/run_error.h"
 #include "console/keyboard.h"
-#include "dos/run_error.h"
 #include "platform/program_end.h"
 #include "tests/testing/fake_host.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 
 namespace ktx {
 

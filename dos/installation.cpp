@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "dos/host_errors.h"
+#include "basic/host_errors.h"
 #include "platform/host_file.h"
 
 namespace ktx {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "format/number_text.h"
 
 namespace ktx {

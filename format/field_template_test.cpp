@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 
 namespace ktx {
 namespace {

@@ -2,7 +2,7 @@
 // template walk, and the column rules of the output channels.
 #include "format/print.h"
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 
 namespace ktx {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "tests/testing/memory_channel.h"
 #include "tests/testing/printer_sequences.h"
 

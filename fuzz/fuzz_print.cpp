@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "format/field_template.h"
 #include "format/number_text.h"
 #include "format/print.h"

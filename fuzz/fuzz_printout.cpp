@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace ktx::printout;
+using namespace ktx;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz_printout: %s\n", what);
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The jobs follow one another and cover the whole stream.
   std::size_t at = 0;
-  for (const Job& job : split_jobs(stream, options)) {
+  for (const PrinterJob& job : split_jobs(stream, options)) {
     if (job.bytes.data() != stream.data() + at || job.bytes.empty()) fail("jobs do not cover it");
     at += job.bytes.size();
   }

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "mapindex/map_index.h"
+#include "printer/printer_device.h"
 #include "report/output_channel.h"
 #include "report/report.h"
 #include "report/run_state.h"
@@ -102,9 +103,10 @@ void run_one(const std::uint8_t* data, std::size_t size, SortOption sort, Destin
 
   try {
     Waiter waiter;
-    OutputChannel ch(rs.printer_column, waiter, rs.printer, rs.drives);
+    PrinterDevice printer(waiter, rs.printer);
+    OutputChannel ch(rs.printer_column, waiter, printer, rs.drives);
     run_report(con, rs, ch);
-    close_output_channel(ch);
+    ch.close();
   } catch (const RunError& e) {
     // Reads past the end give zeros and writes go to a scratch directory: nothing may fail.
     std::fprintf(stderr, "fuzz_report: run error %d at %04x (errno %d)\n", e.code,

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/host_errors.h"
-#include "dos/run_error.h"
+#include "basic/host_errors.h"
+#include "basic/run_error.h"
 #include "ktxidx/index_verbs.h"
 #include "ktxidx/settings.h"
 #include "ktxidx/verbs.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "basic/run_error.h"
 #include "dos/dos_path.h"
-#include "dos/run_error.h"
 #include "platform/message_text.h"
 
 namespace ktx {

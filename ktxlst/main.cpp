@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "basic/run_error.h"
 #include "console/scripted_answers.h"
-#include "dos/run_error.h"
 #include "ktxlst/command_line.h"
 #include "ktxlst/failure_lines.h"
 #include "ktxlst/report_cycle.h"
@@ -17,8 +17,8 @@
 #include "platform/end_messages.h"
 #include "platform/out_of_memory.h"
 #include "platform/program_end.h"
-#include "terminal/screen_dump.h"
 #include "platform/standard_descriptors.h"
+#include "terminal/screen_dump.h"
 #include "terminal/terminal_host.h"
 
 namespace {

@@ -2,11 +2,12 @@
 // exit sequence that ends the dialogue.
 #include "ktxlst/report_cycle.h"
 
+#include "basic/run_error.h"
 #include "console/keyboard.h"
 #include "console/screen_print.h"
-#include "dos/run_error.h"
 #include "ktxlst/startup.h"
 #include "platform/program_end.h"
+#include "printer/printer_device.h"
 #include "report/menu_text.h"
 #include "report/output_channel.h"
 #include "report/report.h"
@@ -64,7 +65,8 @@ void exit_sequence(Console& con) {
 
 void run_report_cycle(Console& con, RunState& rs, Waiter& waiter,
                       void (*after_report)(const RunState&)) {
-  OutputChannel channel(rs.printer_column, waiter, rs.printer, rs.drives);
+  PrinterDevice printer(waiter, rs.printer);
+  OutputChannel channel(rs.printer_column, waiter, printer, rs.drives);
   for (;;) {
     rs.sort_option = choose_sort_option(con);
     const int key = choose_output_key(con);
@@ -80,14 +82,14 @@ void run_report_cycle(Console& con, RunState& rs, Waiter& waiter,
       } catch (const ProgramEnd& end) {
         // The keyboard input ran out mid-report: a normal end, so what was written is handed
         // to the printer as at the end of a report (a signal's end abandons it instead).
-        if (end.exit_status == 0) close_output_channel(channel);
+        if (end.exit_status == 0) channel.close();
         throw;
       }
       reported = true;
     } else {
       exit_sequence(con);
     }
-    close_output_channel(channel);
+    channel.close();
     if (reported && after_report) after_report(rs);
     if (!another_report(con)) exit_sequence(con);
   }

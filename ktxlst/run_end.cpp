@@ -3,9 +3,9 @@
 
 #include <new>
 
+#include "basic/host_errors.h"
+#include "basic/run_error.h"
 #include "console/error_report.h"
-#include "dos/host_errors.h"
-#include "dos/run_error.h"
 #include "platform/program_end.h"
 
 namespace ktx {

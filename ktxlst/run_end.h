@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "basic/run_error.h"
 #include "console/screen.h"
-#include "dos/run_error.h"
 #include "platform/program_end.h"
 
 namespace ktx {

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "basic/run_error.h"
 #include "console/error_report.h"
-#include "dos/run_error.h"
 #include "ktxlst/failure_lines.h"
 #include "platform/program_end.h"
 #include "tests/testing/fake_host.h"

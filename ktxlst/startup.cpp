@@ -1,11 +1,11 @@
 // Start-up: finds the installation directory and the index file, or shows the not-found screen.
 #include "ktxlst/startup.h"
 
+#include "basic/host_errors.h"
+#include "basic/run_error.h"
 #include "console/keyboard.h"
 #include "console/screen_print.h"
-#include "dos/host_errors.h"
 #include "dos/installation.h"
-#include "dos/run_error.h"
 #include "platform/host_file.h"
 #include "platform/program_end.h"
 

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "platform/program_end.h"
 #include "tests/testing/fake_host.h"
 #include "tests/testing/scratch.h"

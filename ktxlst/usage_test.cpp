@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "basic/run_error.h"
 #include "console/error_report.h"
-#include "dos/run_error.h"
 #include "ktxlst/settings.h"
 
 namespace ktx {

@@ -36,9 +36,9 @@ constexpr int kMaxPages = 100'000;
 // What the PNG pages in flight may take together.
 constexpr std::size_t kPngBudget = std::size_t{96} << 20;
 
-void add_titles(printout::ReportTitles& all, const printout::ReportTitles& one) {
+void add_titles(ReportTitles& all, const ReportTitles& one) {
   for (const std::string& title : one.first) {
-    if (all.first.size() < printout::kTitlesKept) all.first.push_back(title);
+    if (all.first.size() < kTitlesKept) all.first.push_back(title);
   }
   all.count += one.count;
 }
@@ -88,7 +88,7 @@ int run(int argc, char** argv, const Settings& settings) {
     // The workers take no signal: the handler runs where the staged pages change only with the
     // signals held.
     start_without_signals([&] {
-      pool.emplace(at_once, at_once, [&](int number, const printout::Page& page) {
+      pool.emplace(at_once, at_once, [&](int number, const Page& page) {
         // Not thread_local: glibc ends the process when it has no room for such a one's end.
         Waiter worker_waiter;
         png_out->write(worker_waiter, number,
@@ -98,12 +98,12 @@ int run(int argc, char** argv, const Settings& settings) {
   }
 
   int pages = 0;
-  const auto take_page = [&](printout::Page&& page) {
+  const auto take_page = [&](Page&& page) {
     if (++pages > kMaxPages) {
       throw Failure{"more than " + MessageText::own(std::to_string(kMaxPages)) +
                     " pages to render"};
     }
-    const auto held = std::make_shared<const printout::Page>(std::move(page));
+    const auto held = std::make_shared<const Page>(std::move(page));
     if (pdf) pdf->add(*held);
     if (pool) {
       image_styles.take(*held);
@@ -111,18 +111,18 @@ int run(int argc, char** argv, const Settings& settings) {
     }
   };
   // Each input is a stream of its own: a sequence cut off at its end goes no further.
-  printout::ReportTitles titles;
+  ReportTitles titles;
   std::vector<std::string> names = options.inputs;
   if (names.empty()) names.push_back("-");
   for (const std::string& name : names) {
-    printout::StreamReader reader({options.paper, options.printer}, take_page);
+    StreamReader reader({options.paper, options.printer}, take_page);
     read_input(waiter, name, kInputWords, [&](std::string_view bytes) { reader.read(bytes); });
     reader.finish();
     add_titles(titles, reader.titles());
   }
   if (pages == 0) throw Failure{"no pages"};
   if (pool) pool->finish();
-  if (pdf) pdf->finish(printout::printout_title(titles));
+  if (pdf) pdf->finish(printout_title(titles));
   if (pdf_out) pdf_out->commit();
   if (png_out) png_out->commit(waiter, pages);
   return 0;

@@ -11,9 +11,6 @@
 namespace ktx::pdf {
 namespace {
 
-using printout::Paper;
-using printout::PrinterKind;
-
 constexpr std::string_view kHelp = R"(Usage: ktxpdf [OPTION]... [FILE]...
 Renders the printer streams ktxlst writes (HP PCL laser and Epson ESC/P jobs,
 one after another) into the pages those printers print: one PDF of all pages,

@@ -18,8 +18,8 @@ struct Options {
   bool pdf_to_stdout = false;       // no -o, no --png, standard output not a terminal
   std::optional<std::string> png_dir;
   int dpi = 150;
-  printout::Paper paper = printout::Paper::kLetter;
-  std::optional<printout::PrinterKind> printer;
+  Paper paper = Paper::kLetter;
+  std::optional<PrinterKind> printer;
   bool help = false;
   bool version = false;
 };
@@ -34,7 +34,7 @@ inline constexpr int kMaxDpi = 600;
 
 // `args` without the program's name. `default_paper` is the system's; `stdout_is_terminal`
 // decides whether a PDF may go to standard output.
-Options parse_options(const std::vector<std::string_view>& args, printout::Paper default_paper,
+Options parse_options(const std::vector<std::string_view>& args, Paper default_paper,
                       bool stdout_is_terminal);
 
 std::string_view help_text();

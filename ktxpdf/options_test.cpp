@@ -8,9 +8,6 @@
 namespace ktx::pdf {
 namespace {
 
-using printout::Paper;
-using printout::PrinterKind;
-
 // A compact picture of what a command line asks for.
 std::string summary(const Options& o) {
   std::ostringstream s;

@@ -55,7 +55,7 @@ void PagePool::rethrow() {
 
 // A failure waits for the pages in flight, all before the failed one or beside it, so that a
 // failure of an earlier page is the one said.
-void PagePool::add(int number, std::shared_ptr<const printout::Page> page) {
+void PagePool::add(int number, std::shared_ptr<const Page> page) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return failure_ ? busy_ == 0 : waiting_.size() + busy_ < in_flight_; });
   rethrow();

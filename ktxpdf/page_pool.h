@@ -19,7 +19,7 @@ namespace ktx::pdf {
 class PagePool {
  public:
   // `work(number, page)` runs on a worker for each page added; numbers count from 1.
-  using Work = std::function<void(int, const printout::Page&)>;
+  using Work = std::function<void(int, const Page&)>;
   PagePool(std::size_t threads, std::size_t in_flight, Work work);
   ~PagePool();  // stops the workers; pages not yet made are left
   PagePool(const PagePool&) = delete;
@@ -27,7 +27,7 @@ class PagePool {
 
   // Waits while `in_flight` pages are being made or waiting; rethrows the failure of the first
   // page that failed.
-  void add(int number, std::shared_ptr<const printout::Page> page);
+  void add(int number, std::shared_ptr<const Page> page);
   // Waits for every page; rethrows the first failure.
   void finish();
 
@@ -39,7 +39,7 @@ class PagePool {
   std::size_t in_flight_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::pair<int, std::shared_ptr<const printout::Page>>> waiting_;
+  std::deque<std::pair<int, std::shared_ptr<const Page>>> waiting_;
   std::size_t busy_ = 0;
   bool stopping_ = false;
   std::exception_ptr failure_;

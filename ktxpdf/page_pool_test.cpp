@@ -13,9 +13,6 @@
 namespace ktx::pdf {
 namespace {
 
-using printout::Page;
-using printout::PrinterKind;
-
 std::shared_ptr<const Page> blank() {
   return std::make_shared<const Page>(Page{PrinterKind::kLaser, {}});
 }

@@ -19,10 +19,6 @@
 namespace ktx::pdf {
 namespace {
 
-using printout::Page;
-using printout::Paper;
-using printout::PrintedChar;
-
 void check(cairo_status_t status, const char* what) {
   if (status != CAIRO_STATUS_SUCCESS) {
     throw Failure{MessageText::own(what) + ": " + MessageText::own(cairo_status_to_string(status))};
@@ -47,12 +43,12 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 // stopped it, if anything did that cairo's own status does not tell.
 cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
                          const GlyphImageStyles* images) {
-  const double right = printout::printable_right_pt(page.kind, paper);
+  const double right = printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
   if (crosses) {
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, right, printout::paper_size(paper).height_pt);
+    cairo_rectangle(cr, 0, 0, right, paper_size(paper).height_pt);
     cairo_clip(cr);
   }
   std::vector<cairo_glyph_t> glyphs;
@@ -126,7 +122,7 @@ struct Picture {
 };
 
 Picture picture_size(Paper paper, int dpi) {
-  const printout::PaperSize size = printout::paper_size(paper);
+  const PaperSize size = paper_size(paper);
   const double scale = dpi / 72.0;
   return {static_cast<int>(std::lround(size.width_pt * scale)),
           static_cast<int>(std::lround(size.height_pt * scale))};
@@ -181,7 +177,7 @@ bool write_png(std::string* bytes, std::string* error, const unsigned char* cove
 PdfPages::PdfPages(Paper paper, const Typeface& typeface, const std::optional<std::string>& date,
                    Write write)
     : paper_(paper), typeface_(typeface), out_{std::move(write), nullptr} {
-  const printout::PaperSize size = printout::paper_size(paper);
+  const PaperSize size = paper_size(paper);
   surface_ = cairo_pdf_surface_create_for_stream(write_out, &out_, size.width_pt, size.height_pt);
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "ktxpdf");
   if (date) {

@@ -26,13 +26,13 @@ class PdfPages {
  public:
   using Write = std::function<void(std::string_view)>;
   // `date`: creation and modification date, "YYYY-MM-DDThh:mm:ssZ"; none in the PDF when unset.
-  PdfPages(printout::Paper paper, const Typeface& typeface, const std::optional<std::string>& date,
+  PdfPages(Paper paper, const Typeface& typeface, const std::optional<std::string>& date,
            Write write);
   ~PdfPages();
   PdfPages(const PdfPages&) = delete;
   PdfPages& operator=(const PdfPages&) = delete;
 
-  void add(const printout::Page& page);
+  void add(const Page& page);
   // The document's end, under `title` (UTF-8; none when empty); throws a Failure when
   // cairo failed, or what `write` threw.
   void finish(const std::string& title);
@@ -44,7 +44,7 @@ class PdfPages {
   };
 
  private:
-  printout::Paper paper_;
+  Paper paper_;
   const Typeface& typeface_;
   Out out_;
   cairo_surface_t* surface_ = nullptr;
@@ -64,7 +64,7 @@ class GlyphImageStyles {
  public:
   explicit GlyphImageStyles(int dpi) : dpi_(dpi) {}
   // Decides the styles of `page` not met before; before the page is drawn.
-  void take(const printout::Page& page);
+  void take(const Page& page);
   // From any thread.
   bool drawn_as_images(double pitch_pt, double height_pt) const;
 
@@ -80,11 +80,11 @@ std::size_t glyph_image_bytes(double pitch_pt, double height_pt, int dpi);
 
 // The page as the bytes of an 8-bit greyscale PNG file at `dpi`, black on white, its resolution
 // recorded; the styles `images` does not take are drawn as outlines.
-std::string render_png(const printout::Page& page, printout::Paper paper, const Typeface& typeface,
-                       int dpi, const GlyphImageStyles& images);
+std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi,
+                       const GlyphImageStyles& images);
 
 // The bytes the image of one page takes at `dpi`, for holding the pages in flight to a budget.
-std::size_t png_page_bytes(printout::Paper paper, int dpi);
+std::size_t png_page_bytes(Paper paper, int dpi);
 
 // The date SOURCE_DATE_EPOCH gives (seconds since 1970, UTC) in the form above; none when the
 // text is no such number.

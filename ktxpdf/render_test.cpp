@@ -13,12 +13,6 @@
 namespace ktx::pdf {
 namespace {
 
-using printout::Page;
-using printout::Paper;
-using printout::PrintedChar;
-using printout::PrinterKind;
-using printout::Printout;
-
 constexpr std::uint8_t kFullBlock = 219;
 
 Printout two_pages() {
@@ -174,7 +168,7 @@ TEST(RenderPng, GreyscaleWithItsResolution) {
 TEST(RenderPng, TheRightEdgeCutsTheGlyph) {
   const Typeface t(std::nullopt);
   Page page{PrinterKind::kLaser, {}};
-  const double right = printout::printable_right_pt(PrinterKind::kLaser, Paper::kA4);
+  const double right = printable_right_pt(PrinterKind::kLaser, Paper::kA4);
   page.chars.push_back({right - 3, 400, 7.2, 12, kFullBlock});
   int width = 0, height = 0;
   // At 72 dpi a point is a pixel: ink up to the edge, none past it.
@@ -194,7 +188,7 @@ TEST(RenderPng, EpsonLinesNeverTouchAPageEdge) {
       "0";
   for (int n = 0; n < 200; ++n) stream += line + "\r\n";
   for (const Paper paper : {Paper::kLetter, Paper::kA4}) {
-    const Printout out = printout::read_printout(stream, {paper, std::nullopt});
+    const Printout out = read_printout(stream, {paper, std::nullopt});
     ASSERT_EQ(out.pages.size(), 3u);
     for (std::size_t p = 0; p < out.pages.size(); ++p) {
       const std::string png = png_of(out.pages[p], paper, t, 150);

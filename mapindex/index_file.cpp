@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/host_errors.h"
+#include "basic/host_errors.h"
 
 namespace ktx {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 
 namespace ktx {
 

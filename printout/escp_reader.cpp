@@ -5,7 +5,7 @@
 
 #include "printout/job_readers.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 namespace {
 
@@ -286,4 +286,4 @@ void end_epson_job(EpsonJob& e) {
   if (!e.hand.page.chars.empty()) eject_page(e.hand);
 }
 
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -6,15 +6,14 @@
 
 #include "printout/page_model.h"
 #include "tests/testing/page_marks_testing.h"
+#include "tests/testing/printer_sequences.h"
 
-namespace ktx::printout {
+namespace ktx {
 namespace {
 
 using namespace std::string_literals;
 
-const std::string kSetUp =
-    "\x1b\x0f\x1b"
-    "0";
+const std::string kSetUp = golden_sequences().epson_setup;
 
 std::string epson(const std::string& stream, Paper paper = Paper::kLetter) {
   return marks_as(PrinterKind::kEpson, stream, paper);
@@ -149,4 +148,4 @@ TEST(EpsonPages, PitchAndHeight) {
 }
 
 }  // namespace
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -8,7 +8,7 @@
 
 #include "printout/page_model.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 // The page in the printer, handed on when ejected.
 struct PageInHand {
@@ -32,7 +32,7 @@ inline std::uint8_t byte_at(std::string_view s, std::size_t i) {
 }
 
 // A value field of a laser sequence: digits with a sign and a decimal point, as they come.
-struct Value {
+struct PclValue {
   double number = 0;
   bool negative = false;
   double scale = 0;
@@ -54,7 +54,7 @@ struct LaserJob {
   In after_data = In::kText;
   std::uint8_t family = 0;
   std::uint8_t group = 0;
-  Value value;
+  PclValue value;
   std::uint64_t skip = 0;
 };
 
@@ -101,4 +101,4 @@ void scan_title(TitleScan& scan, std::string_view bytes);
 // Empty when the job shows none.
 std::string report_title(const TitleScan& scan);
 
-}  // namespace ktx::printout
+}  // namespace ktx

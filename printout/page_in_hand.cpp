@@ -6,7 +6,7 @@
 
 #include "printout/job_readers.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 namespace {
 
@@ -92,4 +92,4 @@ void eject_page(PageInHand& hand) {
   (*hand.out)(std::move(page));
 }
 
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -3,14 +3,16 @@
 #include "printout/page_model.h"
 
 #include "codepage/cp437.h"
+#include "printer/printer_sequences.h"
 #include "printout/job_readers.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 namespace {
 
-constexpr std::string_view kLaserSetUp = "\x1b&l0O";
-constexpr std::string_view kEpsonSetUp = "\x1b\x0f";
+// A finish is looked for as ESC and one byte, which may come in separate pieces.
+static_assert(kLaserJobEnd.size() == 2 && kLaserJobEnd[0] == '\x1b');
+static_assert(kEpsonJobEnd.size() == 2 && kEpsonJobEnd[0] == '\x1b');
 
 // A job's kind from its set-up sequence; a job without one (a report of no maps) ends with its
 // printer's finish, whichever of the two comes first. Bytes with neither are taken as the printer
@@ -19,15 +21,15 @@ constexpr std::string_view kEpsonSetUp = "\x1b\x0f";
 // pieces are each looked at once.
 std::optional<PrinterKind> job_kind(std::string_view s, bool at_end, PrinterKind before,
                                     std::size_t& scanned) {
-  for (const auto& [set_up, kind] : {std::pair{kLaserSetUp, PrinterKind::kLaser},
-                                     std::pair{kEpsonSetUp, PrinterKind::kEpson}}) {
+  for (const auto& [set_up, kind] : {std::pair{kLaserSetupStart, PrinterKind::kLaser},
+                                     std::pair{kEpsonSetupStart, PrinterKind::kEpson}}) {
     if (s.starts_with(set_up)) return kind;
     if (!at_end && set_up.starts_with(s)) return std::nullopt;
   }
   for (std::size_t i = s.find('\x1b', scanned); i != std::string_view::npos && i + 1 < s.size();
        i = s.find('\x1b', i + 1)) {
-    if (s[i + 1] == 'E') return PrinterKind::kLaser;
-    if (s[i + 1] == '@') return PrinterKind::kEpson;
+    if (s[i + 1] == kLaserJobEnd[1]) return PrinterKind::kLaser;
+    if (s[i + 1] == kEpsonJobEnd[1]) return PrinterKind::kEpson;
   }
   // An ESC at the very end may yet begin a finish.
   scanned = s.empty() ? 0 : s.size() - 1;
@@ -248,13 +250,13 @@ Printout read_printout(std::string_view stream, const ReadOptions& options) {
   return out;
 }
 
-std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options) {
-  std::vector<Job> jobs;
+std::vector<PrinterJob> split_jobs(std::string_view stream, const ReadOptions& options) {
+  std::vector<PrinterJob> jobs;
   std::size_t at = 0;
   StreamReader reader(
       options, [](Page&&) {},
       [&](PrinterKind kind, std::size_t bytes) {
-        jobs.push_back(Job{kind, stream.substr(at, bytes)});
+        jobs.push_back(PrinterJob{kind, stream.substr(at, bytes)});
         at += bytes;
       });
   reader.read(stream);
@@ -262,4 +264,4 @@ std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options)
   return jobs;
 }
 
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -13,13 +13,9 @@
 
 #include "platform/paper.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 enum class PrinterKind { kLaser, kEpson };
-// The papers are the host's, shared with the picture's PDF.
-using ktx::Paper;
-using ktx::paper_size;
-using ktx::PaperSize;
 
 // One character the printer put on paper. Positions are in points (1/72 in) from the paper's
 // top-left corner. Blanks leave no mark and are not listed.
@@ -95,13 +91,13 @@ struct Printout {
 Printout read_printout(std::string_view stream, const ReadOptions& options);
 
 // One printer job: a laser job ends with its ESC "E", an Epson job with its ESC "@".
-struct Job {
+struct PrinterJob {
   PrinterKind kind;
   std::string_view bytes;
 };
 
 // The jobs of `stream` in order, as the reader reads them.
-std::vector<Job> split_jobs(std::string_view stream, const ReadOptions& options);
+std::vector<PrinterJob> split_jobs(std::string_view stream, const ReadOptions& options);
 
 // The title of a printout of these reports: one report's own title, all of a few reports'
 // ("Map Number list and Catalog of Maps"), or the first and how many follow.
@@ -124,4 +120,4 @@ double column0_left_pt(PrinterKind kind, Paper paper);
 // printer's 8 in line. A character whose cell crosses it is cut there.
 double printable_right_pt(PrinterKind kind, Paper paper);
 
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -9,7 +9,7 @@
 #include "tests/testing/printer_sequences.h"
 #include "tests/testing/scratch.h"
 
-namespace ktx::printout {
+namespace ktx {
 namespace {
 
 using namespace std::string_literals;
@@ -20,10 +20,12 @@ const std::string kEpsonSetUp = golden_sequences().epson_setup;
 const std::string kLaserFinish =
     golden_sequences().laser_page_eject + golden_sequences().laser_finish;
 const std::string kEpsonFinish = golden_sequences().epson_finish;
+// How a catalogue ends: no page eject, only the finish.
+const std::string kLaserReset = golden_sequences().laser_finish;
 
-std::string kinds(const std::vector<Job>& jobs) {
+std::string kinds(const std::vector<PrinterJob>& jobs) {
   std::string s;
-  for (const Job& j : jobs) s += j.kind == PrinterKind::kLaser ? 'L' : 'E';
+  for (const PrinterJob& j : jobs) s += j.kind == PrinterKind::kLaser ? 'L' : 'E';
   return s;
 }
 
@@ -40,11 +42,7 @@ TEST(Jobs, KindFromTheSetUpOrTheFinish) {
       {"an Epson report, then a laser report", epson + laser, "EL"},
       {"a laser list of no maps", "\r\n   0 Maps\r\n" + kLaserFinish, "L"},
       {"an Epson list of no maps, then a laser report", kEpsonFinish + laser, "EL"},
-      {"a laser catalogue of no maps",
-       "\r\n\r\n   0 Maps\r\n\x1b"
-       "E"s +
-           epson,
-       "LE"},
+      {"a laser catalogue of no maps", "\r\n\r\n   0 Maps\r\n" + kLaserReset + epson, "LE"},
       {"an Epson catalogue of no maps", "\r\n\r\n   0 Maps\r\n" + kEpsonFinish + laser, "EL"},
       {"bytes with no finish: as the printer before them", epson + "text", "EE"},
       {"bytes with no finish at the start: the laser printer", "text", "L"},
@@ -52,7 +50,7 @@ TEST(Jobs, KindFromTheSetUpOrTheFinish) {
   for (const Case& c : cases) EXPECT_EQ(kinds(split_jobs(c.stream, {})), c.kinds) << c.what;
 
   const std::string both = laser + epson;
-  const std::vector<Job> jobs = split_jobs(both, {});
+  const std::vector<PrinterJob> jobs = split_jobs(both, {});
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0].bytes, laser);
   EXPECT_EQ(jobs[1].bytes, epson);
@@ -99,11 +97,9 @@ TEST(Title, FromTheReports) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(read_printout(golden_file(c.fixture), {}).title, c.title) << c.fixture;
-  EXPECT_EQ(read_printout("\r\n\r\n   0 Maps   Sorted by: Catalog of Maps\r\n\x1b"
-                          "E"s,
-                          {})
-                .title,
-            "Catalog of Maps");
+  EXPECT_EQ(
+      read_printout("\r\n\r\n   0 Maps   Sorted by: Catalog of Maps\r\n" + kLaserReset, {}).title,
+      "Catalog of Maps");
   EXPECT_EQ(read_printout(kEpsonFinish + golden_file("laser_number.prn"), {}).title,
             "Map list by Map Number");
 }
@@ -152,7 +148,7 @@ TEST(Pieces, AnyCutGivesThePagesOfTheWhole) {
   for (const std::string& stream : streams) {
     const Printout whole = read_printout(stream, {});
     std::string whole_jobs;
-    for (const Job& job : split_jobs(stream, {}))
+    for (const PrinterJob& job : split_jobs(stream, {}))
       whole_jobs += std::to_string(job.bytes.size()) + " ";
     for (std::size_t piece : {1, 2, 3, 7, 64}) {
       Printout cut{whole.paper, {}, ""};
@@ -211,7 +207,7 @@ TEST(RealStreams, LinesWhereThePrinterPutsThem) {
 // by its footer; on the laser printer the last page is filled out to the footer's line.
 std::string list_report(bool laser, int maps) {
   const std::string header = "             Cnt MapNo   N-S";
-  const std::string eject = laser ? "\x1b&l0H" : "\f";
+  const std::string eject = laser ? golden_sequences().laser_page_eject : "\f";
   const auto footer = [](int page) {
     return "   900 Maps  Page " + std::to_string(page) + " \r\n";
   };
@@ -229,9 +225,7 @@ std::string list_report(bool laser, int maps) {
 std::string catalogue_report(int lines) {
   std::string s = kLaserSetUp + "    Catalog of maps\r\n";
   for (int n = 2; n <= lines; ++n) s += std::to_string(n) + "\r\n";
-  return s +
-         "\x1b"
-         "E";
+  return s + kLaserReset;
 }
 
 TEST(RealStreams, PagesOfLongReports) {
@@ -279,4 +273,4 @@ TEST(RealStreams, PagesOfLongReports) {
 }
 
 }  // namespace
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -6,7 +6,7 @@
 #include "codepage/cp437.h"
 #include "printout/job_readers.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 std::vector<TextLine> page_text(const Page& page, Paper paper) {
   const std::vector<PrintedChar>& chars = page.chars;
@@ -35,4 +35,4 @@ std::vector<TextLine> page_text(const Page& page, Paper paper) {
   return lines;
 }
 
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -5,7 +5,7 @@
 
 #include "printout/job_readers.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 namespace {
 
@@ -70,7 +70,7 @@ bool is_value_char(std::uint8_t c) {
 
 // Its magnitude is held below 10^9 so that absurd values stay numbers; every command clamps
 // what it takes.
-void take_value_char(Value& v, std::uint8_t ch) {
+void take_value_char(PclValue& v, std::uint8_t ch) {
   if (ch == '-') v.negative = true;
   if (ch == '.') v.scale = v.scale == 0 ? 0.1 : v.scale;
   if (ch < '0' || ch > '9') return;
@@ -83,7 +83,7 @@ void take_value_char(Value& v, std::uint8_t ch) {
   }
 }
 
-void apply(LaserJob& l, std::uint8_t param, const Value& v) {
+void apply(LaserJob& l, std::uint8_t param, const PclValue& v) {
   if (l.family == '(' && l.group == 's') {
     if (param == 'h' && !v.negative && v.number > 0) {
       const double pitch = std::clamp(v.number, 1.0, 100.0);
@@ -119,7 +119,7 @@ bool carries_data(std::uint8_t family, std::uint8_t group, std::uint8_t param) {
 bool sequence_byte(LaserJob& l, std::uint8_t c) {
   if (l.in == In::kFamily) {
     l.in = In::kField;
-    l.value = Value{};
+    l.value = PclValue{};
     if (c >= 96 && c <= 126) {
       l.group = c;
       return true;
@@ -136,8 +136,8 @@ bool sequence_byte(LaserJob& l, std::uint8_t c) {
   }
   const std::uint8_t param = c | 0x20;
   const In next = c < 96 ? In::kText : In::kField;
-  const Value v = l.value;
-  l.value = Value{};
+  const PclValue v = l.value;
+  l.value = PclValue{};
   l.in = next;
   if (carries_data(l.family, l.group, param)) {
     l.skip = v.negative ? 0 : static_cast<std::uint64_t>(v.number);
@@ -215,4 +215,4 @@ std::size_t read_laser(LaserJob& l, std::string_view s, bool& ended) {
 
 void end_laser_job(LaserJob& l) { eject(l, false); }
 
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -10,7 +10,7 @@
 #include "tests/testing/page_marks_testing.h"
 #include "tests/testing/printer_sequences.h"
 
-namespace ktx::printout {
+namespace ktx {
 namespace {
 
 using namespace std::string_literals;
@@ -211,4 +211,4 @@ TEST(LaserPages, APageOfMoreCharactersThanAnyPageHoldsIsRefused) {
 }
 
 }  // namespace
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -1,37 +1,19 @@
-// The disk file and the printer: opening, byte-exact writing with each one's column rules, the
-// printer control sequences, and the date and time texts.
+// The disk file and the printer: opening, byte-exact writing with each one's column rules, and
+// the printer control sequences.
 #include "report/output_channel.h"
 
-#include <cstdio>
-
+#include "basic/host_errors.h"
+#include "basic/run_error.h"
 #include "dos/dos_path.h"
-#include "dos/host_errors.h"
-#include "dos/run_error.h"
 
 namespace ktx {
-
-namespace {
-
-// HP PCL: portrait, PC-8 symbol set, 16.67 cpi 8.5 point Line Printer, 8 lines per inch.
-constexpr std::string_view kLaserSetup =
-    "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D";
-constexpr std::string_view kLaserPageEject = "\x1b&l0H";
-constexpr std::string_view kLaserFinish = "\x1b" "E";
-// Epson ESC/P: condensed, 1/8 inch line spacing; form feed; form feed and initialise.
-constexpr std::string_view kEpsonSetup = "\x1b\x0f\x1b" "0";
-constexpr std::string_view kEpsonPageEject = "\x0c";
-constexpr std::string_view kEpsonFinish = "\x0c\x1b@";
-
-static_assert(kLaserSetup.size() == 36 && kEpsonSetup.size() == 4 && kEpsonFinish.size() == 3);
-
-}  // namespace
 
 DeviceSequences device_sequences(Destination destination) {
   switch (destination) {
     case Destination::kLaser:
-      return {kLaserSetup, kLaserPageEject, kLaserFinish};
+      return kLaserSequences;
     case Destination::kEpson:
-      return {kEpsonSetup, kEpsonPageEject, kEpsonFinish};
+      return kEpsonSequences;
     default:
       return {};
   }
@@ -141,15 +123,6 @@ void OutputChannel::abandon() {
   if (open_) open_->abandon();
 }
 
-ReportOutput& open_output_channel(OutputChannel& ch, Destination destination,
-                                  const std::string& install_dir) {
-  ReportOutput& out = ch.open(destination, install_dir);
-  out.set_line_width(kUnlimitedWidth);
-  return out;
-}
-
-void close_output_channel(OutputChannel& ch) { ch.close(); }
-
 void write_device_setup(ReportOutput& out) {
   if (auto s = out.sequences().setup; !s.empty()) out.write(s);
 }
@@ -161,25 +134,5 @@ void write_page_eject(ReportOutput& out) {
 void write_device_finish(ReportOutput& out) {
   if (auto s = out.sequences().finish; !s.empty()) out.write(s);
 }
-
-std::string date_text(const LocalTime& t) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
-  return buf;
-}
-
-std::string time_text(const LocalTime& t) {
-  int s = t.second + (t.hundredths >= 50 ? 1 : 0);
-  int m = t.minute + s / 60;
-  s %= 60;
-  const int h = t.hour + m / 60;  // not wrapped: the day's last half second shows hour 24
-  m %= 60;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h % 100, m, s);
-  return buf;
-}
-
-std::string date_text_now(const WallClock& clock) { return date_text(clock.now()); }
-std::string time_text_now(const WallClock& clock) { return time_text(clock.now()); }
 
 }  // namespace ktx

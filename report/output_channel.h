@@ -1,5 +1,5 @@
 // The output of the reports: the printer "LPT1:" or the file KTXLST.TXT, each writing as its
-// device does, with the printer control sequences and the date and time texts of the footers.
+// device does, with the printer control sequences.
 #pragma once
 
 #include <string>
@@ -7,17 +7,13 @@
 
 #include "dos/dos_path.h"
 #include "format/print.h"
-#include "platform/clock.h"
 #include "platform/host_file.h"
-#include "printer/printer_device.h"
 #include "platform/wait.h"
+#include "printer/printer_port.h"
+#include "printer/printer_sequences.h"
 #include "report/choices.h"
 
 namespace ktx {
-
-struct DeviceSequences {
-  std::string_view setup, page_eject, finish;
-};
 
 // Set-up, page eject and finish bytes of a destination; all empty for the disk file.
 DeviceSequences device_sequences(Destination destination);
@@ -94,42 +90,26 @@ class PrinterOutput final : public ReportOutput {
 // The output of a run: the disk file and the printer, of which each report opens one.
 class OutputChannel {
  public:
-  // Every wait for the file or the printer is `waiter`'s; the printer is the host's "LPT1:" as
-  // `printer` says, or `port` when one is given (a fake in a test). The disk file's DOS path
-  // is resolved over `drives`.
-  OutputChannel(int& device_column, Waiter& waiter, const PrinterSettings& printer,
-                const DosDrives& drives)
-      : file_(waiter, drives), device_(waiter, printer), printer_(device_column, device_) {}
-  OutputChannel(int& device_column, Waiter& waiter, PrinterPort& port, const DosDrives& drives = {})
-      : file_(waiter, drives), device_(waiter, {}), printer_(device_column, port) {}
+  // Every wait for the disk file is `waiter`'s, and its DOS path is resolved over `drives`; the
+  // printer is `printer` (the host's "LPT1:", or a fake in a test), which outlives the channel.
+  OutputChannel(int& device_column, Waiter& waiter, PrinterPort& printer,
+                const DosDrives& drives = {})
+      : file_(waiter, drives), printer_(device_column, printer) {}
 
   bool is_open() const { return open_ != nullptr && open_->is_open(); }
+  // Opens the output of the destination, its line width 255. Nothing is written.
   ReportOutput& open(Destination destination, const std::string& install_dir);
+  // Completes and closes the open output; a channel with none open is left alone.
   void close();
   void abandon();
 
  private:
   DiskFileOutput file_;
-  PrinterDevice device_;
   PrinterOutput printer_;
   ReportOutput* open_ = nullptr;
 };
 
-// Opens the output of the destination and sets its line width to 255. Nothing is written.
-ReportOutput& open_output_channel(OutputChannel& ch, Destination destination,
-                                  const std::string& install_dir);
-// Completes and closes the open output; a channel with none open is left alone.
-void close_output_channel(OutputChannel& ch);
-
 void write_device_setup(ReportOutput& out);
 void write_page_eject(ReportOutput& out);
 void write_device_finish(ReportOutput& out);
-
-// "MM-DD-YYYY" and "hh:mm:ss" rounded to the nearest second (hour 24 in the day's last half
-// second); the *_now forms read the clock at the moment they are asked for.
-std::string date_text(const LocalTime& t);
-std::string time_text(const LocalTime& t);
-std::string date_text_now(const WallClock& clock);
-std::string time_text_now(const WallClock& clock);
-
 }  // namespace ktx

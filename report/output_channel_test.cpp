@@ -1,5 +1,5 @@
-// The output channel: the bytes reaching the file and the printer, the device column across
-// reports, and the date and time texts.
+// The output channel: the bytes reaching the file and the printer, and the device column across
+// reports.
 #include "report/output_channel.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 
 #include <fstream>
 
+#include "printer/printer_device.h"
 #include "tests/testing/fake_printer_port.h"
+#include "tests/testing/printer_sequences.h"
 #include "tests/testing/scratch.h"
 
 namespace ktx {
@@ -28,16 +30,18 @@ class OutputChannelTest : public ::testing::Test {
   Waiter waiter_;
 };
 
-TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
+TEST(DeviceSequences, EachDestinationSendsItsPrintersSequences) {
+  const PrinterSequences& golden = golden_sequences();
   const DeviceSequences laser = device_sequences(Destination::kLaser);
-  EXPECT_EQ(laser.setup, "\x1b&l0O\x1b(10U\x1b(s0p16.67h8.5v0s0b0T\x1b&l8D");
-  EXPECT_EQ(laser.page_eject, "\x1b&l0H");
-  EXPECT_EQ(laser.finish, "\x1b" "E");
+  EXPECT_EQ(laser.setup, golden.laser_setup);
+  EXPECT_EQ(laser.page_eject, golden.laser_page_eject);
+  EXPECT_EQ(laser.finish, golden.laser_finish);
   const DeviceSequences epson = device_sequences(Destination::kEpson);
-  EXPECT_EQ(epson.setup, "\x1b\x0f\x1b" "0");
-  EXPECT_EQ(epson.page_eject, "\x0c");
-  EXPECT_EQ(epson.finish, "\x0c\x1b@");
-  EXPECT_TRUE(device_sequences(Destination::kDisk).setup.empty());
+  EXPECT_EQ(epson.setup, golden.epson_setup);
+  EXPECT_EQ(epson.page_eject, "\f");  // no golden stream runs to a second Epson page
+  EXPECT_EQ(epson.finish, golden.epson_finish);
+  const DeviceSequences disk = device_sequences(Destination::kDisk);
+  EXPECT_TRUE(disk.setup.empty() && disk.page_eject.empty() && disk.finish.empty());
   EXPECT_EQ(advance_column(0, laser.setup, true), 32);
   EXPECT_EQ(advance_column(0, epson.setup, true), 1);
   EXPECT_EQ(advance_column(0, laser.page_eject, true), 4);
@@ -48,8 +52,9 @@ TEST(DeviceSequences, BytesAndTheColumnsTheyAdvance) {
 TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
   std::ofstream(dir_ + "/ktxlst.txt") << "an earlier report, longer than the new one\r\n";
   int device_column = 7;
-  OutputChannel ch(device_column, waiter_, printer_, {});
-  ReportOutput& out = open_output_channel(ch, Destination::kDisk, install_);
+  PrinterDevice device(waiter_, printer_);
+  OutputChannel ch(device_column, waiter_, device);
+  ReportOutput& out = ch.open(Destination::kDisk, install_);
   EXPECT_EQ(out.column(), 0);
   EXPECT_EQ(out.line_width(), 255);
   write_device_setup(out);  // nothing for the disk file
@@ -58,8 +63,8 @@ TEST_F(OutputChannelTest, DiskFileHoldsExactlyTheNewReport) {
   out.line_end();
   out.write("\x1b");
   EXPECT_EQ(out.column(), 0);
-  close_output_channel(ch);
-  close_output_channel(ch);  // closing a closed channel does nothing
+  ch.close();
+  ch.close();  // closing a closed channel does nothing
   EXPECT_EQ(read_file(dir_ + "/ktxlst.txt"), "abc\r\n\x1b");
   EXPECT_EQ(device_column, 7);
 }
@@ -69,49 +74,54 @@ TEST_F(OutputChannelTest, PrinterFileIsAppendedAndTheColumnLivesOn) {
   name_printer(lpt);
   int device_column = 0;
   {
-    OutputChannel ch(device_column, waiter_, printer_, {});
-    ReportOutput& out = open_output_channel(ch, Destination::kLaser, install_);
+    PrinterDevice device(waiter_, printer_);
+    OutputChannel ch(device_column, waiter_, device);
+    ReportOutput& out = ch.open(Destination::kLaser, install_);
     write_device_setup(out);
     EXPECT_EQ(out.column(), 32);
     out.line_end();
     out.write("x\ry");  // a carriage return in the text gets the printer's own line feed
     write_page_eject(out);
     write_device_finish(out);
-    close_output_channel(ch);
+    ch.close();
   }
   EXPECT_EQ(device_column, 1 + 4 + 1);
-  OutputChannel again(device_column, waiter_, printer_, {});
-  ReportOutput& out_again = open_output_channel(again, Destination::kEpson, install_);
+  PrinterDevice device_again(waiter_, printer_);
+  OutputChannel again(device_column, waiter_, device_again);
+  ReportOutput& out_again = again.open(Destination::kEpson, install_);
   EXPECT_EQ(out_again.column(), 6);
   out_again.write("z");
-  close_output_channel(again);
-  EXPECT_EQ(read_file(lpt), std::string(device_sequences(Destination::kLaser).setup) +
-                                "\r\nx\r\ny\x1b&l0H\x1b"
-                                "Ez");
+  again.close();
+  const PrinterSequences& golden = golden_sequences();
+  EXPECT_EQ(read_file(lpt), golden.laser_setup + "\r\nx\r\ny" + golden.laser_page_eject +
+                                golden.laser_finish + "z");
 }
 
 TEST_F(OutputChannelTest, PrinterCommandGetsTheSameBytes) {
   const std::string out = dir_ + "/piped.prn";
   name_printer(("|cat > '" + out + "'"));
   int device_column = 0;
-  OutputChannel ch(device_column, waiter_, printer_, {});
-  ReportOutput& printer = open_output_channel(ch, Destination::kEpson, install_);
+  PrinterDevice device(waiter_, printer_);
+  OutputChannel ch(device_column, waiter_, device);
+  ReportOutput& printer = ch.open(Destination::kEpson, install_);
   write_device_setup(printer);
   printer.write("line");
   printer.line_end();
   write_device_finish(printer);
-  close_output_channel(ch);
-  EXPECT_EQ(read_file(out), "\x1b\x0f\x1b" "0line\r\n\x0c\x1b@");
+  ch.close();
+  EXPECT_EQ(read_file(out),
+            golden_sequences().epson_setup + "line\r\n" + golden_sequences().epson_finish);
 }
 
 TEST_F(OutputChannelTest, PrinterFailures) {
   int device_column = 0;
   {
     name_printer("|exit 3");
-    OutputChannel ch(device_column, waiter_, printer_, {});
-    open_output_channel(ch, Destination::kLaser, install_);
+    PrinterDevice device(waiter_, printer_);
+    OutputChannel ch(device_column, waiter_, device);
+    ch.open(Destination::kLaser, install_);
     try {
-      close_output_channel(ch);
+      ch.close();
       FAIL();
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, kDeviceFault);
@@ -119,9 +129,10 @@ TEST_F(OutputChannelTest, PrinterFailures) {
   }
   {
     name_printer((dir_ + "/no/such/dir"));
-    OutputChannel ch(device_column, waiter_, printer_, {});
+    PrinterDevice device(waiter_, printer_);
+    OutputChannel ch(device_column, waiter_, device);
     try {
-      open_output_channel(ch, Destination::kLaser, install_);
+      ch.open(Destination::kLaser, install_);
       FAIL();
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, kDeviceUnavailable);
@@ -131,9 +142,10 @@ TEST_F(OutputChannelTest, PrinterFailures) {
   struct stat st;
   if (stat("/dev/lp0", &st) != 0) {
     printer_ = {};
-    OutputChannel ch(device_column, waiter_, printer_, {});
+    PrinterDevice device(waiter_, printer_);
+    OutputChannel ch(device_column, waiter_, device);
     try {
-      open_output_channel(ch, Destination::kEpson, install_);
+      ch.open(Destination::kEpson, install_);
       FAIL();
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, kDeviceUnavailable);
@@ -160,11 +172,11 @@ TEST(OutputChannelOnAFakePrinter, EveryCarriageReturnGetsItsLineFeed) {
     FakePrinterPort port;
     int device_column = 0;
     OutputChannel ch(device_column, waiter, port);
-    ReportOutput& out = open_output_channel(ch, Destination::kLaser, "");
+    ReportOutput& out = ch.open(Destination::kLaser, "");
     out.write(c.written);
     EXPECT_EQ(device_column, c.column) << testing::PrintToString(c.written);
     out.line_end();
-    close_output_channel(ch);
+    ch.close();
     EXPECT_EQ(port.bytes, std::string(c.sent) + "\r\n") << testing::PrintToString(c.written);
     EXPECT_EQ(port.closes, 1);
   }
@@ -195,9 +207,9 @@ TEST(OutputChannelOnAFakePrinter, FaultsReachTheReportAtTheirAddresses) {
     int code = 0;
     Op op = Op::kNone;
     try {
-      ReportOutput& out = open_output_channel(ch, Destination::kEpson, "");
+      ReportOutput& out = ch.open(Destination::kEpson, "");
       write_device_setup(out);
-      close_output_channel(ch);
+      ch.close();
     } catch (const RunError& e) {
       code = e.code;
       op = e.op;
@@ -205,24 +217,6 @@ TEST(OutputChannelOnAFakePrinter, FaultsReachTheReportAtTheirAddresses) {
     EXPECT_EQ(code, c.code) << static_cast<int>(c.call);
     EXPECT_EQ(op, c.op) << static_cast<int>(c.call);
     EXPECT_FALSE(port.is_open());
-  }
-}
-
-TEST(DateTimeText, RoundingToTheSecondWithoutWrappingTheHour) {
-  struct Case {
-    LocalTime t;
-    const char* date;
-    const char* time;
-  };
-  const Case cases[] = {
-      {{1999, 12, 31, 23, 59, 59, 60}, "12-31-1999", "24:00:00"},
-      {{2000, 1, 2, 12, 0, 0, 49}, "01-02-2000", "12:00:00"},
-      {{2000, 1, 2, 12, 59, 59, 50}, "01-02-2000", "13:00:00"},
-      {{2026, 7, 4, 9, 5, 7, 0}, "07-04-2026", "09:05:07"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(date_text(c.t), c.date);
-    EXPECT_EQ(time_text(c.t), c.time);
   }
 }
 

@@ -5,10 +5,11 @@
 #include "console/screen_print.h"
 #include "mapindex/index_file.h"
 #include "platform/program_end.h"
-#include "terminal/console_host.h"
 #include "report/catalogue.h"
+#include "report/clock_text.h"
 #include "report/menu_text.h"
 #include "report/progress.h"
+#include "terminal/console_host.h"
 
 namespace ktx {
 
@@ -53,8 +54,9 @@ void print_count_class_and_clock(PrintStatement& st, const RunState& rs) {
   print_map_count(st, rs.map_count);
   print_text(st, " Maps", Sep::kComma);
   print_text(st, rs.display_class, Sep::kComma);
-  print_text(st, date_text_now(*rs.clock), Sep::kComma);  // read anew for every footer
-  print_text(st, time_text_now(*rs.clock), Sep::kComma);
+  // The clock is read anew for the date and again for the time, as DATE$ and TIME$ are.
+  print_text(st, date_text(rs.clock->now()), Sep::kComma);
+  print_text(st, time_text(rs.clock->now()), Sep::kComma);
 }
 
 void write_page_footer(PrintTarget& ch, const RunState& rs, int page) {
@@ -94,7 +96,7 @@ void run_report(Console& con, RunState& rs, OutputChannel& ch) {
   try {
     list_maps(con, rs, ch);
     // Handed over here, so that Esc can stop this wait too.
-    close_output_channel(ch);
+    ch.close();
   } catch (const OutputStopped&) {
     // The output took nothing and Esc was pressed: nothing more is written or waited for.
     ch.abandon();
@@ -111,7 +113,7 @@ void list_maps(Console& con, RunState& rs, OutputChannel& ch) {
   if (index.count_mismatch) beep(con);
   rs.display_class = index.header.display_class;
   rs.map_count = index.header.map_count;
-  ReportOutput& out = open_output_channel(ch, rs.destination, rs.install_dir);
+  ReportOutput& out = ch.open(rs.destination, rs.install_dir);
 
   const bool catalogue = rs.sort_option == SortOption::kCatalogue;
   const bool paged = !catalogue && is_printer(rs.destination);

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "mapindex/map_index.h"
+#include "printer/printer_device.h"
 #include "tests/testing/fake_host.h"
 #include "tests/testing/fake_printer_port.h"
 #include "tests/testing/memory_channel.h"
+#include "tests/testing/printer_sequences.h"
 #include "tests/testing/scratch.h"
 #include "tests/testing/screen_text.h"
 
 namespace ktx {
 namespace {
+
+const PrinterSequences& kPrinter = golden_sequences();
 
 // An index of n maps numbered 1..n in stored order, each order column naming its own record.
 std::string index_bytes(int n, int header_count) {
@@ -60,9 +64,10 @@ class ReportTest : public ::testing::Test {
         << index_bytes(maps, header_count < 0 ? maps : header_count);
     rs_.sort_option = sort;
     rs_.destination = destination;
-    OutputChannel ch(rs_.printer_column, waiter_, rs_.printer, rs_.drives);
+    PrinterDevice printer(waiter_, rs_.printer);
+    OutputChannel ch(rs_.printer_column, waiter_, printer, rs_.drives);
     run_report(con_, rs_, ch);
-    close_output_channel(ch);
+    ch.close();
     const std::string out =
         read_file(dir_ + (destination == Destination::kDisk ? "/KTXLST.TXT" : "/lpt1.prn"));
     std::remove((dir_ + "/lpt1.prn").c_str());
@@ -100,13 +105,13 @@ TEST_F(ReportTest, LaserPagesOf75WithFillLinesToTheFooterLine) {
     if (c.maps == 75) {
       EXPECT_EQ(lines[at], "");
       EXPECT_EQ(lines[at + 1], footer(75, 1, " Map Size"));
-      EXPECT_EQ(lines[at + 2], "\x1b&l0H" + header);
+      EXPECT_EQ(lines[at + 2], kPrinter.laser_page_eject + header);
       EXPECT_EQ(lines[at + 3], "");
       at += 4;
     }
     for (int i = 0; i < c.fill; ++i) EXPECT_EQ(lines[at++], "");
     EXPECT_EQ(lines[at++], footer(c.maps, c.maps / 75 + 1, " Map Size"));
-    EXPECT_EQ(lines[at++], "\x1b&l0H\x1b" "E");
+    EXPECT_EQ(lines[at++], kPrinter.laser_page_eject + kPrinter.laser_finish);
     EXPECT_EQ(lines.size(), at);
   }
 }
@@ -114,12 +119,12 @@ TEST_F(ReportTest, LaserPagesOf75WithFillLinesToTheFooterLine) {
 TEST_F(ReportTest, EpsonLastSheetHoldsOnlyTheHeader) {
   const auto lines = lines_of(report(150, SortOption::kNumber, Destination::kEpson));
   ASSERT_EQ(lines.size(), 2 + 75 + 4 + 75 + 4 + 1u);
-  EXPECT_EQ(lines[0], "\x1b\x0f\x1b" "0" + std::string(kListHeader));
+  EXPECT_EQ(lines[0], kPrinter.epson_setup + std::string(kListHeader));
   EXPECT_EQ(lines[78], footer(150, 1, " Map Number"));
   EXPECT_EQ(lines[157], footer(150, 2, " Map Number"));
   EXPECT_EQ(lines[158], "\x0c" + std::string(kListHeader));
   EXPECT_EQ(lines[159], "");
-  EXPECT_EQ(lines[160], "\x0c\x1b@");
+  EXPECT_EQ(lines[160], kPrinter.epson_finish);
 }
 
 TEST_F(ReportTest, ReportLimitOf700ListsTheFirst700AndCountsThemAll) {
@@ -156,7 +161,7 @@ TEST_F(ReportTest, EscInAnOutputWaitStopsTheReportAndAbandonsTheChannel) {
   EXPECT_EQ(port.closes, 0);
   EXPECT_GT(rs_.maps_listed, 10);
   EXPECT_LT(rs_.maps_listed, 30);
-  close_output_channel(ch);  // nothing more is written or waited for
+  ch.close();  // nothing more is written or waited for
   EXPECT_LE(port.bytes.size(), 2000u);
 }
 
@@ -173,7 +178,7 @@ TEST_F(ReportTest, ScreenShowsNoticeAndProgressBelowTheConfirmation) {
 
 TEST_F(ReportTest, EmptyIndexWritesNoSetupSequenceAndNoScreenNotice) {
   EXPECT_EQ(report(0, SortOption::kSize, Destination::kDisk), "");
-  EXPECT_EQ(report(0, SortOption::kSize, Destination::kEpson), "\x0c\x1b@");
+  EXPECT_EQ(report(0, SortOption::kSize, Destination::kEpson), kPrinter.epson_finish);
   EXPECT_EQ(screen_row(con_.cells, 20), "");
   EXPECT_EQ(host_.stdout_bytes, "");
 }

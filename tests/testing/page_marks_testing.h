@@ -6,7 +6,7 @@
 
 #include "printout/page_model.h"
 
-namespace ktx::printout {
+namespace ktx {
 
 // Every page's marks as "code left baseline", pages ended by "/".
 inline std::string marks(const Printout& out) {
@@ -34,4 +34,4 @@ inline std::string lines(int n) {
   return s;
 }
 
-}  // namespace ktx::printout
+}  // namespace ktx

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 #include "platform/os_error.h"
 
 namespace ktx {

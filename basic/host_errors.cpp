@@ -1,5 +1,5 @@
 // Host failures mapped onto error codes and the operations of the error report's address.
-#include "dos/host_errors.h"
+#include "basic/host_errors.h"
 
 #include <cerrno>
 

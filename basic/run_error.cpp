@@ -1,5 +1,5 @@
 // The error report's address of a run error.
-#include "dos/run_error.h"
+#include "basic/run_error.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // What the error report shows for every operation that can fail on the host and every errno it
 // can meet there: the error code and the address, as the reports have always shown them.
-#include "dos/host_errors.h"
+#include "basic/host_errors.h"
 
 #include <gtest/gtest.h>
 
