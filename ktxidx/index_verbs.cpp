@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "basic/host_errors.h"
 #include "dos/dos_path.h"
-#include "dos/host_errors.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_dump.h"
 #include "mapindex/index_file.h"

@@ -23,7 +23,7 @@
 #include "tool/tool_io.h"
 #include "tool/tool_run.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 constexpr Tool kTool{"ktxpdf", "ktxpdf: out of memory\n"};
@@ -43,13 +43,13 @@ void add_titles(ReportTitles& all, const ReportTitles& one) {
   all.count += one.count;
 }
 
-int run(int argc, char** argv, const Settings& settings) {
-  Options options;
+int run(int argc, char** argv, const PdfSettings& settings) {
+  PdfOptions options;
   try {
     options = parse_options(std::vector<std::string_view>(argv + 1, argv + argc),
                             ktx::system_paper(settings.papersize, settings.paperconf),
                             ktx::standard_output_is_terminal());
-  } catch (const UsageError& e) {
+  } catch (const PdfUsageError& e) {
     Waiter waiter;
     write_tool_line(waiter, kTool, e.message + "\n" + MessageText::own(try_help_line("ktxpdf")),
                     settings.utf8);
@@ -129,17 +129,17 @@ int run(int argc, char** argv, const Settings& settings) {
 }
 
 }  // namespace
-}  // namespace ktx::pdf
+}  // namespace ktx
 
 // Before any static object is made, so that not even they can end the run in an abort.
 [[gnu::constructor(101)]] static void end_out_of_memory_as_a_failure() {
-  ktx::end_out_of_memory_as_failure(ktx::pdf::kTool);
+  ktx::end_out_of_memory_as_failure(ktx::kTool);
 }
 
 int main(int argc, char** argv) {
-  const ktx::pdf::Settings settings = ktx::pdf::read_settings();
-  const int status = ktx::run_tool(ktx::pdf::kTool, settings.utf8,
-                                   [&] { return ktx::pdf::run(argc, argv, settings); });
+  const ktx::PdfSettings settings = ktx::read_pdf_settings();
+  const int status =
+      ktx::run_tool(ktx::kTool, settings.utf8, [&] { return ktx::run(argc, argv, settings); });
   // fontconfig keeps its configuration and caches until told; LeakSanitizer would report them.
   FcFini();
   return status;

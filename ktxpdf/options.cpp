@@ -8,7 +8,7 @@
 #include "platform/paper.h"
 #include "platform/whole_number.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 constexpr std::string_view kHelp = R"(Usage: ktxpdf [OPTION]... [FILE]...
@@ -35,7 +35,7 @@ Nothing is written unless the whole run succeeds. Exit status: 0 done, 1 failed
 or no pages, 2 usage error, 128+N stopped by signal N.
 )";
 
-[[noreturn]] void usage_error(const MessageText& message) { throw UsageError{message}; }
+[[noreturn]] void usage_error(const MessageText& message) { throw PdfUsageError{message}; }
 
 int read_dpi(std::string_view text) {
   const WholeNumber n = parse_whole_number(text, kMaxDpi);
@@ -73,9 +73,9 @@ constexpr KnownOption kOptions[] = {
     {"printer", 0, true}, {"help", 'h', false}, {"version", 'V', false},
 };
 
-Options parse_options(const std::vector<std::string_view>& args, Paper default_paper,
-                      bool stdout_is_terminal) {
-  Options o;
+PdfOptions parse_options(const std::vector<std::string_view>& args, Paper default_paper,
+                         bool stdout_is_terminal) {
+  PdfOptions o;
   o.paper = default_paper;
   const CommandArgs given = read_command_args("ktxpdf", args, kOptions);
   // In the order given: --help or --version before a fault still answers.
@@ -126,4 +126,4 @@ Options parse_options(const std::vector<std::string_view>& args, Paper default_p
 std::string_view help_text() { return kHelp; }
 std::string version_text() { return "ktxpdf " KTX_VERSION "\n"; }
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -10,9 +10,9 @@
 #include "platform/message_text.h"
 #include "printout/page_model.h"
 
-namespace ktx::pdf {
+namespace ktx {
 
-struct Options {
+struct PdfOptions {
   std::vector<std::string> inputs;  // in order; "-" is standard input; none: standard input
   std::optional<std::string> pdf;   // -o FILE; "-" is standard output
   bool pdf_to_stdout = false;       // no -o, no --png, standard output not a terminal
@@ -25,7 +25,7 @@ struct Options {
 };
 
 // A command line that cannot be run: the one line to show.
-struct UsageError {
+struct PdfUsageError {
   MessageText message;
 };
 
@@ -34,10 +34,10 @@ inline constexpr int kMaxDpi = 600;
 
 // `args` without the program's name. `default_paper` is the system's; `stdout_is_terminal`
 // decides whether a PDF may go to standard output.
-Options parse_options(const std::vector<std::string_view>& args, Paper default_paper,
-                      bool stdout_is_terminal);
+PdfOptions parse_options(const std::vector<std::string_view>& args, Paper default_paper,
+                         bool stdout_is_terminal);
 
 std::string_view help_text();
 std::string version_text();  // "ktxpdf 1.0.0\n"
 
-}  // namespace ktx::pdf
+}  // namespace ktx

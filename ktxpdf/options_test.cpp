@@ -5,11 +5,11 @@
 
 #include <sstream>
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 // A compact picture of what a command line asks for.
-std::string summary(const Options& o) {
+std::string summary(const PdfOptions& o) {
   std::ostringstream s;
   if (o.help) return "help";
   if (o.version) return "version";
@@ -25,12 +25,12 @@ std::string summary(const Options& o) {
 std::string run(std::vector<std::string_view> args, bool tty = false) {
   try {
     return summary(parse_options(args, Paper::kLetter, tty));
-  } catch (const UsageError& e) {
+  } catch (const PdfUsageError& e) {
     return "error: " + e.message.text(false);
   }
 }
 
-TEST(Options, EachCommandLineRunsWhatItSays) {
+TEST(PdfOptions, EachCommandLineRunsWhatItSays) {
   const struct {
     std::vector<std::string_view> args;
     bool tty;
@@ -75,7 +75,7 @@ TEST(Options, EachCommandLineRunsWhatItSays) {
   }
 }
 
-TEST(Options, BadCommandLinesSayWhatIsWrong) {
+TEST(PdfOptions, BadCommandLinesSayWhatIsWrong) {
   const struct {
     std::vector<std::string_view> args;
     bool tty;
@@ -108,7 +108,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
-TEST(Options, TheSystemPaperIsTheDefault) {
+TEST(PdfOptions, TheSystemPaperIsTheDefault) {
   EXPECT_EQ(parse_options({}, Paper::kA4, false).paper, Paper::kA4);
   EXPECT_EQ(parse_options({"--paper", "letter"}, Paper::kA4, false).paper, Paper::kLetter);
 }
@@ -120,4 +120,4 @@ TEST(Help, FitsAnEightyColumnTerminal) {
 }
 
 }  // namespace
-}  // namespace ktx::pdf
+}  // namespace ktx

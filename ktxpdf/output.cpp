@@ -12,7 +12,7 @@
 #include "platform/unique_fd.h"
 #include "tool/tool_run.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
@@ -129,4 +129,4 @@ void StagedPages::commit(Waiter& waiter, int pages) {
   }
 }
 
-}  // namespace ktx::pdf
+}  // namespace ktx

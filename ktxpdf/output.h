@@ -13,7 +13,7 @@
 #include "platform/staged_output.h"
 #include "platform/wait.h"
 
-namespace ktx::pdf {
+namespace ktx {
 
 // Every signal that would end the process removes what is staged (the PDF's file and the PNG
 // pages' directory), says "ktxpdf: stopped by SIGTERM" and ends the process by that signal;
@@ -61,4 +61,4 @@ class StagedPages {
   std::optional<StagedDirectory> files_;
 };
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace ktx::pdf {
+namespace ktx {
 
 PagePool::PagePool(std::size_t threads, std::size_t in_flight, Work work)
     : work_(std::move(work)), in_flight_(std::max<std::size_t>(1, in_flight)) {
@@ -74,4 +74,4 @@ std::size_t pages_at_once(std::size_t cores, std::size_t page_bytes, std::size_t
                                  std::max<std::size_t>(1, cores));
 }
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -14,7 +14,7 @@
 
 #include "printout/page_model.h"
 
-namespace ktx::pdf {
+namespace ktx {
 
 class PagePool {
  public:
@@ -51,4 +51,4 @@ class PagePool {
 // at `page_bytes` each, at least one.
 std::size_t pages_at_once(std::size_t cores, std::size_t page_bytes, std::size_t budget);
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -10,7 +10,7 @@
 
 #include "tool/tool_run.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 std::shared_ptr<const Page> blank() {
@@ -87,4 +87,4 @@ TEST(PagePool, PagesAtOnceByCoresAndMemory) {
 }
 
 }  // namespace
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -16,7 +16,7 @@
 #include "platform/whole_number.h"
 #include "tool/tool_run.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 void check(cairo_status_t status, const char* what) {
@@ -299,4 +299,4 @@ std::optional<std::string> date_from_epoch(const std::string& seconds) {
   return std::string(text);
 }
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -18,7 +18,7 @@
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 
-namespace ktx::pdf {
+namespace ktx {
 
 // A PDF whose pages are drawn as they come and whose bytes go out as cairo makes them: only the
 // page in hand is held.
@@ -90,4 +90,4 @@ std::size_t png_page_bytes(Paper paper, int dpi);
 // text is no such number.
 std::optional<std::string> date_from_epoch(const std::string& seconds);
 
-}  // namespace ktx::pdf
+}  // namespace ktx

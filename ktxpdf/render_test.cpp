@@ -10,7 +10,7 @@
 
 #include "tool/tool_run.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 constexpr std::uint8_t kFullBlock = 219;
@@ -295,4 +295,4 @@ TEST(DateFromEpoch, TakesOnlyWholeSeconds) {
 }
 
 }  // namespace
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -4,7 +4,7 @@
 #include "platform/environment.h"
 #include "platform/spool_file.h"
 
-namespace ktx::pdf {
+namespace ktx {
 
 namespace {
 
@@ -15,8 +15,8 @@ std::optional<std::string> value(const char* name) {
 
 }  // namespace
 
-Settings read_settings() {
-  Settings s;
+PdfSettings read_pdf_settings() {
+  PdfSettings s;
   s.papersize = value("PAPERSIZE");
   s.paperconf = value("PAPERCONF");
   s.spool_dir = value("TMPDIR").value_or(kDefaultSpoolDirectory);
@@ -28,4 +28,4 @@ Settings read_settings() {
   return s;
 }
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -6,10 +6,10 @@
 
 #include "platform/locale_charset.h"
 
-namespace ktx::pdf {
+namespace ktx {
 
 // Each is none when unset or empty.
-struct Settings {
+struct PdfSettings {
   std::optional<std::string> papersize;  // PAPERSIZE: the paper, as libpaper names it
   std::optional<std::string> paperconf;  // PAPERCONF: the file that names the paper
   std::string spool_dir;                 // TMPDIR, else /tmp: where a PDF waits to be copied
@@ -18,6 +18,6 @@ struct Settings {
   bool utf8 = false;                             // LC_ALL, LC_CTYPE, LANG: messages in UTF-8
 };
 
-Settings read_settings();
+PdfSettings read_pdf_settings();
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -9,7 +9,7 @@
 
 #include "tests/testing/scoped_variable.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 std::string shown(const std::optional<std::string>& v) { return v ? "'" + *v + "'" : "none"; }
@@ -17,27 +17,28 @@ std::string shown(const std::optional<std::string>& v) { return v ? "'" + *v + "
 struct VariableCase {
   const char* name;
   const char* value;
-  std::function<std::string(const Settings&)> seen;
+  std::function<std::string(const PdfSettings&)> seen;
   const char* when_unset;
   const char* when_empty;
   const char* when_set;
 };
 
 const VariableCase kCases[] = {
-    {"PAPERSIZE", "a4", [](const Settings& s) { return shown(s.papersize); }, "none", "none",
+    {"PAPERSIZE", "a4", [](const PdfSettings& s) { return shown(s.papersize); }, "none", "none",
      "'a4'"},
-    {"PAPERCONF", "/etc/p", [](const Settings& s) { return shown(s.paperconf); }, "none", "none",
+    {"PAPERCONF", "/etc/p", [](const PdfSettings& s) { return shown(s.paperconf); }, "none", "none",
      "'/etc/p'"},
-    {"TMPDIR", "/var/t", [](const Settings& s) { return "'" + s.spool_dir + "'"; }, "'/tmp'",
+    {"TMPDIR", "/var/t", [](const PdfSettings& s) { return "'" + s.spool_dir + "'"; }, "'/tmp'",
      "'/tmp'", "'/var/t'"},
-    {"SOURCE_DATE_EPOCH", "0", [](const Settings& s) { return shown(s.source_date_epoch); }, "none",
-     "none", "'0'"},
-    {"KTXPDF_FONT", "/f.ttf", [](const Settings& s) { return shown(s.font); }, "none", "none",
+    {"SOURCE_DATE_EPOCH", "0", [](const PdfSettings& s) { return shown(s.source_date_epoch); },
+     "none", "none", "'0'"},
+    {"KTXPDF_FONT", "/f.ttf", [](const PdfSettings& s) { return shown(s.font); }, "none", "none",
      "'/f.ttf'"},
-    {"LC_ALL", "C.UTF-8", [](const Settings& s) { return std::to_string(s.utf8); }, "0", "0", "1"},
-    {"LC_CTYPE", "C.UTF-8", [](const Settings& s) { return std::to_string(s.utf8); }, "0", "0",
+    {"LC_ALL", "C.UTF-8", [](const PdfSettings& s) { return std::to_string(s.utf8); }, "0", "0",
      "1"},
-    {"LANG", "C.UTF-8", [](const Settings& s) { return std::to_string(s.utf8); }, "0", "0", "1"},
+    {"LC_CTYPE", "C.UTF-8", [](const PdfSettings& s) { return std::to_string(s.utf8); }, "0", "0",
+     "1"},
+    {"LANG", "C.UTF-8", [](const PdfSettings& s) { return std::to_string(s.utf8); }, "0", "0", "1"},
 };
 
 TEST(PdfSettings, EachVariableUnsetEmptyAndSet) {
@@ -46,15 +47,15 @@ TEST(PdfSettings, EachVariableUnsetEmptyAndSet) {
     cleared.push_back(std::make_unique<testing::ScopedVariable>(c.name, std::nullopt));
   for (const VariableCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.seen(read_settings()), c.when_unset);
+    EXPECT_EQ(c.seen(read_pdf_settings()), c.when_unset);
     {
       const testing::ScopedVariable empty(c.name, "");
-      EXPECT_EQ(c.seen(read_settings()), c.when_empty);
+      EXPECT_EQ(c.seen(read_pdf_settings()), c.when_empty);
     }
     const testing::ScopedVariable set(c.name, c.value);
-    EXPECT_EQ(c.seen(read_settings()), c.when_set);
+    EXPECT_EQ(c.seen(read_pdf_settings()), c.when_set);
   }
 }
 
 }  // namespace
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -15,7 +15,7 @@
 #include "platform/standard_descriptors.h"
 #include "tool/tool_run.h"
 
-namespace ktx::pdf {
+namespace ktx {
 namespace {
 
 constexpr const char* kFamily = "DejaVu Sans Mono";
@@ -149,4 +149,4 @@ Typeface::~Typeface() {
   FT_Done_FreeType(library_);
 }
 
-}  // namespace ktx::pdf
+}  // namespace ktx

@@ -12,7 +12,7 @@ typedef struct _cairo_font_face cairo_font_face_t;
 typedef struct cairo_path cairo_path_t;
 typedef struct FT_LibraryRec_* FT_Library;
 
-namespace ktx::pdf {
+namespace ktx {
 
 class Typeface {
  public:
@@ -45,4 +45,4 @@ class Typeface {
   mutable std::array<cairo_path_t*, 256> outlines_{};
 };
 
-}  // namespace ktx::pdf
+}  // namespace ktx
