@@ -20,9 +20,9 @@ constexpr std::size_t kPiece = 64 * 1024;
 constexpr char kFileTempPrefix[] = ".ktx";
 constexpr char kPagesTempPrefix[] = ".ktxpdf-";
 
-// `what` names the file it was given: all of it is escaped as the outside text it carries.
-[[noreturn]] void fail(const std::string& what, int error) {
-  throw Failure{OutsideText(what) + ": " + MessageText::own(error_text(error))};
+// "WHAT: the system's reason".
+[[noreturn]] void fail(const MessageText& what, int error) {
+  throw Failure{what + ": " + MessageText::own(error_text(error))};
 }
 
 // A page's name to its number: "page-012.png" is 12; 0 for any other name.
@@ -37,7 +37,9 @@ long page_number(std::string_view name) {
 
 // The platform's failure in ktxpdf's words: one page's, or DIR's own.
 [[noreturn]] void fail_pages(const std::string& dir, const OsError& e) {
-  fail(e.path == dir ? "cannot write pages into " + dir : "cannot write " + e.path, e.error);
+  fail(e.path == dir ? "cannot write pages into " + OutsideText(dir)
+                     : "cannot write " + OutsideText(e.path),
+       e.error);
 }
 
 }  // namespace
@@ -57,7 +59,9 @@ std::string page_file_name(int number) {
 
 PdfOutput::PdfOutput(Waiter& waiter, const std::optional<std::string>& target,
                      const std::string& spool_dir)
-    : waiter_(waiter), what_("cannot write " + (target ? *target : "standard output")) {
+    : waiter_(waiter),
+      what_(target ? "cannot write " + OutsideText(*target)
+                   : MessageText("cannot write standard output")) {
   try {
     if (target) {
       file_.emplace(waiter, *target, kFileTempPrefix, -1, DirectWrites::kAtCommit, spool_dir);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/message_text.h"
 #include "platform/spool_file.h"
 #include "platform/staged_directory.h"
 #include "platform/staged_output.h"
@@ -40,7 +41,7 @@ class PdfOutput {
 
   Waiter& waiter_;
   std::string buffer_;  // cairo hands its bytes on in pieces of a few dozen
-  std::string what_;    // "cannot write TARGET"
+  MessageText what_;    // "cannot write TARGET"
   std::optional<StagedOutput> file_;
   std::optional<SpoolFile> spool_;
 };
