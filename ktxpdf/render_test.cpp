@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/testing/printer_sequences.h"
 #include "tool/tool_run.h"
 
 namespace ktx {
@@ -183,9 +184,8 @@ TEST(RenderPng, EpsonLinesNeverTouchAPageEdge) {
   const Typeface t(std::nullopt);
   std::string line;
   for (int code = 33; code < 127; ++code) line += static_cast<char>(code);
-  std::string stream =
-      "\x1b\x0f\x1b"
-      "0";
+  // The report's own set-up: condensed type, eight lines to the inch.
+  std::string stream = golden_sequences().epson_setup;
   for (int n = 0; n < 200; ++n) stream += line + "\r\n";
   for (const Paper paper : {Paper::kLetter, Paper::kA4}) {
     const Printout out = read_printout(stream, {paper, std::nullopt});
