@@ -3,30 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <vector>
-
-#include "tests/testing/scoped_variable.h"
+#include "tests/testing/variable_cases.h"
 
 namespace ktx {
 namespace {
 
 std::string quoted_text(const std::string& v) { return "'" + v + "'"; }
-std::string shown(const std::optional<std::string>& v) { return v ? quoted_text(*v) : "none"; }
-
-struct VariableCase {
-  const char* name;
-  const char* value;
-  std::function<std::string(const Settings&)> seen;
-  const char* when_unset;
-  const char* when_empty;
-  const char* when_set;
-};
 
 std::string printer(const Settings& s) {
   return quoted_text(s.printer.target) + (s.printer.named ? " named" : "");
 }
+
+using testing::shown;
+using VariableCase = testing::VariableCase<Settings>;
 
 const VariableCase kCases[] = {
     {"KARTOLUX", "/srv/k", [](const Settings& s) { return quoted_text(s.places.kartolux); }, "''",
@@ -66,19 +55,7 @@ const VariableCase kCases[] = {
 };
 
 TEST(Settings, EachVariableUnsetEmptyAndSet) {
-  std::vector<std::unique_ptr<testing::ScopedVariable>> cleared;
-  for (const VariableCase& c : kCases)
-    cleared.push_back(std::make_unique<testing::ScopedVariable>(c.name, std::nullopt));
-  for (const VariableCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.seen(read_settings()), c.when_unset);
-    {
-      const testing::ScopedVariable empty(c.name, "");
-      EXPECT_EQ(c.seen(read_settings()), c.when_empty);
-    }
-    const testing::ScopedVariable set(c.name, c.value);
-    EXPECT_EQ(c.seen(read_settings()), c.when_set);
-  }
+  testing::expect_each_variable(kCases, &read_settings);
 }
 
 }  // namespace

@@ -3,25 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <vector>
-
-#include "tests/testing/scoped_variable.h"
+#include "tests/testing/variable_cases.h"
 
 namespace ktx {
 namespace {
 
-std::string shown(const std::optional<std::string>& v) { return v ? "'" + *v + "'" : "none"; }
-
-struct VariableCase {
-  const char* name;
-  const char* value;
-  std::function<std::string(const PdfSettings&)> seen;
-  const char* when_unset;
-  const char* when_empty;
-  const char* when_set;
-};
+using testing::shown;
+using VariableCase = testing::VariableCase<PdfSettings>;
 
 const VariableCase kCases[] = {
     {"PAPERSIZE", "a4", [](const PdfSettings& s) { return shown(s.papersize); }, "none", "none",
@@ -42,19 +30,7 @@ const VariableCase kCases[] = {
 };
 
 TEST(PdfSettings, EachVariableUnsetEmptyAndSet) {
-  std::vector<std::unique_ptr<testing::ScopedVariable>> cleared;
-  for (const VariableCase& c : kCases)
-    cleared.push_back(std::make_unique<testing::ScopedVariable>(c.name, std::nullopt));
-  for (const VariableCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.seen(read_pdf_settings()), c.when_unset);
-    {
-      const testing::ScopedVariable empty(c.name, "");
-      EXPECT_EQ(c.seen(read_pdf_settings()), c.when_empty);
-    }
-    const testing::ScopedVariable set(c.name, c.value);
-    EXPECT_EQ(c.seen(read_pdf_settings()), c.when_set);
-  }
+  testing::expect_each_variable(kCases, &read_pdf_settings);
 }
 
 }  // namespace
