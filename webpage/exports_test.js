@@ -16,8 +16,6 @@ const kPureModules = ["10_fields.js", "15_exports.js"];
 // Where the page's downloads and the programs differ today, by record and file. The test
 // holds them to differing, so that a change in either is seen; a fix takes its line out.
 const kKnownDifferences = [
-  // The ring's longitudes come from the double of the row's text, not from its single.
-  { record: 2, file: "geojson" },
   // A blank resolution: the page's rows hold it trimmed to "", the dump writes the byte.
   { record: 6, file: "csv" },
 ];

@@ -56,8 +56,9 @@ const pageExports = ((f) => {
   // The rows with a usable extent, a Feature a line, with the properties named.
   const geojson = (rows, names) => {
     const features = rows.filter((m) => m[f.kKind] !== 0).map((m) => {
+      // The extents as the singles the index holds, which the export's ring is computed from.
       const [north, south, west, east] = [f.kNorth, f.kSouth, f.kWest, f.kEast]
-        .map((field) => f.numberValue(m[field]));
+        .map((field) => Math.fround(f.numberValue(m[field])));
       const bbox = [f.kWest, f.kSouth, f.kEast, f.kNorth].map((field) => real(m, field)).join(",");
       const polygons = f.split(west, east).map(([w, e]) => ringText(w, south, e, north));
       const props = names.map((name) => `"${name}":${property[name](m)}`).join(",");
