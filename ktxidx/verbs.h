@@ -1,4 +1,4 @@
-// ktxidx's verbs, as ninja's tools: one row each names the verb, what --help and a usage message
+// ktxidx's verbs: one row each names the verb, what --help and a usage message
 // say of it, how its words are read and the function that runs it.
 #pragma once
 
