@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +27,12 @@ struct MapCsv {
 };
 
 // Bad input: the 1-based line it was found on (and the character's column, counted from 1, where
-// one character is at fault) and what is wrong with it, quoting the CSV's own UTF-8 text. what()
-// is the message with UTF-8 kept.
-struct CsvError : std::runtime_error {
+// one character is at fault) and what is wrong with it, quoting the CSV's own UTF-8 text; the
+// build names the file with it.
+struct CsvError {
   CsvError(int line_, const MessageText& message_) : CsvError(line_, 0, message_) {}
   CsvError(int line_, int column_, const MessageText& message_)
-      : std::runtime_error(message_.text(true)), line(line_), column(column_), message(message_) {}
+      : line(line_), column(column_), message(message_) {}
   int line;
   int column = 0;
   MessageText message;

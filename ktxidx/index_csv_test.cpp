@@ -54,8 +54,8 @@ TEST(MapCsv, FaultsNameTheirLine) {
       ADD_FAILURE() << c.text;
     } catch (const CsvError& e) {
       EXPECT_EQ(e.line, c.line) << c.text;
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-          << c.text << " gave: " << e.what();
+      EXPECT_NE(e.message.text(true).find(c.message), std::string::npos)
+          << c.text << " gave: " << e.message.text(true);
     }
   }
 }
@@ -175,9 +175,9 @@ TEST(MapCsv, TitlesAreUtf8AndOnlyPrintableCodePageBytesCanBeTyped) {
     } catch (const CsvError& e) {
       EXPECT_EQ(e.line, c.line) << c.text;
       EXPECT_EQ(e.column, c.column) << c.text;
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-          << c.text << " gave: " << e.what();
-      EXPECT_NE(c.message, "") << c.text << " gave: " << e.what();
+      EXPECT_NE(e.message.text(true).find(c.message), std::string::npos)
+          << c.text << " gave: " << e.message.text(true);
+      EXPECT_NE(c.message, "") << c.text << " gave: " << e.message.text(true);
     }
   }
 }
