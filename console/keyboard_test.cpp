@@ -12,8 +12,9 @@ namespace {
 
 TEST(Keyboard, NumericValueRule) {
   const std::pair<std::string, int> cases[] = {
-      {"3", 3}, {"0", 0}, {"9", 9}, {"a", 0}, {" ", 0}, {"-", 0}, {".", 0}, {"", 0},
-      {"\x1b", 0}, {std::string("\0001", 2), 0}, {"12", 0}};
+      {"3", 3}, {"0", 0}, {"9", 9}, {"a", 0},    {" ", 0},
+      {"-", 0}, {".", 0}, {"", 0},  {"\x1b", 0}, {std::string("\0001", 2), 0},
+      {"12", 0}};
   for (const auto& [key, value] : cases) EXPECT_EQ(numeric_value(key), value) << key;
 }
 

@@ -10,15 +10,15 @@
 namespace ktx {
 
 struct Console {
-  ScreenCells cells{};  // blank light grey on black until the first clear
-  int row = 1;          // 1-25
-  int col = 1;          // 1-81; 81 means the row is full and the move down is pending
-  int fg = kLightGrey;  // 0-31 (16-31 blink)
-  int bg = kBlack;      // 0-15
+  ScreenCells cells{};          // blank light grey on black until the first clear
+  int row = 1;                  // 1-25
+  int col = 1;                  // 1-81; 81 means the row is full and the move down is pending
+  int fg = kLightGrey;          // 0-31 (16-31 blink)
+  int bg = kBlack;              // 0-15
   ConsoleHost* host = nullptr;  // may be null in tests: nothing is drawn then
 };
 
-void set_colours(Console& con, int fg, int bg);       // 5 when out of range
+void set_colours(Console& con, int fg, int bg);        // 5 when out of range
 void position_cursor(Console& con, int row, int col);  // 5 when out of range
 void clear_screen(Console& con);
 void write_text(Console& con, std::string_view text);  // acts on the control codes too

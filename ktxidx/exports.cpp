@@ -27,7 +27,7 @@ void naming_file(const std::string& path, F&& f) {
   try {
     f();
   } catch (const OsError& e) {
-    throw Failure{OutsideText(path) + ": " + reason(e.error)};
+    throw Failure{OutsideText(path) + ": " + error_reason(e.error)};
   }
 }
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "format/number_text.h"
 #include "codepage/cp437.h"
+#include "format/number_text.h"
 #include "platform/hex_escape.h"
 #include "platform/utf8.h"
 

@@ -44,7 +44,7 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
     out.write(image);
     out.commit();
   } catch (const OsError& e) {
-    throw Failure{"cannot write " + OutsideText(index_path) + ": " + reason(e.error)};
+    throw Failure{"cannot write " + OutsideText(index_path) + ": " + error_reason(e.error)};
   }
   return 0;
 }
@@ -65,8 +65,6 @@ int dump(Waiter& waiter, const IdxSettings& settings, const std::string& file) {
 
 }  // namespace
 
-MessageText reason(int error) { return MessageText::own(error_text(error)); }
-
 void write_message(Waiter& waiter, const IdxSettings& settings, const MessageText& line) {
   write_tool_line(waiter, kTool, line, settings.utf8);
 }
@@ -82,7 +80,7 @@ std::string index_bytes(Waiter& waiter, const std::string& path) {
     std::string bytes;
     if (const int err = read_up_to(waiter, 0, bytes, kIndexReadLimit, waiter.deadline(-1));
         err != 0)
-      throw Failure{"cannot read standard input: " + reason(err)};
+      throw Failure{"cannot read standard input: " + error_reason(err)};
     return bytes;
   }
   try {

@@ -21,9 +21,6 @@ std::string index_path_for(const IdxSettings& settings, const std::string& file)
 // and one record more, the rest ignored.
 std::string index_bytes(Waiter& waiter, const std::string& path);
 
-// The system's reason for an errno, in its own words.
-MessageText reason(int error);
-
 int run_dump(Waiter& waiter, const IdxSettings& settings, int argc, char** argv);
 int run_build(Waiter& waiter, const IdxSettings& settings, int argc, char** argv);
 

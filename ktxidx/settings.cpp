@@ -19,8 +19,7 @@ IdxSettings read_idx_settings() {
   // The paper's, as ktxpdf reads them: empty is unset.
   s.papersize = environment_value("PAPERSIZE", EmptyValue::kIsUnset);
   s.paperconf = environment_value("PAPERCONF", EmptyValue::kIsUnset);
-  s.utf8 = locale_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) ==
-           Charset::kUtf8;
+  s.utf8 = locale_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) == Charset::kUtf8;
   return s;
 }
 

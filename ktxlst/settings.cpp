@@ -33,9 +33,7 @@ class VariableName {
   const char* name_;
 };
 
-std::optional<std::string> variable(VariableName name) {
-  return environment_value(name.c_str());
-}
+std::optional<std::string> variable(VariableName name) { return environment_value(name.c_str()); }
 
 std::string value(VariableName name) { return variable(name).value_or(""); }
 

@@ -10,6 +10,7 @@
 #include "platform/program_end.h"
 #include "platform/signals_held.h"
 #include "platform/unique_fd.h"
+#include "tool/tool_io.h"
 #include "tool/tool_run.h"
 
 namespace ktx {
@@ -22,7 +23,7 @@ constexpr char kPagesTempPrefix[] = ".ktxpdf-";
 
 // "WHAT: the system's reason".
 [[noreturn]] void fail(const MessageText& what, int error) {
-  throw Failure{what + ": " + MessageText::own(error_text(error))};
+  throw Failure{what + ": " + error_reason(error)};
 }
 
 // A page's name to its number: "page-012.png" is 12; 0 for any other name.

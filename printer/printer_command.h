@@ -57,7 +57,7 @@ class PrinterCommand {
   Waiter& waiter_;
   ProcessRunner& runner_;
   bool utf8_messages_;
-  int pid_ = -1;  // also the process group
+  int pid_ = -1;    // also the process group
   UniqueFd pidfd_;  // readable once the command has ended (none: the kernel has none)
   UniqueFd out_;
   std::string output_;  // the last bytes the command wrote

@@ -17,9 +17,9 @@ namespace ktx {
 namespace {
 
 struct Reader {
-  std::int64_t every_ms;   // how often the command takes a page (-1: never)
-  bool ends_at_eof;        // ends, with `status`, once the pipe is closed and read empty
-  bool ends_at_once;       // has ended before it took anything
+  std::int64_t every_ms;  // how often the command takes a page (-1: never)
+  bool ends_at_eof;       // ends, with `status`, once the pipe is closed and read empty
+  bool ends_at_once;      // has ended before it took anything
   int status;
 };
 

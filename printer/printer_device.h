@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "printer/printer_port.h"
 #include "platform/wait.h"
+#include "printer/printer_port.h"
 
 namespace ktx {
 

@@ -161,11 +161,8 @@ TEST(OutputChannelOnAFakePrinter, EveryCarriageReturnGetsItsLineFeed) {
     int column;
   };
   const Case cases[] = {
-      {"map", "map", 3},
-      {"map\r", "map\r\n", 0},
-      {"a\rb", "a\r\nb", 1},
-      {"\r\r", "\r\n\r\n", 0},
-      {"\n", "\n", 0},
+      {"map", "map", 3},       {"map\r", "map\r\n", 0}, {"a\rb", "a\r\nb", 1},
+      {"\r\r", "\r\n\r\n", 0}, {"\n", "\n", 0},
   };
   for (const Case& c : cases) {
     Waiter waiter;

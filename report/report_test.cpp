@@ -191,9 +191,9 @@ TEST_F(ReportTest, CountsOf1000OrMoreAreWrittenWhole) {
 
 TEST(FooterCount, RightAlignedInFourColumnsOrWrittenWhole) {
   const std::pair<std::int16_t, const char*> cases[] = {
-      {7, "   7 Maps"},    {52, "  52 Maps"},     {523, " 523 Maps"},    {-5, "  -5 Maps"},
-      {0, "   0 Maps"},    {-999, "-999 Maps"},   {1000, " 1000 Maps"}, {-1000, "-1000 Maps"},
-      {32767, " 32767 Maps"}};
+      {7, "   7 Maps"},     {52, "  52 Maps"},     {523, " 523 Maps"},
+      {-5, "  -5 Maps"},    {0, "   0 Maps"},      {-999, "-999 Maps"},
+      {1000, " 1000 Maps"}, {-1000, "-1000 Maps"}, {32767, " 32767 Maps"}};
   for (const auto& [count, text] : cases) {
     MemoryChannel ch;
     PrintStatement st = begin_print(&ch);

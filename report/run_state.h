@@ -17,8 +17,8 @@ struct RunState {
   DosDrives drives;                               // where the DOS drives are on the host
   PrinterSettings printer;                        // where "LPT1:" is
   const WallClock* clock = &system_wall_clock();  // the footers' date and time
-  std::string install_dir;  // ends with a backslash
-  std::string index_name;   // "KTXMAPDB.BIN" or "KTXWMPDB.BIN"
+  std::string install_dir;                        // ends with a backslash
+  std::string index_name;                         // "KTXMAPDB.BIN" or "KTXWMPDB.BIN"
   // When none was found: an index file that was there but did not open, and why (EMFILE).
   std::string unopened_index;
   int unopened_error = 0;
@@ -26,8 +26,8 @@ struct RunState {
   Destination destination = Destination::kDisk;
   std::string display_class;
   std::int16_t map_count = 0;
-  int maps_listed = 0;      // how many maps the last report wrote
-  int printer_column = 0;   // the device column of "LPT1:", carried from report to report
+  int maps_listed = 0;     // how many maps the last report wrote
+  int printer_column = 0;  // the device column of "LPT1:", carried from report to report
 };
 
 }  // namespace ktx

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "terminal/cells.h"
 #include "platform/message_text.h"
 #include "platform/wait.h"
+#include "terminal/cells.h"
 
 namespace ktx {
 

@@ -73,7 +73,8 @@ void move_to(std::string& out, TerminalView& view, const ScreenCells& next, int 
 
 void draw_notice(std::string& out, TerminalView& view, TermSize size) {
   out += cursor_to(size.rows, 1);
-  const std::uint8_t attr = view.colour ? kTooSmallNoticeAttr : colourless_attr(kTooSmallNoticeAttr);
+  const std::uint8_t attr =
+      view.colour ? kTooSmallNoticeAttr : colourless_attr(kTooSmallNoticeAttr);
   out += sgr_change(view.attr, attr, view.colour);
   view.attr = attr;
   const std::size_t fits = std::min(kTooSmallNotice.size(), static_cast<std::size_t>(size.cols));
@@ -93,11 +94,13 @@ std::string sgr_change(int from, std::uint8_t to, bool colour) {
   if (from == to) return {};
   if (!colour) {
     const bool reverse = (to & 0x70) == 0x70;
-    if (from < 0) return std::string("\x1b[0") + (reverse ? ";7" : "") + (blinks(to) ? ";5" : "") + "m";
+    if (from < 0)
+      return std::string("\x1b[0") + (reverse ? ";7" : "") + (blinks(to) ? ";5" : "") + "m";
     const auto was = static_cast<std::uint8_t>(from);
     std::string codes;
     if (((was & 0x70) == 0x70) != reverse) codes += reverse ? "7" : "27";
-    if (blinks(was) != blinks(to)) codes += std::string(codes.empty() ? "" : ";") + (blinks(to) ? "5" : "25");
+    if (blinks(was) != blinks(to))
+      codes += std::string(codes.empty() ? "" : ";") + (blinks(to) ? "5" : "25");
     return codes.empty() ? std::string() : "\x1b[" + codes + "m";
   }
   std::string s = "\x1b[";

@@ -99,12 +99,10 @@ TEST(ScreenRender, WithoutColourOnlyReverseAndBlinkAreSent) {
     std::uint8_t to;
     std::string_view want;
   } cases[] = {
-      {-1, 0x1E, "\x1b[0m"},      // yellow on blue: the terminal's own colours
-      {-1, 0x9E, "\x1b[0;5m"},
-      {-1, 0x70, "\x1b[0;7m"},    // black on light grey is the screen's highlight
-      {0x07, 0x70, "\x1b[7m"},
-      {0x70, 0x87, "\x1b[27;5m"},
-      {0x87, 0x07, "\x1b[25m"},
+      {-1, 0x1E, "\x1b[0m"},  // yellow on blue: the terminal's own colours
+      {-1, 0x9E, "\x1b[0;5m"}, {-1, 0x70, "\x1b[0;7m"},  // black on light grey is the screen's
+                                                         // highlight
+      {0x07, 0x70, "\x1b[7m"}, {0x70, 0x87, "\x1b[27;5m"}, {0x87, 0x07, "\x1b[25m"},
       {0x07, 0x07, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(sgr_change(c.from, c.to, false), c.want) << c.from;

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "platform/wait.h"
 #include "terminal/console_host.h"
 #include "terminal/terminal_charset.h"
-#include "platform/wait.h"
 
 namespace ktx {
 

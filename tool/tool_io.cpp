@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-MessageText reason(int error) { return MessageText::own(error_text(error)); }
-
 }  // namespace
+
+MessageText error_reason(int error) { return MessageText::own(error_text(error)); }
 
 MessageText input_name(const std::string& path) {
   return path == "-" ? MessageText("standard input") : OutsideText(path);
@@ -28,7 +28,7 @@ void read_input(Waiter& waiter, const std::string& path, const InputWords& words
   if (!stdin_input) {
     owned = open_for_reading(path);
     if (const int error = errno; !owned)
-      throw Failure{MessageText::own(words.open) + what + ": " + reason(error)};
+      throw Failure{MessageText::own(words.open) + what + ": " + error_reason(error)};
   }
   const int fd = stdin_input ? 0 : owned.get();
   const auto too_long = [&] {
@@ -42,7 +42,8 @@ void read_input(Waiter& waiter, const std::string& path, const InputWords& words
   for (std::size_t total = 0;;) {
     waiter.end_if_signalled();
     const IoResult r = read_some(waiter, fd, piece.data(), piece.size(), endless);
-    if (r.error != 0) throw Failure{MessageText::own(words.read) + what + ": " + reason(r.error)};
+    if (r.error != 0)
+      throw Failure{MessageText::own(words.read) + what + ": " + error_reason(r.error)};
     if (r.done == 0) return;
     total += r.done;
     if (total > limit) throw too_long();
@@ -60,7 +61,7 @@ std::string read_whole_input(Waiter& waiter, const std::string& path, const Inpu
 
 void write_stdout(Waiter& waiter, std::string_view bytes) {
   if (const int error = write_all_untimed(waiter, 1, bytes); error != 0)
-    throw Failure{"cannot write standard output: " + reason(error)};
+    throw Failure{"cannot write standard output: " + error_reason(error)};
 }
 
 }  // namespace ktx

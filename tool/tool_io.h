@@ -23,6 +23,9 @@ struct InputWords {
   std::string_view too_long;  // " of printer data"
 };
 
+// The system's reason for an errno, in its own words ("No space left on device").
+MessageText error_reason(int error);
+
 // An input as the messages name it: "-" is standard input.
 MessageText input_name(const std::string& path);
 

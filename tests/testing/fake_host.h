@@ -4,8 +4,8 @@
 #include <deque>
 #include <string>
 
-#include "terminal/console_host.h"
 #include "platform/program_end.h"
+#include "terminal/console_host.h"
 
 namespace ktx {
 
