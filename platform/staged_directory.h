@@ -25,9 +25,13 @@ class StagedDirectory {
 
   // Stages the file NAME whole and synced, from any thread. Throws OsError naming DIR/NAME.
   void write(Waiter& waiter, const std::string& name, std::string_view bytes);
-  // Under the lock (waited for, a signal ends the wait), moves NAMES into DIR, then removes every
-  // file in DIR for which `earlier` is true. Throws OsError: naming DIR/NAME (EISDIR) when a
-  // directory holds a name's place, found before anything moves; else naming DIR.
+  // Under the lock (waited for, a signal ends the wait), moves NAMES into DIR, and the files in
+  // DIR for which `earlier` is true out, all or none: each old file waits in the staging
+  // directory until the set is whole, and a move that fails puts every one back as it was. What
+  // would stop a move (a directory, an immutable or append-only file or DIR, a file mounted
+  // over, a DIR not ours to write) is found before any is made. Throws OsError naming DIR/NAME
+  // (EISDIR, EPERM, EBUSY, or the rename's errno) or DIR. NAMES do not start with ".old-".
+  // Should even the way back fail, the staging directory stays, with the old file in it.
   void commit(Waiter& waiter, const std::vector<std::string>& names,
               const std::function<bool(std::string_view name)>& earlier);
   // Removes what was staged, and DIR if this one made it and it is empty.
