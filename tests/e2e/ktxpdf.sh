@@ -294,6 +294,36 @@ Try 'ktxpdf --help'." \
       fail "no pages through a link to $shm"
     [ "$(ls -A "$shm" | wc -l)" = 10 ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] ||
       fail "pages through a link elsewhere: $(ls -A "$shm")" ;;
+  png_all_or_nothing)
+    # Pages that cannot be replaced, found before any moves: the old set stays byte for byte.
+    [ "$(id -u)" = 0 ] || skip "$case: only root sets immutable and append-only flags"
+    index_of 700
+    report "22$(dots 700)N"
+    mkdir "$work/pages"
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 10
+    touch "$work/pages/page-011.png"  # of an earlier, longer run
+    cp -a "$work/pages" "$work/old"
+    chattr +i "$work/pages/page-002.png" 2> /dev/null || skip "$case: no inode flags on $work"
+    chattr -i "$work/pages/page-002.png"
+    on_exit 'chattr -R -i -a "$work/pages" 2> /dev/null'
+    # FLAG NAME: what cannot change; the message names it.
+    for row in "+i page-002.png" "+a page-001.png" "+i page-011.png" "+a ." "+i ."; do
+      read -r flag name <<< "$row"
+      target=$work/pages/$name
+      [ "$name" = . ] && target=$work/pages
+      chattr "$flag" "$target"
+      set +e
+      "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 20 2> "$work/stderr"
+      status=$?
+      set -e
+      chattr "-${flag#+}" "$target"
+      said="ktxpdf: cannot write $target: Operation not permitted"
+      [ "$name" = . ] && said="ktxpdf: cannot write pages into $target: Operation not permitted"
+      [ "$status" = 1 ] && [ "$(cat "$work/stderr")" = "$said" ] ||
+        fail "$row: status $status, $(cat "$work/stderr")"
+      diff -r "$work/old" "$work/pages" || fail "$row: the old pages changed"
+      [ "$(ls -A "$work/pages" | grep -c '^\.')" = 0 ] || fail "$row left $(ls -A "$work/pages")"
+    done ;;
   link_signal)
     # A PDF through a link, stopped between its last write and its rename: the old PDF stays
     # whole and the link a link. Then real-time signals while the input is still to come.
