@@ -13,6 +13,14 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char kHex[] = "0123456789abcdef";
 
+// A direction control as text that shows it, "\u202E": where no element can isolate it, the
+// character itself would turn the text after it around, and so would any reference to it.
+void append_visible(std::string& out, char32_t cp) {
+  constexpr char kUpperHex[] = "0123456789ABCDEF";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kUpperHex[(cp >> shift) & 15];
+}
+
 // The character at text[i], moving i past it; a byte that starts none is U+FFFD.
 char32_t next_char(std::string_view text, std::size_t& i) {
   const Utf8Char c = decode_utf8(text.substr(i));
@@ -30,7 +38,8 @@ bool xml_char(char32_t cp) {
          (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
-void append_xml(std::string& out, std::string_view utf8, bool attribute) {
+// `isolated`: the text is inside an element that keeps its direction to itself.
+void append_xml(std::string& out, std::string_view utf8, bool attribute, bool isolated) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const char32_t cp = next_char(utf8, i);
@@ -60,7 +69,11 @@ void append_xml(std::string& out, std::string_view utf8, bool attribute) {
         out += attribute ? "&#39;" : "'";
         break;
       default:
-        append_utf8(out, xml_char(cp) ? cp : kReplacement);
+        if (bidi_control(cp) && !isolated) {
+          append_visible(out, cp);
+        } else {
+          append_utf8(out, xml_char(cp) ? cp : kReplacement);
+        }
     }
   }
 }
@@ -126,6 +139,9 @@ void append_json(std::string& out, std::string_view utf8, bool in_script) {
           out += "\\u00";
           out += kHex[cp >> 4];
           out += kHex[cp & 15];
+        } else if (bidi_control(cp)) {
+          out += '\\';  // the JSON for the backslash that starts the visible escape
+          append_visible(out, cp);
         } else {
           append_utf8(out, cp);
         }
@@ -147,7 +163,15 @@ std::string json_string(std::string_view utf8) {
   return out;
 }
 
-void append_xml_text(std::string& out, std::string_view utf8) { append_xml(out, utf8, false); }
+void append_xml_text(std::string& out, std::string_view utf8) {
+  append_xml(out, utf8, false, false);
+}
+
+void append_isolated_html_text(std::string& out, std::string_view utf8) {
+  out += "<bdi>";
+  append_xml(out, utf8, false, true);
+  out += "</bdi>";
+}
 
 std::string drawable_text(std::string_view utf8) {
   std::string out;
@@ -155,11 +179,17 @@ std::string drawable_text(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const char32_t cp = next_char(utf8, i);
-    append_utf8(out, xml_char(cp) ? cp : kReplacement);
+    if (bidi_control(cp)) {
+      append_visible(out, cp);
+    } else {
+      append_utf8(out, xml_char(cp) ? cp : kReplacement);
+    }
   }
   return out;
 }
-void append_xml_attribute(std::string& out, std::string_view utf8) { append_xml(out, utf8, true); }
+void append_xml_attribute(std::string& out, std::string_view utf8) {
+  append_xml(out, utf8, true, false);
+}
 
 std::string xml_text(std::string_view utf8) {
   std::string out;

@@ -38,8 +38,13 @@ std::string cp437_text(std::string_view bytes);
 
 std::string without_trailing_blanks(std::string_view text);
 
+// Text from outside may hold direction controls (bidi_control): raw, or as a reference that
+// acts the same, one would turn the text after it around (a name read backwards, the rest of a
+// title with it). Only an element that isolates (HTML's <bdi>) may hold them; everywhere else
+// they are shown as the visible text "\u202E".
+
 // A JSON string with its quotes. Quotes, backslashes and control characters are escaped;
-// invalid UTF-8 becomes U+FFFD.
+// invalid UTF-8 becomes U+FFFD; a direction control is the text "\u202E" (JSON "\\u202E").
 std::string json_string(std::string_view utf8);
 void append_json_string(std::string& out, std::string_view utf8);
 // The same with '<' escaped too, for JSON inside an HTML script element.
@@ -48,14 +53,17 @@ void append_script_json_string(std::string& out, std::string_view utf8);
 // XML 1.0 (and HTML) character data and attribute values, without quotes around them. & < > are
 // escaped everywhere, " and ' too in attributes; tab, line feed and carriage return become
 // character references so that they survive. Characters XML cannot hold (the other C0
-// controls, U+FFFE, U+FFFF) and invalid UTF-8 become U+FFFD.
+// controls, U+FFFE, U+FFFF) and invalid UTF-8 become U+FFFD; direction controls "\u202E".
 std::string xml_text(std::string_view utf8);
 std::string xml_attribute(std::string_view utf8);
 void append_xml_text(std::string& out, std::string_view utf8);
 void append_xml_attribute(std::string& out, std::string_view utf8);
+// HTML text in a <bdi> element, which keeps its direction controls to itself: they stay.
+void append_isolated_html_text(std::string& out, std::string_view utf8);
 
 // Text as a picture can draw it: what XML cannot hold (control characters, invalid UTF-8) is
-// U+FFFD, as in the markup, so that a file name in no valid UTF-8 still makes a title.
+// U+FFFD, and a direction control "\u202E", as in the markup, so that a file name in no valid
+// UTF-8 still makes a title that reads as it is.
 std::string drawable_text(std::string_view utf8);
 
 }  // namespace ktx

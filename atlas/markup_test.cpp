@@ -84,5 +84,34 @@ TEST(XmlEscaping, TextAndAttributesHoldEveryCharacterXmlAllows) {
   }
 }
 
+// Every escaper on direction controls: shown as "\u202E" where nothing isolates them, kept
+// inside <bdi>; their neighbours in the tables are plain characters.
+TEST(MarkupEscaping, DirectionControlsAreVisibleUnlessIsolated) {
+  const struct {
+    std::string in, visible, json;
+  } cases[] = {
+      {"evil\u202Etxt.bin", R"(evil\u202Etxt.bin)", R"("evil\\u202Etxt.bin")"},
+      {"\u202A\u202B\u202C\u202D", R"(\u202A\u202B\u202C\u202D)",
+       R"("\\u202A\\u202B\\u202C\\u202D")"},
+      {"\u2066a\u2067b\u2068c\u2069", R"(\u2066a\u2067b\u2068c\u2069)",
+       R"("\\u2066a\\u2067b\\u2068c\\u2069")"},
+      {"\u200E\u200F\u061C", R"(\u200E\u200F\u061C)", R"("\\u200E\\u200F\\u061C")"},
+      {"\u2029\u202F\u2065\u200D\u061B", "\u2029\u202F\u2065\u200D\u061B",
+       "\"\u2029\u202F\u2065\u200D\u061B\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml_text(c.in), c.visible) << c.in;
+    EXPECT_EQ(xml_attribute(c.in), c.visible) << c.in;
+    EXPECT_EQ(drawable_text(c.in), c.visible) << c.in;
+    EXPECT_EQ(json_string(c.in), c.json) << c.in;
+    std::string script;
+    append_script_json_string(script, c.in);
+    EXPECT_EQ(script, c.json) << c.in;
+    std::string isolated;
+    append_isolated_html_text(isolated, c.in + " & <b>");
+    EXPECT_EQ(isolated, "<bdi>" + c.in + " &amp; &lt;b&gt;</bdi>") << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace ktx

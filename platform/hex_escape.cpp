@@ -46,9 +46,10 @@ void append_escaped(std::string& out, std::string_view bytes, EscapePolicy polic
       continue;
     }
     if (utf8 && b >= 0x80) {
-      // C1 controls (U+0080-U+009F) are commands to a terminal as much as C0 ones.
+      // C1 controls (U+0080-U+009F) are commands to a terminal as much as C0 ones, and a
+      // direction control turns the line it is on around.
       const Utf8Char c = decode_utf8(bytes.substr(i));
-      if (c.length > 0 && c.cp >= 0xa0) {
+      if (c.length > 0 && c.cp >= 0xa0 && !bidi_control(c.cp)) {
         out.append(bytes.substr(i, c.length));
         i += c.length;
         continue;

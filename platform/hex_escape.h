@@ -10,8 +10,9 @@ namespace ktx {
 
 enum class EscapePolicy {
   // Printable ASCII, tab and newline stay; with `utf8` so do well-formed UTF-8 characters other
-  // than controls. C0 and C1 controls, DEL, bad UTF-8 (and every high byte without `utf8`) are
-  // escaped, so that nothing reaches the terminal as a command.
+  // than controls. C0 and C1 controls, the direction controls (bidi_control), DEL, bad UTF-8
+  // (and every high byte without `utf8`) are escaped, so that nothing reaches the terminal as a
+  // command or turns its line around.
   kMessage,
   // Outside text inside a message (a path, an argument, a field): as kMessage, but tab and
   // newline are escaped too, so that only the message's own line ends stay.

@@ -24,6 +24,11 @@ TEST(MessageText, OutsideTextIsEscapedOwnWordsStayAsWritten) {
       {"Z\xc3\xbcrich", true, "cannot open 'Z\xc3\xbcrich'\n  next"},
       {"Z\xc3\xbcrich", false, "cannot open 'Z\\xC3\\xBCrich'\n  next"},
       {"\xc2\x9b", true, "cannot open '\\xC2\\x9B'\n  next"},
+      {"evil\u202Etxt", true, "cannot open 'evil\\xE2\\x80\\xAEtxt'\n  next"},
+      {"\u2066a\u2069\u200E\u200F\u061C", true,
+       "cannot open '\\xE2\\x81\\xA6a\\xE2\\x81\\xA9\\xE2\\x80\\x8E\\xE2\\x80\\x8F\\xD8\\x9C'\n  "
+       "next"},
+      {"\u2065\u202F", true, "cannot open '\u2065\u202F'\n  next"},  // neighbours stay
       {"back\\slash", false, "cannot open 'back\\slash'\n  next"},
       {"", false, "cannot open ''\n  next"},
   };

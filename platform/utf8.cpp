@@ -3,6 +3,27 @@
 
 namespace ktx {
 
+namespace {
+
+struct CharRange {
+  char32_t first, last;
+};
+
+constexpr CharRange kBidiControls[] = {
+    {0x061C, 0x061C},  // arabic letter mark
+    {0x200E, 0x200F},  // left-to-right and right-to-left marks
+    {0x202A, 0x202E},  // embeddings, the pop, overrides
+    {0x2066, 0x2069},  // isolates and their pop
+};
+
+}  // namespace
+
+bool bidi_control(char32_t cp) {
+  for (const CharRange& r : kBidiControls)
+    if (cp >= r.first && cp <= r.last) return true;
+  return false;
+}
+
 Utf8Char decode_utf8(std::string_view bytes) {
   Utf8Char c;
   if (bytes.empty()) return c;

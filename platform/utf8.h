@@ -16,4 +16,9 @@ struct Utf8Char {
 // Overlong forms, surrogates and values past U+10FFFF are refused; an ASCII byte is a character.
 Utf8Char decode_utf8(std::string_view bytes);
 
+// The characters that set the direction of the text around them: the embeddings and overrides
+// (U+202A-U+202E), the isolates (U+2066-U+2069) and the marks (U+200E, U+200F, U+061C). Shown
+// as they are, a name can read backwards and carry the text after it along.
+bool bidi_control(char32_t cp);
+
 }  // namespace ktx

@@ -353,7 +353,8 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   out +=
       "</style>\n<noscript><style>.scripted{display:none!important}</style></noscript>\n"
       "</head>\n<body>\n<header><h1>";
-  append_xml_text(out, options.index_name);
+  // The name keeps its direction to itself, and its direction controls are left as they are.
+  append_isolated_html_text(out, options.index_name);
   out += " <small>";
   append_xml_text(out, listing.display_class + " \u2014 " + std::to_string(listing.map_count) +
                            (listing.map_count == 1 ? " map" : " maps"));

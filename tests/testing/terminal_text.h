@@ -22,12 +22,14 @@ inline const std::vector<std::string>& hostile_values() {
       "bare\2332J",              // a C1 CSI as a byte of an 8-bit terminal
       "del\x7f",                 // DEL
       "Z\xfcrich",               // a Latin-1 byte, not UTF-8
+      "evil\u202Etxt.bin",       // an override: the rest of the line reads backwards
+      "\u2067isolate\u200F",     // an isolate left open, and a mark
   };
   return values;
 }
 
 // Empty when `line` is one line a terminal shows as text (with `utf8`, well-formed UTF-8 outside
-// the C1 controls may stay); else what in it would act.
+// the C1 controls and the direction controls may stay); else what in it would act.
 inline std::string what_would_act(std::string_view line, bool utf8) {
   for (std::size_t i = 0; i < line.size();) {
     const auto b = static_cast<unsigned char>(line[i]);
@@ -37,7 +39,7 @@ inline std::string what_would_act(std::string_view line, bool utf8) {
     }
     if (utf8 && b >= 0x80) {
       const Utf8Char c = decode_utf8(line.substr(i));
-      if (c.length > 0 && c.cp >= 0xa0) {
+      if (c.length > 0 && c.cp >= 0xa0 && !bidi_control(c.cp)) {
         i += c.length;
         continue;
       }
