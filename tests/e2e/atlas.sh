@@ -224,6 +224,42 @@ picture)  # every format, the region, the title line, the PDF's paper
   env -u PAPERSIZE PAPERCONF="$work/papersize" "$ktxidx" picture "$work/maps.bin" -o "$work/conf.pdf" 2> /dev/null
   [ "$(page "$work/conf.pdf")" = 841.9x595.3 ] || fail "PAPERCONF: $(page "$work/conf.pdf")"
   ;;
+direction_controls)  # U+202E in the index's name: visible as \u202E, isolated in the page's heading
+  need jq xmllint pdftotext
+  rlo=$'\u202e'
+  name="rtl${rlo}gnp.BIN"  # raw, it would read "rtlNIB.png"
+  visible='rtl\u202Egnp.BIN'
+  build six.csv "$name"
+  export LANG=C.UTF-8
+  ok html html "$work/$name" -o "$work/p.html"
+  ok kml kml "$work/$name" -o "$work/p.kml"
+  ok geojson geojson "$work/$name" -o "$work/p.geojson"
+  ok svg picture "$work/$name" -o "$work/p.svg"
+  ok pdf picture "$work/$name" -o "$work/p.pdf"
+  # The only raw one is in the page's heading, inside <bdi>.
+  [ "$(grep -c "$rlo" "$work/p.html")" = 1 ] &&
+    grep -qF "<header><h1><bdi>$name</bdi> <small>VGA — 6 maps</small></h1></header>" "$work/p.html" ||
+    fail "the heading: $(grep -F "$rlo" "$work/p.html")"
+  title="$visible — VGA — 6 maps"
+  grep -qF "<title>$title</title>" "$work/p.html" || fail "the page's title: $(grep title\> "$work/p.html")"
+  grep -qF "<meta name=\"description\" content=\"$title\">" "$work/p.html" || fail "the description"
+  perl -0777 -ne 'print $1 if m{<script type="application/json" id="data">(.*?)</script>}s' "$work/p.html" |
+    jq -r .name > "$work/data_name" || fail "the page's data is no JSON"
+  [ "$(cat "$work/data_name")" = "$visible" ] || fail "the page's data names $(cat "$work/data_name")"
+  xmllint --noout "$work/p.kml" "$work/p.svg" || fail "ill-formed KML or SVG"
+  [ "$(xmllint --xpath 'string(//*[local-name()="Document"]/*[local-name()="name"])' "$work/p.kml")" = "$visible" ] ||
+    fail "the KML's name"
+  [ "$(xmllint --xpath 'string(/*/*[local-name()="title"])' "$work/p.svg")" = "$title" ] || fail "the SVG's title"
+  pdftotext "$work/p.pdf" - | grep -qF "$visible" || fail "the PDF's title: $(pdftotext "$work/p.pdf" - | head -3)"
+  jq -e . "$work/p.geojson" > /dev/null || fail "jq cannot read the GeoJSON"
+  for out in p.kml p.geojson p.svg p.pdf; do
+    ! grep -qF "$rlo" "$work/$out" || fail "$out holds the raw override"
+  done
+  # A message names it escaped, as every control character is.
+  status 1 geojson "$work/no${rlo}map.bin"
+  [ "$(cat "$work/err")" = "ktxidx: $work/no\\xE2\\x80\\xAEmap.bin: File not found" ] ||
+    fail "the message: $(cat "$work/err")"
+  ;;
 damaged)  # every index that dump reads gives valid JSON, valid KML and a picture
   need jq xmllint
   build six.csv six.bin
