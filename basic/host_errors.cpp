@@ -85,6 +85,7 @@ int error_code_for(const OsError& e) {
     case OsAction::kOpenToWrite:
     case OsAction::kWrite:
     case OsAction::kClose:
+    case OsAction::kSpool:
       return error_code_for_errno(e.error, true);
     case OsAction::kLock:
       // Another program is writing the file: it is left as it is.

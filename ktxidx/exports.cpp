@@ -21,12 +21,14 @@
 namespace ktx {
 namespace {
 
-// Runs f; a failure of the host names the file and the system's reason: "OUT: Permission denied".
+// Runs f; a failure of the host names the file and the system's reason: "OUT: Permission denied",
+// or the spool directory when it was the spool's.
 template <typename F>
 void naming_file(const std::string& path, F&& f) {
   try {
     f();
   } catch (const OsError& e) {
+    if (e.action == OsAction::kSpool) throw Failure{spool_failure(e.path, e.error)};
     throw Failure{OutsideText(path) + ": " + error_reason(e.error)};
   }
 }
@@ -34,8 +36,13 @@ void naming_file(const std::string& path, F&& f) {
 // Where an export goes: standard output, or a file written whole or not at all.
 class Output {
  public:
-  Output(Waiter& waiter, const std::optional<std::string>& path) : waiter_(waiter), path_(path) {
-    if (path_) naming_file(*path_, [&] { staged_.emplace(waiter_, *path_, ".ktx"); });
+  Output(Waiter& waiter, const std::optional<std::string>& path, const std::string& spool_dir)
+      : waiter_(waiter), path_(path) {
+    if (path_) {
+      naming_file(*path_, [&] {
+        staged_.emplace(waiter_, *path_, ".ktx", -1, DirectWrites::kAsTheyCome, spool_dir);
+      });
+    }
   }
 
   void write(std::string_view bytes) {
@@ -73,7 +80,7 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
   const IndexListing listing = list_maps(bytes, req.order);
   const std::string name =
       path == "-" ? "standard input" : std::filesystem::path(path).filename().string();
-  Output out(waiter, req.output);
+  Output out(waiter, req.output, settings.spool_dir);
   switch (verb) {
     case ExportVerb::kGeojson:
       write_geojson(listing, out.sink());

@@ -24,7 +24,8 @@ constexpr Tool kTool{"ktxidx", "ktxidx: Out of memory\n"};
 // NAME: reason", "NAME: more than 64 MiB".
 constexpr InputWords kInputWords{"cannot open ", "cannot read ", ""};
 
-int build(Waiter& waiter, const std::string& csv_path, const std::string& index_path) {
+int build(Waiter& waiter, const IdxSettings& settings, const std::string& csv_path,
+          const std::string& index_path) {
   const std::string text = read_whole_input(waiter, csv_path, kInputWords);
   MapCsv csv;
   try {
@@ -40,10 +41,11 @@ int build(Waiter& waiter, const std::string& csv_path, const std::string& index_
     return 0;
   }
   try {
-    StagedOutput out(waiter, index_path, ".ktx");
+    StagedOutput out(waiter, index_path, ".ktx", -1, DirectWrites::kAsTheyCome, settings.spool_dir);
     out.write(image);
     out.commit();
   } catch (const OsError& e) {
+    if (e.action == OsAction::kSpool) throw Failure{spool_failure(e.path, e.error)};
     throw Failure{"cannot write " + OutsideText(index_path) + ": " + error_reason(e.error)};
   }
   return 0;
@@ -94,8 +96,8 @@ int run_dump(Waiter& waiter, const IdxSettings& settings, int, char** argv) {
   return dump(waiter, settings, argv[1]);
 }
 
-int run_build(Waiter& waiter, const IdxSettings&, int, char** argv) {
-  return build(waiter, argv[1], argv[2]);
+int run_build(Waiter& waiter, const IdxSettings& settings, int, char** argv) {
+  return build(waiter, settings, argv[1], argv[2]);
 }
 
 }  // namespace ktx

@@ -3,6 +3,7 @@
 
 #include "platform/environment.h"
 #include "platform/locale_charset.h"
+#include "platform/spool_file.h"
 
 namespace ktx {
 
@@ -19,6 +20,7 @@ IdxSettings read_idx_settings() {
   // The paper's, as ktxpdf reads them: empty is unset.
   s.papersize = environment_value("PAPERSIZE", EmptyValue::kIsUnset);
   s.paperconf = environment_value("PAPERCONF", EmptyValue::kIsUnset);
+  s.spool_dir = environment_value("TMPDIR", EmptyValue::kIsUnset).value_or(kDefaultSpoolDirectory);
   s.utf8 = locale_charset({value("LC_ALL"), value("LC_CTYPE"), value("LANG")}) == Charset::kUtf8;
   return s;
 }

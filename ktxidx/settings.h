@@ -1,6 +1,6 @@
 // What ktxidx takes from its environment, read once at the start: how an installation names its
-// index, whether messages may be UTF-8, and the paper. Files are named by host paths, so no DOS
-// drive.
+// index, whether messages may be UTF-8, the paper and the spool directory. Files are named by host
+// paths, so no DOS drive.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@ struct IdxSettings {
   bool utf8 = false;   // LC_ALL, LC_CTYPE, LANG: names shown in UTF-8
   // PAPERSIZE and PAPERCONF, none when unset or empty: a PDF picture's paper, as ktxpdf's.
   std::optional<std::string> papersize, paperconf;
+  std::string spool_dir;  // TMPDIR, else /tmp: where a file's bytes wait to be written in place
 };
 
 IdxSettings read_idx_settings();

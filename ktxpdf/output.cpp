@@ -26,6 +26,12 @@ constexpr char kPagesTempPrefix[] = ".ktxpdf-";
   throw Failure{what + ": " + error_reason(error)};
 }
 
+// The PDF's failure: the spool directory's own, else WHAT's.
+[[noreturn]] void fail(const MessageText& what, const OsError& e) {
+  if (e.action == OsAction::kSpool) throw Failure{spool_failure(e.path, e.error)};
+  fail(what, e.error);
+}
+
 // A page's name to its number: "page-012.png" is 12; 0 for any other name.
 long page_number(std::string_view name) {
   if (name.size() < 12 || !name.starts_with("page-") || !name.ends_with(".png")) return 0;
@@ -70,7 +76,7 @@ PdfOutput::PdfOutput(Waiter& waiter, const std::optional<std::string>& target,
       spool_.emplace(spool_dir);
     }
   } catch (const OsError& e) {
-    fail(what_, e.error);
+    fail(what_, e);
   }
 }
 
@@ -87,7 +93,7 @@ void PdfOutput::flush() {
       spool_->write(waiter_, buffer_);
     }
   } catch (const OsError& e) {
-    fail(what_, e.error);
+    fail(what_, e);
   }
   buffer_.clear();
 }
@@ -100,7 +106,7 @@ void PdfOutput::commit() {
       return;
     }
   } catch (const OsError& e) {
-    fail(what_, e.error);
+    fail(what_, e);
   }
   Deadline endless = waiter_.deadline(-1);
   const IoResult r = spool_->copy_to(waiter_, 1, endless);

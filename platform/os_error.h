@@ -18,6 +18,8 @@ enum class OsAction : std::uint8_t {
   kRead,              // a sequential read
   kWrite,             // a write, or a disk that took fewer bytes (ENOSPC)
   kClose,             // closing, syncing or renaming a finished file
+  kSpool,             // making or filling the unnamed file that holds bytes until they go out
+                      // (`path`: its directory, the spool directory)
   kWait,              // waiting for descriptors
   kOpenDevice,        // opening a printer device or file (no errno: none was named)
   kWriteDevice,       // writing to it (EPIPE: its reader went; ETIMEDOUT: it took nothing in time)

@@ -16,24 +16,26 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 256 * 1024;
 
-[[noreturn]] void fail(OsAction action, int error) { throw OsError(action, error); }
+// Named by the directory: a missing or unwritable one, or a full disk there, is no fault of
+// the file the bytes are for.
+[[noreturn]] void fail(int error, const std::string& dir) {
+  throw OsError(OsAction::kSpool, error, dir);
+}
 
 }  // namespace
 
-SpoolFile::SpoolFile(const std::string& dir) {
+SpoolFile::SpoolFile(const std::string& dir) : dir_(dir) {
   fd_.reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (fd_) return;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-    fail(OsAction::kOpenToWrite, errno);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno, dir_);
   std::string name = dir + "/.spool.XXXXXX";
   fd_.reset(::mkostemp(name.data(), O_CLOEXEC));
-  if (!fd_) fail(OsAction::kOpenToWrite, errno);
+  if (!fd_) fail(errno, dir_);
   ::unlink(name.c_str());
 }
 
 void SpoolFile::write(Waiter& waiter, std::string_view bytes) {
-  if (const int error = write_all_untimed(waiter, fd_.get(), bytes); error != 0)
-    fail(OsAction::kWrite, error);
+  if (const int error = write_all_untimed(waiter, fd_.get(), bytes); error != 0) fail(error, dir_);
   size_ += bytes.size();
 }
 

@@ -17,7 +17,7 @@ inline constexpr const char* kDefaultSpoolDirectory = "/tmp";
 
 class SpoolFile {
  public:
-  // In `dir`. Throws OsError (kOpenToWrite or kWrite, the errno).
+  // In `dir`. Throws OsError (kSpool, the errno, `dir`), as write() does.
   explicit SpoolFile(const std::string& dir);
 
   void write(Waiter& waiter, std::string_view bytes);
@@ -28,6 +28,7 @@ class SpoolFile {
   std::uint64_t size() const { return size_; }
 
  private:
+  std::string dir_;
   UniqueFd fd_;
   std::uint64_t size_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <string>
 
 #include "platform/os_error.h"
@@ -41,15 +42,25 @@ TEST(SpoolFile, HoldsTheBytesUnnamedAndCopiesThemWhole) {
   }
 }
 
-TEST(SpoolFile, AnUnusableDirectoryFailsItsOpen) {
-  int error = 0;
-  try {
-    SpoolFile spool("/nonexistent/spool");
-  } catch (const OsError& e) {
-    EXPECT_EQ(e.action, OsAction::kOpenToWrite);
-    error = e.error;
+// The failure names the directory, as the spool's own, so that no target is blamed.
+TEST(SpoolFile, AnUnusableDirectoryFailsItsOpenNamingIt) {
+  ScratchDir dir;
+  const std::string file = dir.path() + "/file";
+  std::ofstream(file) << "x";
+  const struct {
+    std::string dir;
+    int error;
+  } cases[] = {{"/nonexistent/spool", ENOENT}, {file, ENOTDIR}};
+  for (const auto& c : cases) {
+    try {
+      SpoolFile spool(c.dir);
+      ADD_FAILURE() << c.dir;
+    } catch (const OsError& e) {
+      EXPECT_EQ(e.action, OsAction::kSpool);
+      EXPECT_EQ(e.error, c.error);
+      EXPECT_EQ(e.path, c.dir);
+    }
   }
-  EXPECT_EQ(error, ENOENT);
 }
 
 }  // namespace

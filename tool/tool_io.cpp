@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/descriptor_io.h"
+#include "platform/spool_file.h"
 #include "platform/unique_fd.h"
 #include "tool/tool_run.h"
 
@@ -15,6 +16,11 @@ constexpr std::size_t kPiece = 64 * 1024;
 }  // namespace
 
 MessageText error_reason(int error) { return MessageText::own(error_text(error)); }
+
+MessageText spool_failure(const std::string& dir, int error) {
+  const MessageText from = dir == kDefaultSpoolDirectory ? MessageText() : " (TMPDIR)";
+  return "cannot use the spool directory " + OutsideText(dir) + from + ": " + error_reason(error);
+}
 
 MessageText input_name(const std::string& path) {
   return path == "-" ? MessageText("standard input") : OutsideText(path);

@@ -26,6 +26,10 @@ struct InputWords {
 // The system's reason for an errno, in its own words ("No space left on device").
 MessageText error_reason(int error);
 
+// A failure of the spool in `dir` (OsAction::kSpool): "cannot use the spool directory DIR
+// (TMPDIR): reason", the variable named when it chose the directory.
+MessageText spool_failure(const std::string& dir, int error);
+
 // An input as the messages name it: "-" is standard input.
 MessageText input_name(const std::string& path);
 

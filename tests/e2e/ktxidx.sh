@@ -181,16 +181,21 @@ Try 'ktxidx --help'."
     printf 'old index' > "$work/index.bin"
     ln -s index.bin "$work/link.BIN"
     ln "$work/index.bin" "$work/other.BIN"
-    # The staged file's first write; the spool's, and the room taken before the overwrite in
-    # place (its own writes come after that, and so never meet a full disk).
-    for target_call in link.BIN:write other.BIN:write other.BIN:fallocate; do
-      IFS=: read -r target call <<< "$target_call"
+    # The first write, the spool's (the index has two names, so it is written in place), and the
+    # room taken before the overwrite in place (its own writes come after that, and so never meet
+    # a full disk). The spool's full disk is its directory's, not the index's.
+    for target_call in link.BIN:write:spool other.BIN:write:spool other.BIN:fallocate:index; do
+      IFS=: read -r target call full <<< "$target_call"
       set +e
       strace -qq -o /dev/null -e inject="$call":error=ENOSPC:when=1 \
-        "$ktxidx" build "$work/maps.csv" "$work/$target" 2> "$work/stderr"
+        env -u TMPDIR "$ktxidx" build "$work/maps.csv" "$work/$target" 2> "$work/stderr"
       status=$?
       set -e
-      expect 1 "ktxidx: cannot write $work/$target: No space left on device"
+      if [ "$full" = spool ]; then
+        expect 1 "ktxidx: cannot use the spool directory /tmp: No space left on device"
+      else
+        expect 1 "ktxidx: cannot write $work/$target: No space left on device"
+      fi
       [ "$(cat "$work/index.bin")" = "old index" ] || fail "$target, $call: the index changed"
       [ -L "$work/link.BIN" ] && [ "$(stat -c %h "$work/index.bin")" = 2 ] ||
         fail "$target, $call: the link or the hard link went"
