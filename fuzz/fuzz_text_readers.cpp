@@ -46,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string shown = m.text(utf8);
     for (unsigned char b : std::string_view(shown).substr(4))
       if (b < 0x20 || b == 0x7f) fail("control byte in outside text");
+    // Nor a character that turns the line around.
+    for (std::size_t i = 0; utf8 && i < shown.size();) {
+      const ktx::Utf8Char c = ktx::decode_utf8(std::string_view(shown).substr(i));
+      if (c.length > 0 && ktx::bidi_control(c.cp)) fail("direction control in a message");
+      i += c.length ? c.length : c.skip;
+    }
   }
   ktx::unescaped_csv_field(bytes);
   const ktx::WholeNumber n = ktx::parse_whole_number(bytes, 1000000);
