@@ -323,7 +323,23 @@ Try 'ktxpdf --help'." \
         fail "$row: status $status, $(cat "$work/stderr")"
       diff -r "$work/old" "$work/pages" || fail "$row: the old pages changed"
       [ "$(ls -A "$work/pages" | grep -c '^\.')" = 0 ] || fail "$row left $(ls -A "$work/pages")"
-    done ;;
+    done
+    # A file mounted over a page (as a container is given one), in a mount namespace of its own.
+    if ! unshare -m true 2> /dev/null; then
+      [ "${CI:-}" != true ] || fail "no mount namespace for a page mounted over"
+      skip "$case: no mount namespace here for a page mounted over"
+    fi
+    echo mounted > "$work/mounted"
+    set +e
+    unshare -m sh -c 'mount --bind "$1" "$2/page-002.png" && shift 2 && exec "$@"' sh \
+      "$work/mounted" "$work/pages" "$ktxpdf" "$work/lpt1.prn" --png "$work/pages" --dpi 20 \
+      2> "$work/stderr"
+    status=$?
+    set -e
+    [ "$status" = 1 ] && [ "$(cat "$work/stderr")" = \
+      "ktxpdf: cannot write $work/pages/page-002.png: Device or resource busy" ] ||
+      fail "a page mounted over: status $status, $(cat "$work/stderr")"
+    diff -r "$work/old" "$work/pages" || fail "a page mounted over: the old pages changed" ;;
   link_signal)
     # A PDF through a link, stopped between its last write and its rename: the old PDF stays
     # whole and the link a link. Then real-time signals while the input is still to come.
