@@ -18,6 +18,8 @@ const VariableCase kCases[] = {
      "'a4'"},
     {"PAPERCONF", "/etc/p", [](const IdxSettings& s) { return shown(s.paperconf); }, "none", "none",
      "'/etc/p'"},
+    {"TMPDIR", "/var/t", [](const IdxSettings& s) { return "'" + s.spool_dir + "'"; }, "'/tmp'",
+     "'/tmp'", "'/var/t'"},
     {"LC_ALL", "C.UTF-8", [](const IdxSettings& s) { return std::to_string(s.utf8); }, "0", "0",
      "1"},
     {"LC_CTYPE", "C.UTF-8", [](const IdxSettings& s) { return std::to_string(s.utf8); }, "0", "0",
