@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "tests/testing/scratch.h"
@@ -62,6 +63,21 @@ TEST(ReadWholeInput, GivesEveryByte) {
   std::ofstream(dir.path() + "/maps.csv") << "a,b\n1,2\n";
   Waiter waiter;
   EXPECT_EQ(read_whole_input(waiter, dir.path() + "/maps.csv", kIdxWords), "a,b\n1,2\n");
+}
+
+// The spool's failure names its directory, and TMPDIR when it chose one.
+TEST(SpoolFailure, NamesTheSpoolDirectory) {
+  const struct {
+    std::string dir;
+    int error;
+    std::string said;
+  } cases[] = {
+      {"/tmp", ENOSPC, "cannot use the spool directory /tmp: No space left on device"},
+      {"/nonexist", ENOENT,
+       "cannot use the spool directory /nonexist (TMPDIR): No such file or directory"},
+      {"/a\nb", EACCES, "cannot use the spool directory /a\\x0Ab (TMPDIR): Permission denied"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spool_failure(c.dir, c.error).text(false), c.said);
 }
 
 }  // namespace
