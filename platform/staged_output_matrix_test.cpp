@@ -368,14 +368,18 @@ struct FileSystem {
   bool unnamed = true;         // O_TMPFILE works there
   bool posix = true;           // links, owners and modes
   bool refuse_unnamed = false;
+  bool takes_no_blocks_ahead = false;  // fallocate fails EOPNOTSUPP there
 };
 constexpr FileSystem kFileSystems[] = {
     {.name = "the scratch directory's"},
     {.name = "the scratch directory's without unnamed files",
      .unnamed = false,
      .refuse_unnamed = true},
-    {.name = "ext2", .type = "ext2", .mkfs = "mkfs.ext2 -q -F"},
-    {.name = "ext4 without extents", .type = "ext4", .mkfs = "mkfs.ext4 -q -F -O ^extent,^64bit"},
+    {.name = "ext2", .type = "ext2", .mkfs = "mkfs.ext2 -q -F", .takes_no_blocks_ahead = true},
+    {.name = "ext4 without extents",
+     .type = "ext4",
+     .mkfs = "mkfs.ext4 -q -F -O ^extent,^64bit",
+     .takes_no_blocks_ahead = true},
     {.name = "ext4", .type = "ext4", .mkfs = "mkfs.ext4 -q -F"},
     {.name = "tmpfs", .type = "tmpfs"},
     {.name = "vfat", .type = "vfat", .mkfs = "mkfs.vfat", .unnamed = false, .posix = false},
@@ -488,7 +492,8 @@ std::string payload(Ending ending) {
 }
 
 // The child's run: the errno that stopped it, 0 when it committed; or the death by the signal.
-[[noreturn]] void run_child(const Made& made, Ending ending, bool drop, bool refuse_unnamed) {
+[[noreturn]] void run_child(const Made& made, Ending ending, bool drop, const FileSystem& fs) {
+  const int fallocate_error = fs.takes_no_blocks_ahead ? EOPNOTSUPP : ENOSPC;
   const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   dup2(quiet, 2);  // "stopped by SIGRTMIN+2" is not the test's to show
   if (!made.standard_output.empty()) {
@@ -505,13 +510,13 @@ std::string payload(Ending ending) {
     const rlimit limit{kPiece, kPiece};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (refuse_unnamed) refuse_unnamed_files();
-  if (ending == Ending::kDiskFull) fill_the_disk();
+  if (fs.refuse_unnamed) refuse_unnamed_files();
+  if (ending == Ending::kDiskFull) fill_the_disk(fallocate_error);
   try {
     Waiter waiter;
     StagedOutput out(waiter, made.path, kPrefix);
     out.write(bytes);
-    if (ending == Ending::kFullAtCommit) fill_the_disk();
+    if (ending == Ending::kFullAtCommit) fill_the_disk(fallocate_error);
     if (ending == Ending::kSignal) raise(SIGRTMIN + 2);
     if (ending == Ending::kKill) raise(SIGKILL);
     out.commit();
@@ -555,7 +560,7 @@ void run_cell(const FileSystem& fs, const std::string& base, const Target& targe
   const Observed before = observe(seen, made.dir, target.is_link);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) run_child(made, ending, target.as_user && root, fs.refuse_unnamed);
+  if (child == 0) run_child(made, ending, target.as_user && root, fs);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   const Observed after = observe(seen, made.dir, target.is_link);

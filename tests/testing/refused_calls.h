@@ -22,12 +22,13 @@ inline void install_filter(sock_filter* code, std::size_t size) {
     _exit(101);
 }
 // A full disk for this process alone: every write of a whole piece (1 KiB or more) to a file
-// past standard error, and every fallocate, fails with ENOSPC, as on a disk with no block left.
+// past standard error, and every fallocate, fails with ENOSPC, as on a disk with no block left
+// (with `fallocate_error` EOPNOTSUPP, as on a full file system that takes no blocks ahead).
 // The sanitizers' own probes, small writes into pipes, still go through.
-inline void fill_the_disk() {
+inline void fill_the_disk(int fallocate_error = ENOSPC) {
   sock_filter code[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 5, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 7, 0),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 5),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
       BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, 2, 0, 3),
@@ -35,6 +36,8 @@ inline void fill_the_disk() {
       BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 1024, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO | (static_cast<unsigned>(fallocate_error) & SECCOMP_RET_DATA)),
   };
   install_filter(code, std::size(code));
 }
