@@ -183,6 +183,17 @@ case $case in
     report "22$(dots 20)N" KTX_LPT1="$work/fifo"
     wait "$pid" || fail "the FIFO's pages: status $?"
     [ "$(pages_of "$work/fifo.pdf")" = 1 ] || fail "no one-page PDF from the FIFO" ;;
+  own_descriptor)
+    # -o /dev/stdout writes through the shell's descriptor, after what the file held.
+    index_of 20
+    report "22$(dots 20)N"
+    printf 'HEADER\n' > "$work/out"
+    inode=$(stat -c %i "$work/out")
+    "$ktxpdf" "$work/lpt1.prn" -o /dev/stdout >> "$work/out"
+    [ "$(head -1 "$work/out")" = HEADER ] && [ "$(stat -c %i "$work/out")" = "$inode" ] ||
+      fail "the file standard output appends to was replaced"
+    tail -n +2 "$work/out" > "$work/out.pdf"
+    [ "$(pages_of "$work/out.pdf")" = 1 ] || fail "no one-page PDF after the header" ;;
   nothing_written)
     # Runs that fail leave what was there as it was, and no staged file beside it.
     index_of 700
