@@ -316,11 +316,16 @@ Try 'ktxpdf --help'." \
     (exec strace -qq -f -o /dev/null -e inject=fsync:delay_enter=1000000 \
       "$ktxpdf" "$work/lpt1.prn" -o "$work/link.pdf" 2> "$work/stderr") &
     tracer=$!
+    # Once its PDF is staged: an unnamed file in $work, with bytes in it.
     for ((i = 0; i < 200; i++)); do
-      [ -s "$(ls "$work"/.ktx* 2> /dev/null | head -1)" ] && break
+      pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
+      staged=""
+      for fd in /proc/${pid:-none}/fd/*; do
+        case $(readlink "$fd" 2> /dev/null) in "$work/#"*) [ ! -s "$fd" ] || staged=yes ;; esac
+      done
+      [ -z "$staged" ] || break
       sleep 0.02
     done
-    pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
     [ -n "$pid" ] || fail "no ktxpdf under strace"
     kill -TERM "$pid"
     set +e
@@ -339,6 +344,7 @@ Try 'ktxpdf --help'." \
         pid=$!
         for ((i = 0; i < 200; i++)); do
           ls "$work"/.ktx* > /dev/null 2>&1 && break
+          ls -l "/proc/$pid/fd" 2> /dev/null | grep -q -- "-> $work/#" && break
           sleep 0.02
         done
         kill -s "$signal" "$pid"
