@@ -357,6 +357,11 @@ Try 'ktxidx --help'."
     # before it touches a byte, on ext2 (no fallocate), ext4 without extents and ext4; a file
     # there without /proc is the same.
     [ "$(id -u)" = 0 ] || skip "needs root, to mount file system images"
+    # In a mount namespace of its own, so that no mount outlives the case, however it ends.
+    if [ -z "${KTX_OWN_MOUNTS:-}" ]; then
+      KTX_OWN_MOUNTS=1 unshare -m --propagation private "$0" "$ktxidx" "$case"
+      exit
+    fi
     {
       echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
       for ((i = 1; i <= 700; i++)); do echo "$i,50,40,-10,10,100,0,L,Map number $i,45,0"; done
@@ -372,7 +377,7 @@ Try 'ktxidx --help'."
         [ "${CI:-}" != true ] || fail "mount of $fs refused: $(cat "$work/mount.err")"
         skip "loop mounts refused here: $(cat "$work/mount.err")"
       fi
-      on_exit "umount -l '$mnt'"
+      on_exit "umount -l '$mnt' 2> /dev/null"
       cp "$work/old.html" "$mnt/maps.html"
       ln "$mnt/maps.html" "$mnt/twin.html"
       cp "$work/old.html" "$mnt/alone.html"
