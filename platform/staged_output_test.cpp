@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -244,6 +246,61 @@ TEST(StagedOutput, DirectWritesAtCommitAreSpooledUntilThen) {
   EXPECT_EQ(read_file(real), "old");
   out.commit();
   EXPECT_EQ(read_file(real), "new");
+}
+
+// What keeps a file from being replaced, found only when it is tried (an attribute the new file
+// cannot carry, a rename refused by a mount point or by a directory that keeps its names): the
+// file is written in place, keeps its attributes, and nothing is left beside it.
+TEST(StagedOutput, RefusedReplacementIsWrittenInPlace) {
+  struct Case {
+    const char* what;
+    int call;
+    int twin;
+    int error;
+  };
+  const Case cases[] = {
+      {"an attribute refused", __NR_fsetxattr, -1, EOPNOTSUPP},
+      {"an attribute not permitted", __NR_fsetxattr, -1, EPERM},
+      {"a rename refused by a mount point", __NR_renameat, __NR_renameat2, EBUSY},
+      {"a rename refused by a fixed directory", __NR_renameat, __NR_renameat2, EPERM},
+      {"a rename across mounts", __NR_renameat, __NR_renameat2, EXDEV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = dir.path() + "/page.html";
+    put(path, "old page, longer than the new");
+    const bool attributes = setxattr(path.c_str(), "user.origin", "survey", 6, 0) == 0;
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      refuse_system_call(c.call, c.error, c.twin);
+      try {
+        Waiter waiter;
+        StagedOutput out(waiter, path, kPrefix);
+        out.write("new page");
+        out.commit();
+      } catch (const OsError& e) {
+        _exit(e.error);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written in place
+    EXPECT_EQ(read_file(path), "new page");
+    if (attributes) {
+      char value[16] = {};
+      EXPECT_EQ(getxattr(path.c_str(), "user.origin", value, sizeof value), 6);
+      EXPECT_STREQ(value, "survey");
+    }
+    EXPECT_EQ(entries(dir.path()), 1);
+  }
 }
 
 }  // namespace

@@ -56,4 +56,17 @@ inline void refuse_unnamed_files() {
   install_filter(code, std::size(code));
 }
 
+// Every call of system call `nr` (and of `other_nr`, its twin, when given) fails with `error`.
+inline void refuse_system_call(int nr, int error, int other_nr = -1) {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(nr), 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(other_nr), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  install_filter(code, std::size(code));
+}
+
 }  // namespace ktx
