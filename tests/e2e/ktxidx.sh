@@ -352,10 +352,10 @@ Try 'ktxidx --help'."
       "$ktxidx" html "$work/want.bin" -o "$work/page.html"
     "$ktxidx" html "$work/want.bin" | cmp -s - "$work/twin.html" || fail "not the page"
     [ "$(stat -c %h "$work/page.html")" = 2 ] || fail "the hard link was split" ;;
-  file_systems)
+  file_systems | file_systems_without_proc)
     # Real small file systems, full: an overwrite in place that cannot have its room fails
     # before it touches a byte, on ext2 (no fallocate), ext4 without extents and ext4; a file
-    # there without /proc is the same.
+    # there without /proc (where its directory cannot be found) is the same.
     [ "$(id -u)" = 0 ] || skip "needs root, to mount file system images"
     # In a mount namespace of its own, so that no mount outlives the case, however it ends.
     if [ -z "${KTX_OWN_MOUNTS:-}" ]; then
@@ -383,14 +383,17 @@ Try 'ktxidx --help'."
       cp "$work/old.html" "$mnt/alone.html"
       dd if=/dev/zero of="$mnt/fill" bs=4k status=none 2> /dev/null || true
       sync
-      run html "$work/big.bin" -o "$mnt/maps.html"
-      expect 1 "ktxidx: $mnt/maps.html: No space left on device"
-      set +e
-      unshare -m sh -c 'umount -l /proc && exec "$@"' sh "$ktxidx" html "$work/big.bin" \
-        -o "$mnt/alone.html" 2> "$work/stderr"
-      status=$?
-      set -e
-      expect 1 "ktxidx: $mnt/alone.html: No space left on device"
+      if [ "$case" = file_systems ]; then
+        run html "$work/big.bin" -o "$mnt/maps.html"
+        expect 1 "ktxidx: $mnt/maps.html: No space left on device"
+      else
+        set +e
+        unshare -m sh -c 'umount -l /proc && exec "$@"' sh "$ktxidx" html "$work/big.bin" \
+          -o "$mnt/alone.html" 2> "$work/stderr"
+        status=$?
+        set -e
+        expect 1 "ktxidx: $mnt/alone.html: No space left on device"
+      fi
       for file in maps twin alone; do
         cmp -s "$work/old.html" "$mnt/$file.html" || fail "$fs: $file.html changed on a full disk"
       done
