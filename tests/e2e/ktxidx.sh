@@ -424,7 +424,7 @@ Try 'ktxidx --help'."
       "$ktxidx" geojson "$work/want.bin" | cmp -s - "$work/a.geojson" || fail "not the export"
     getfacl -cp "$work/a.geojson" | diff "$work/acl.before" - > "$work/diff" || fail "ACL: $(cat "$work/diff")"
     lsattr "$work/a.geojson" | cut -d' ' -f1 | diff "$work/flags.before" - || fail "the flags changed"
-    [ "$(getfattr --only-values -n user.origin "$work/a.geojson")" = survey ] ||
+    [ "$(getfattr --absolute-names --only-values -n user.origin "$work/a.geojson")" = survey ] ||
       fail "user.origin is gone"
     chattr -d -A "$work/a.geojson" 2> /dev/null || true
     mkdir "$work/shared"
