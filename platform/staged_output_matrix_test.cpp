@@ -369,6 +369,7 @@ struct FileSystem {
   bool posix = true;           // links, owners and modes
   bool refuse_unnamed = false;
   bool takes_no_blocks_ahead = false;  // fallocate fails EOPNOTSUPP there
+  int image_mib = 8;                   // the image's size (sparse)
 };
 constexpr FileSystem kFileSystems[] = {
     {.name = "the scratch directory's"},
@@ -382,6 +383,7 @@ constexpr FileSystem kFileSystems[] = {
      .takes_no_blocks_ahead = true},
     {.name = "ext4", .type = "ext4", .mkfs = "mkfs.ext4 -q -F"},
     {.name = "tmpfs", .type = "tmpfs"},
+    {.name = "btrfs", .type = "btrfs", .mkfs = "mkfs.btrfs -q -f", .image_mib = 128},
     {.name = "vfat", .type = "vfat", .mkfs = "mkfs.vfat", .unnamed = false, .posix = false},
 };
 
@@ -403,8 +405,8 @@ std::string mount_file_system(const FileSystem& fs, const std::string& mount_at)
     return "";
   }
   const std::string image = mount_at + ".img";
-  if (truncate((image).c_str(), 0) != 0) ::close(::open(image.c_str(), O_WRONLY | O_CREAT, 0600));
-  if (truncate(image.c_str(), 8 << 20) != 0) return "no image";
+  ::close(::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  if (truncate(image.c_str(), static_cast<off_t>(fs.image_mib) << 20) != 0) return "no image";
   const std::string make = std::string(fs.mkfs) + " '" + image + "' > /dev/null 2>&1";
   if (std::system(make.c_str()) != 0) return std::string(fs.mkfs) + " failed (is it installed?)";
   const std::string mount_it =
