@@ -355,7 +355,8 @@ Try 'ktxidx --help'."
   file_systems | file_systems_without_proc)
     # Real small file systems, full: an overwrite in place that cannot have its room fails
     # before it touches a byte, on ext2 (no fallocate), ext4 without extents and ext4; a file
-    # there without /proc (where its directory cannot be found) is the same.
+    # there without /proc (where its directory cannot be found) is the same, and on btrfs it is
+    # staged and renamed all the same.
     [ "$(id -u)" = 0 ] || skip "needs root, to mount file system images"
     # In a mount namespace of its own, so that no mount outlives the case, however it ends.
     if [ -z "${KTX_OWN_MOUNTS:-}" ]; then
@@ -369,10 +370,15 @@ Try 'ktxidx --help'."
     "$ktxidx" build "$work/big.csv" "$work/big.bin"
     "$ktxidx" html "$work/big.bin" > "$work/big.html"
     "$ktxidx" html "$work/want.bin" > "$work/old.html"
-    for fs in ext2 "ext4 -O ^extent,^64bit" ext4; do
+    # SIZE MKFS: btrfs, where a file without /proc is staged by its given name, only there.
+    images=("4M mkfs.ext2 -q -F" "4M mkfs.ext4 -q -F -O ^extent,^64bit" "4M mkfs.ext4 -q -F")
+    [ "$case" = file_systems ] || images+=("128M mkfs.btrfs -q -f")
+    for image in "${images[@]}"; do
+      read -r size mkfs <<< "$image"
+      fs=${mkfs%% -q*}
       mnt=$(mktemp -d "$work/mnt.XXXXXX")
-      truncate -s 4M "$mnt.img"
-      mkfs.$fs -q -F "$mnt.img" > /dev/null 2>&1 || fail "mkfs.$fs failed"
+      truncate -s "$size" "$mnt.img"
+      $mkfs "$mnt.img" > /dev/null 2>&1 || fail "$mkfs failed"
       if ! mount -o loop "$mnt.img" "$mnt" 2> "$work/mount.err"; then
         [ "${CI:-}" != true ] || fail "mount of $fs refused: $(cat "$work/mount.err")"
         skip "loop mounts refused here: $(cat "$work/mount.err")"
@@ -403,6 +409,17 @@ Try 'ktxidx --help'."
       run html "$work/big.bin" -o "$mnt/maps.html"
       expect 0 ""
       cmp -s "$work/big.html" "$mnt/twin.html" || fail "$fs: not the page once there is room"
+      if [ "$case" != file_systems ]; then
+        # Once there is room, without /proc: in place, but staged and renamed on btrfs.
+        inode=$(stat -c %i "$mnt/alone.html")
+        unshare -m sh -c 'umount -l /proc && exec "$@"' sh "$ktxidx" html "$work/big.bin" \
+          -o "$mnt/alone.html"
+        cmp -s "$work/big.html" "$mnt/alone.html" || fail "$fs: not the page without /proc"
+        replaced=no
+        [ "$(stat -c %i "$mnt/alone.html")" = "$inode" ] || replaced=yes
+        [ "$replaced" = "$([ "$fs" = mkfs.btrfs ] && echo yes || echo no)" ] ||
+          fail "$fs: without /proc, replaced: $replaced"
+      fi
       umount "$mnt"
     done ;;
   attributes)
