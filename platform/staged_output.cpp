@@ -357,32 +357,48 @@ void StagedOutput::overwrite_in_place() {
       size == 0 || ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0;
   if (!room_held && errno != EOPNOTSUPP && errno != ENOSYS) fail(OsAction::kWrite, errno);
   SignalsHeld held;
-  // A file system that takes no blocks ahead (ext2, ext3, ext4 without extents, vfat) gets the
-  // new length first, in zeros past the old end: a full disk stops that, and the file is cut
-  // back to its old bytes, which nothing touched.
-  if (!room_held && size > old_size) extend_with_zeros(old_size, size);
+  if (!room_held) take_room_by_writing(old_size, size);
   if (::lseek(fd_.get(), 0, SEEK_SET) != 0) fail(OsAction::kWrite, errno);
   copy_spool(OnSignal::kGoOn);
   if (::ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) fail(OsAction::kWrite, errno);
   if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(OsAction::kClose, errno);
 }
 
-void StagedOutput::extend_with_zeros(std::uint64_t from, std::uint64_t to) {
-  constexpr std::uint64_t kChunk = 64 * 1024;
-  const std::string zeros(static_cast<std::size_t>(std::min(to - from, kChunk)), '\0');
+// A file system that takes no blocks ahead (ext2, ext3, ext4 without extents, vfat) is made to
+// take them by zeros written where the file has no blocks: in its holes, which read as zeros
+// already, and past its old end. A full disk stops that, and the file is cut back to its old
+// length, its bytes as they were.
+void StagedOutput::take_room_by_writing(std::uint64_t old_size, std::uint64_t size) {
+  const std::uint64_t reach = std::min(old_size, size);  // where the new bytes overwrite old ones
   int error = 0;
-  if (::lseek(fd_.get(), static_cast<off_t>(from), SEEK_SET) < 0) error = errno;
+  off_t hole = ::lseek(fd_.get(), 0, SEEK_HOLE);
+  while (error == 0 && hole >= 0 && static_cast<std::uint64_t>(hole) < reach) {
+    const off_t data = ::lseek(fd_.get(), hole, SEEK_DATA);  // ENXIO: a hole to the end
+    const std::uint64_t end = data < 0 ? reach : std::min(static_cast<std::uint64_t>(data), reach);
+    error = write_zeros(static_cast<std::uint64_t>(hole), end);
+    if (data < 0) break;
+    hole = ::lseek(fd_.get(), data, SEEK_HOLE);
+  }
+  if (error == 0 && size > old_size) error = write_zeros(old_size, size);
+  if (error == 0) return;
+  ::ftruncate(fd_.get(), static_cast<off_t>(old_size));
+  fail(OsAction::kWrite, error);
+}
+
+int StagedOutput::write_zeros(std::uint64_t from, std::uint64_t to) {
+  constexpr std::uint64_t kChunk = 64 * 1024;
+  if (to <= from) return 0;
+  const std::string zeros(static_cast<std::size_t>(std::min(to - from, kChunk)), '\0');
+  if (::lseek(fd_.get(), static_cast<off_t>(from), SEEK_SET) < 0) return errno;
   Deadline deadline = waiter_->deadline(write_limit_ms_);
-  for (std::uint64_t at = from; error == 0 && at < to;) {
+  for (std::uint64_t at = from; at < to;) {
     const std::size_t n = static_cast<std::size_t>(std::min(to - at, kChunk));
     const IoResult r = write_all(*waiter_, fd_.get(), std::string_view(zeros.data(), n), deadline,
                                  {.renew_on_progress = true, .on_signal = OnSignal::kGoOn});
-    error = write_error(r, n);
+    if (const int error = write_error(r, n); error != 0) return error;
     at += n;
   }
-  if (error == 0) return;
-  ::ftruncate(fd_.get(), static_cast<off_t>(from));
-  fail(OsAction::kWrite, error);
+  return 0;
 }
 
 void StagedOutput::copy_spool(OnSignal on_signal) {

@@ -81,8 +81,11 @@ class StagedOutput {
   // Gives the unnamed temporary a name in dir_: NAME itself for a new file, else temp_.
   bool link_temporary();
   void overwrite_from_temporary();
-  // Lengthens the file to `to` bytes in zeros, or cuts it back to `from` and throws.
-  void extend_with_zeros(std::uint64_t from, std::uint64_t to);
+  // Blocks for the first `size` bytes, taken by writing zeros where the file has none; on
+  // failure the file is cut back to `old_size` and it throws.
+  void take_room_by_writing(std::uint64_t old_size, std::uint64_t size);
+  // Zeros over bytes `from` to `to`; the errno that stopped them, else 0.
+  int write_zeros(std::uint64_t from, std::uint64_t to);
 
   Waiter* waiter_;
   std::string path_;

@@ -387,11 +387,21 @@ Try 'ktxidx --help'."
       cp "$work/old.html" "$mnt/maps.html"
       ln "$mnt/maps.html" "$mnt/twin.html"
       cp "$work/old.html" "$mnt/alone.html"
+      # Longer than the new page, its first pages whole and the rest a hole: the hole's blocks
+      # are taken first too.
+      head -c 8K /dev/zero | tr '\0' o > "$mnt/sparse.html"
+      truncate -s 1M "$mnt/sparse.html"
+      ln "$mnt/sparse.html" "$mnt/sparse-twin.html"
       dd if=/dev/zero of="$mnt/fill" bs=4k status=none 2> /dev/null || true
       sync
       if [ "$case" = file_systems ]; then
-        run html "$work/big.bin" -o "$mnt/maps.html"
-        expect 1 "ktxidx: $mnt/maps.html: No space left on device"
+        for file in maps sparse; do
+          run html "$work/big.bin" -o "$mnt/$file.html"
+          expect 1 "ktxidx: $mnt/$file.html: No space left on device"
+        done
+        { head -c 8K /dev/zero | tr '\0' o; head -c $((1024 * 1024 - 8192)) /dev/zero; } |
+          cmp -s - "$mnt/sparse.html" ||
+          fail "$fs: the sparse file changed on a full disk"
       else
         set +e
         unshare -m sh -c 'umount -l /proc && exec "$@"' sh "$ktxidx" html "$work/big.bin" \
