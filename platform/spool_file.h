@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/descriptor_io.h"
 #include "platform/unique_fd.h"
@@ -19,6 +20,8 @@ class SpoolFile {
  public:
   // In `dir`. Throws OsError (kSpool, the errno, `dir`), as write() does.
   explicit SpoolFile(const std::string& dir);
+  // The `size` bytes already in the file `fd` has open, read from its start.
+  SpoolFile(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
 
   void write(Waiter& waiter, std::string_view bytes);
   // Everything written so far, from its start, to `fd` through the one write loop; how far it

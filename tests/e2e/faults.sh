@@ -235,6 +235,19 @@ case $case in
     [ "$(grep -c 'screen dump' "$work/stderr")" = 1 ] &&
       grep -qx "ktxlst: screen dump not written: $work/dump: No such device or address" \
         "$work/stderr" || fail "stderr: $(cat "$work/stderr")" ;;
+  screen_dump_descriptor)
+    # KTX_SCREEN_DUMP=/dev/stderr writes through standard error, after what its file held.
+    index_of 1
+    printf 'precious log\n' > "$work/log"
+    set +e
+    (cd "$work/cwd" && timeout -k 1 5 env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
+      KTX_SCREEN_DUMP=/dev/stderr "$ktxlst" --sort number --to disk > "$work/stdout" \
+      2>> "$work/log")
+    status=$?
+    set -e
+    expect 0
+    [ "$(head -1 "$work/log")" = "precious log" ] && grep -q '^cursor ' "$work/log" ||
+      fail "the log: $(head -3 "$work/log")" ;;
   screen_dump_kinds)
     # The dump through a link, over a hard-linked file, and over a read-only one as an ordinary
     # user: the link stays and its file gets the dump, the hard link is not split, the

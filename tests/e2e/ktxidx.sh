@@ -20,6 +20,17 @@ run() {  # run ARGS...: status, standard output and error kept; never more than 
   status=$?
   set -e
 }
+# staging_pid TRACER: the ktxidx under strace TRACER once it holds its staged page, an unnamed
+# file in $work (its descriptor's link reads "$work/#INODE (deleted)").
+staging_pid() {
+  local pid="" i
+  for ((i = 0; i < 100; i++)); do
+    pid=$(ps -o pid= --ppid "$1" | tr -d ' ')
+    [ -n "$pid" ] && ls -l "/proc/$pid/fd" 2> /dev/null | grep -q -- "-> $work/#" && break
+    sleep 0.05
+  done
+  echo "$pid"
+}
 expect() {  # expect STATUS [STDERR]
   [ "$status" = "$1" ] || fail "status $status, not $1 ($(cat "$work/stderr"))"
   [ -z "${2+x}" ] || [ "$(cat "$work/stderr")" = "$2" ] || fail "said \"$(cat "$work/stderr")\""
@@ -286,11 +297,7 @@ Try 'ktxidx --help'."
       (exec strace -qq -o /dev/null -e inject=fsync:delay_enter=1000000 \
         "$ktxidx" html "$work/want.bin" -o "$work/page.html" 2> "$work/stderr") &
       tracer=$!
-      for ((i = 0; i < 100; i++)); do
-        ls "$work"/.ktx* > /dev/null 2>&1 && break
-        sleep 0.05
-      done
-      pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
+      pid=$(staging_pid "$tracer")
       [ -n "$pid" ] || fail "$signal: no ktxidx under strace"
       kill -s "$signal" "$pid"
       set +e
@@ -302,5 +309,219 @@ Try 'ktxidx --help'."
       [ "$(cat "$work/page.html")" = old ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] ||
         fail "SIG$signal left something: $(ls -A "$work")"
     done ;;
+  own_descriptors)
+    # A path naming one of our descriptors is written through it, as "-" is: the file the shell
+    # opened keeps what it held, at its offset or appended, and is never replaced.
+    printf 'precious log\n' > "$work/log.txt"
+    "$ktxidx" geojson "$work/want.bin" > "$work/export.json"
+    inode=$(stat -c %i "$work/log.txt")
+    "$ktxidx" geojson "$work/want.bin" -o /dev/stdout >> "$work/log.txt"
+    "$ktxidx" geojson "$work/want.bin" -o /proc/self/fd/1 >> "$work/log.txt"
+    "$ktxidx" geojson "$work/want.bin" -o "$work/log.txt" >> "$work/log.txt"
+    { printf 'precious log\n'; cat "$work/export.json" "$work/export.json" "$work/export.json"; } |
+      cmp -s - "$work/log.txt" || fail "the log: $(head -c 200 "$work/log.txt")"
+    [ "$(stat -c %i "$work/log.txt")" = "$inode" ] || fail "the log was replaced"
+    "$ktxidx" kml "$work/want.bin" > "$work/export.kml"
+    { echo HEADER; "$ktxidx" kml "$work/want.bin" -o /dev/stdout; echo FOOTER; } > "$work/out.kml"
+    { echo HEADER; cat "$work/export.kml"; echo FOOTER; } | cmp -s - "$work/out.kml" ||
+      fail "HEADER and FOOTER: $(head -3 "$work/out.kml")"
+    # /dev/fd/N of an inherited descriptor; standard error; the build's index.
+    "$ktxidx" html "$work/want.bin" -o /dev/fd/3 3>> "$work/log.txt"
+    "$ktxidx" html "$work/want.bin" -o /dev/stderr 2> "$work/page.html"
+    "$ktxidx" html "$work/want.bin" | cmp -s - "$work/page.html" || fail "the page on stderr"
+    [ "$(tail -c 8 "$work/log.txt")" = "$(tail -c 8 "$work/page.html")" ] || fail "/dev/fd/3"
+    "$ktxidx" build "$work/maps.csv" /dev/stdout > "$work/index.bin"
+    cmp -s "$work/want.bin" "$work/index.bin" || fail "build to /dev/stdout"
+    # A picture's name must say its kind: a link to /dev/stdout that does.
+    ln -s /dev/stdout "$work/out.svg"
+    "$ktxidx" picture "$work/want.bin" -o "$work/out.svg" > "$work/picture.svg"
+    "$ktxidx" picture "$work/want.bin" -o "$work/want.svg"
+    cmp -s "$work/want.svg" "$work/picture.svg" && [ -L "$work/out.svg" ] ||
+      fail "the picture through a link to /dev/stdout"
+    # One not open for writing: a message, status 1, and nothing written.
+    set +e
+    "$ktxidx" geojson "$work/want.bin" -o /dev/stdin < "$work/log.txt" 2> "$work/stderr"
+    status=$?
+    set -e
+    expect 1 "ktxidx: /dev/stdin: Bad file descriptor"
+    [ "$(stat -c %i "$work/log.txt")" = "$inode" ] && [ "$(head -1 "$work/log.txt")" = "precious log" ] ||
+      fail "the read-only descriptor's file changed"
+    [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "a temporary is left: $(ls -A "$work")" ;;
+  room_first)
+    # Where fallocate is refused (ext2, ext3, vfat), the file takes its new length before the
+    # overwrite: the run succeeds, in place, and the hard link stays one.
+    command -v strace > /dev/null || skip "strace is not installed"
+    printf old > "$work/page.html"
+    ln "$work/page.html" "$work/twin.html"
+    strace -f -qq -o /dev/null -e inject=fallocate:error=EOPNOTSUPP \
+      "$ktxidx" html "$work/want.bin" -o "$work/page.html"
+    "$ktxidx" html "$work/want.bin" | cmp -s - "$work/twin.html" || fail "not the page"
+    [ "$(stat -c %h "$work/page.html")" = 2 ] || fail "the hard link was split" ;;
+  file_systems | file_systems_without_proc)
+    # Real small file systems, full: an overwrite in place that cannot have its room fails
+    # before it touches a byte, on ext2 (no fallocate), ext4 without extents and ext4; a file
+    # there without /proc (where its directory cannot be found) is the same, and on btrfs it is
+    # staged and renamed all the same.
+    [ "$(id -u)" = 0 ] || skip "needs root, to mount file system images"
+    # In a mount namespace of its own, so that no mount outlives the case, however it ends.
+    if [ -z "${KTX_OWN_MOUNTS:-}" ]; then
+      KTX_OWN_MOUNTS=1 unshare -m --propagation private "$0" "$ktxidx" "$case"
+      exit
+    fi
+    {
+      echo "map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution,title,centre_lat,centre_lon"
+      for ((i = 1; i <= 700; i++)); do echo "$i,50,40,-10,10,100,0,L,Map number $i,45,0"; done
+    } > "$work/big.csv"
+    "$ktxidx" build "$work/big.csv" "$work/big.bin"
+    "$ktxidx" html "$work/big.bin" > "$work/big.html"
+    "$ktxidx" html "$work/want.bin" > "$work/old.html"
+    # SIZE MKFS: btrfs, where a file without /proc is staged by its given name, only there.
+    images=("4M mkfs.ext2 -q -F" "4M mkfs.ext4 -q -F -O ^extent,^64bit" "4M mkfs.ext4 -q -F")
+    [ "$case" = file_systems ] || images+=("128M mkfs.btrfs -q -f")
+    for image in "${images[@]}"; do
+      read -r size mkfs <<< "$image"
+      fs=${mkfs%% -q*}
+      mnt=$(mktemp -d "$work/mnt.XXXXXX")
+      truncate -s "$size" "$mnt.img"
+      $mkfs "$mnt.img" > /dev/null 2>&1 || fail "$mkfs failed"
+      if ! mount -o loop "$mnt.img" "$mnt" 2> "$work/mount.err"; then
+        [ "${CI:-}" != true ] || fail "mount of $fs refused: $(cat "$work/mount.err")"
+        skip "loop mounts refused here: $(cat "$work/mount.err")"
+      fi
+      on_exit "umount -l '$mnt' 2> /dev/null"
+      cp "$work/old.html" "$mnt/maps.html"
+      ln "$mnt/maps.html" "$mnt/twin.html"
+      cp "$work/old.html" "$mnt/alone.html"
+      # Longer than the new page, its first pages whole and the rest a hole: the hole's blocks
+      # are taken first too.
+      head -c 8K /dev/zero | tr '\0' o > "$mnt/sparse.html"
+      truncate -s 1M "$mnt/sparse.html"
+      ln "$mnt/sparse.html" "$mnt/sparse-twin.html"
+      dd if=/dev/zero of="$mnt/fill" bs=4k status=none 2> /dev/null || true
+      sync
+      if [ "$case" = file_systems ]; then
+        for file in maps sparse; do
+          run html "$work/big.bin" -o "$mnt/$file.html"
+          expect 1 "ktxidx: $mnt/$file.html: No space left on device"
+        done
+        { head -c 8K /dev/zero | tr '\0' o; head -c $((1024 * 1024 - 8192)) /dev/zero; } |
+          cmp -s - "$mnt/sparse.html" ||
+          fail "$fs: the sparse file changed on a full disk"
+      else
+        set +e
+        unshare -m sh -c 'umount -l /proc && exec "$@"' sh "$ktxidx" html "$work/big.bin" \
+          -o "$mnt/alone.html" 2> "$work/stderr"
+        status=$?
+        set -e
+        expect 1 "ktxidx: $mnt/alone.html: No space left on device"
+      fi
+      for file in maps twin alone; do
+        cmp -s "$work/old.html" "$mnt/$file.html" || fail "$fs: $file.html changed on a full disk"
+      done
+      [ "$(stat -c %h "$mnt/maps.html")" = 2 ] || fail "$fs: the hard link was split"
+      [ "$(ls -A "$mnt" | grep -c '^\.')" = 0 ] || fail "$fs: left $(ls -A "$mnt")"
+      rm "$mnt/fill"
+      run html "$work/big.bin" -o "$mnt/maps.html"
+      expect 0 ""
+      cmp -s "$work/big.html" "$mnt/twin.html" || fail "$fs: not the page once there is room"
+      if [ "$case" != file_systems ]; then
+        # Once there is room, without /proc: in place, but staged and renamed on btrfs.
+        inode=$(stat -c %i "$mnt/alone.html")
+        unshare -m sh -c 'umount -l /proc && exec "$@"' sh "$ktxidx" html "$work/big.bin" \
+          -o "$mnt/alone.html"
+        cmp -s "$work/big.html" "$mnt/alone.html" || fail "$fs: not the page without /proc"
+        replaced=no
+        [ "$(stat -c %i "$mnt/alone.html")" = "$inode" ] || replaced=yes
+        [ "$replaced" = "$([ "$fs" = mkfs.btrfs ] && echo yes || echo no)" ] ||
+          fail "$fs: without /proc, replaced: $replaced"
+      fi
+      umount "$mnt"
+    done ;;
+  attributes)
+    # A replaced file keeps its ACL, its extended attributes and its flags; a new one gets what
+    # the directory's default ACL gives a shell's `>`.
+    for tool in setfacl getfacl setfattr getfattr chattr lsattr; do
+      command -v $tool > /dev/null || skip "$tool is not installed"
+    done
+    printf old > "$work/a.geojson"
+    chmod 640 "$work/a.geojson"
+    setfacl -m u:nobody:rw "$work/a.geojson" 2> /dev/null || skip "no ACLs on $work"
+    setfattr -n user.origin -v survey "$work/a.geojson"
+    chattr +d +A "$work/a.geojson" 2> /dev/null || true
+    getfacl -cp "$work/a.geojson" > "$work/acl.before"
+    lsattr "$work/a.geojson" | cut -d' ' -f1 > "$work/flags.before"
+    run geojson "$work/want.bin" -o "$work/a.geojson"
+    expect 0 ""
+    cmp -s "$work/export.json" "$work/a.geojson" 2> /dev/null ||
+      "$ktxidx" geojson "$work/want.bin" | cmp -s - "$work/a.geojson" || fail "not the export"
+    getfacl -cp "$work/a.geojson" | diff "$work/acl.before" - > "$work/diff" || fail "ACL: $(cat "$work/diff")"
+    lsattr "$work/a.geojson" | cut -d' ' -f1 | diff "$work/flags.before" - || fail "the flags changed"
+    [ "$(getfattr --absolute-names --only-values -n user.origin "$work/a.geojson")" = survey ] ||
+      fail "user.origin is gone"
+    chattr -d -A "$work/a.geojson" 2> /dev/null || true
+    mkdir "$work/shared"
+    setfacl -d -m u:nobody:rw "$work/shared"
+    : > "$work/shared/by-shell.json"
+    run geojson "$work/want.bin" -o "$work/shared/by-ktxidx.json"
+    expect 0 ""
+    diff <(getfacl -cp "$work/shared/by-shell.json") <(getfacl -cp "$work/shared/by-ktxidx.json") \
+      > "$work/diff" || fail "new file's ACL: $(cat "$work/diff")"
+    [ "$(stat -c %a "$work/shared/by-shell.json")" = "$(stat -c %a "$work/shared/by-ktxidx.json")" ] ||
+      fail "new file's mode: $(stat -c %a "$work/shared/by-ktxidx.json")"
+    [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "a temporary is left: $(ls -A "$work")" ;;
+  bind_mount)
+    # A file mounted on another (as into a container) is written, in place, as `>` writes it.
+    [ "$(id -u)" = 0 ] || skip "needs root, to bind-mount a file"
+    printf old > "$work/source.html"
+    mkdir "$work/dir"
+    printf old > "$work/dir/t.html"
+    set +e
+    unshare -m sh -c 'mount --bind "$1" "$2" && exec "$3" html "$4" -o "$2"' sh \
+      "$work/source.html" "$work/dir/t.html" "$ktxidx" "$work/want.bin" 2> "$work/stderr"
+    status=$?
+    set -e
+    [ "$status" = 0 ] || fail "status $status: $(cat "$work/stderr")"
+    "$ktxidx" html "$work/want.bin" | cmp -s - "$work/source.html" || fail "the mounted file"
+    [ "$(cat "$work/dir/t.html")" = old ] || fail "the file under the mount was written"
+    [ "$(ls -A "$work/dir")" = t.html ] || fail "left beside it: $(ls -A "$work/dir")" ;;
+  append_only)
+    # A directory that keeps its names: an existing file there is written in place, a new one
+    # is made whole, and a failed run leaves nothing beside them.
+    [ "$(id -u)" = 0 ] || skip "needs root, for chattr +a"
+    command -v strace > /dev/null || skip "strace is not installed"
+    mkdir "$work/box"
+    printf old > "$work/box/page.html"
+    chattr +a "$work/box" 2> /dev/null || skip "no append-only directories on $work"
+    on_exit "chattr -a '$work/box'"
+    set +e
+    strace -f -qq -o /dev/null -e inject=write:error=ENOSPC:when=1 \
+      "$ktxidx" html "$work/want.bin" -o "$work/box/page.html" 2> "$work/stderr"
+    status=$?
+    set -e
+    expect 1 "ktxidx: $work/box/page.html: No space left on device"
+    [ "$(cat "$work/box/page.html")" = old ] && [ "$(ls -A "$work/box")" = page.html ] ||
+      fail "after the failed run: $(ls -A "$work/box")"
+    run html "$work/want.bin" -o "$work/box/page.html"
+    expect 0 ""
+    run html "$work/want.bin" -o "$work/box/new.html"
+    expect 0 ""
+    for file in page new; do
+      "$ktxidx" html "$work/want.bin" | cmp -s - "$work/box/$file.html" || fail "$file.html"
+    done
+    [ "$(ls -A "$work/box" | tr '\n' ' ')" = "new.html page.html " ] ||
+      fail "left beside them: $(ls -A "$work/box")" ;;
+  sigkill)
+    # SIGKILL, which no handler sees, while the page is staged: the old page and nothing else.
+    command -v strace > /dev/null || skip "strace is not installed"
+    printf old > "$work/page.html"
+    (exec strace -qq -o /dev/null -e inject=fsync:delay_enter=1000000 \
+      "$ktxidx" html "$work/want.bin" -o "$work/page.html" 2> /dev/null) &
+    tracer=$!
+    pid=$(staging_pid "$tracer")
+    [ -n "$pid" ] || fail "no ktxidx staging under strace"
+    kill -KILL "$pid"
+    wait "$tracer" || true
+    [ "$(cat "$work/page.html")" = old ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] ||
+      fail "SIGKILL left something: $(ls -A "$work")" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

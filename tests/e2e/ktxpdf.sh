@@ -183,6 +183,17 @@ case $case in
     report "22$(dots 20)N" KTX_LPT1="$work/fifo"
     wait "$pid" || fail "the FIFO's pages: status $?"
     [ "$(pages_of "$work/fifo.pdf")" = 1 ] || fail "no one-page PDF from the FIFO" ;;
+  own_descriptor)
+    # -o /dev/stdout writes through the shell's descriptor, after what the file held.
+    index_of 20
+    report "22$(dots 20)N"
+    printf 'HEADER\n' > "$work/out"
+    inode=$(stat -c %i "$work/out")
+    "$ktxpdf" "$work/lpt1.prn" -o /dev/stdout >> "$work/out"
+    [ "$(head -1 "$work/out")" = HEADER ] && [ "$(stat -c %i "$work/out")" = "$inode" ] ||
+      fail "the file standard output appends to was replaced"
+    tail -n +2 "$work/out" > "$work/out.pdf"
+    [ "$(pages_of "$work/out.pdf")" = 1 ] || fail "no one-page PDF after the header" ;;
   nothing_written)
     # Runs that fail leave what was there as it was, and no staged file beside it.
     index_of 700
@@ -352,11 +363,16 @@ Try 'ktxpdf --help'." \
     (exec strace -qq -f -o /dev/null -e inject=fsync:delay_enter=1000000 \
       "$ktxpdf" "$work/lpt1.prn" -o "$work/link.pdf" 2> "$work/stderr") &
     tracer=$!
+    # Once its PDF is staged: an unnamed file in $work, with bytes in it.
     for ((i = 0; i < 200; i++)); do
-      [ -s "$(ls "$work"/.ktx* 2> /dev/null | head -1)" ] && break
+      pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
+      staged=""
+      for fd in /proc/${pid:-none}/fd/*; do
+        case $(readlink "$fd" 2> /dev/null) in "$work/#"*) [ ! -s "$fd" ] || staged=yes ;; esac
+      done
+      [ -z "$staged" ] || break
       sleep 0.02
     done
-    pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
     [ -n "$pid" ] || fail "no ktxpdf under strace"
     kill -TERM "$pid"
     set +e
@@ -375,6 +391,7 @@ Try 'ktxpdf --help'." \
         pid=$!
         for ((i = 0; i < 200; i++)); do
           ls "$work"/.ktx* > /dev/null 2>&1 && break
+          ls -l "/proc/$pid/fd" 2> /dev/null | grep -q -- "-> $work/#" && break
           sleep 0.02
         done
         kill -s "$signal" "$pid"
