@@ -494,7 +494,7 @@ Try 'ktxidx --help'."
     chattr +a "$work/box" 2> /dev/null || skip "no append-only directories on $work"
     on_exit "chattr -a '$work/box'"
     set +e
-    strace -f -qq -o /dev/null -e inject=write:error=ENOSPC:when=1 \
+    strace -f -qq -o /dev/null -e inject=fallocate:error=ENOSPC \
       "$ktxidx" html "$work/want.bin" -o "$work/box/page.html" 2> "$work/stderr"
     status=$?
     set -e
