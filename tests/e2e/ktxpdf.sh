@@ -365,7 +365,7 @@ Try 'ktxpdf --help'." \
     tracer=$!
     # Once its PDF is staged: an unnamed file in $work, with bytes in it.
     for ((i = 0; i < 200; i++)); do
-      pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
+      pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ') || true  # none yet: strace has not forked
       staged=""
       for fd in /proc/${pid:-none}/fd/*; do
         case $(readlink "$fd" 2> /dev/null) in "$work/#"*) [ ! -s "$fd" ] || staged=yes ;; esac
