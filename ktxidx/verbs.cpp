@@ -54,12 +54,16 @@ constexpr Verb kVerbs[] = {
        as for ktxpdf (letter unless a4).
 )",
      &run_export<ExportVerb::kPicture>},
-    {"html", "FILE [--sort size|number|title] [-o OUT]", "FILE", VerbKind::kOwnOptions,
+    {"html", "FILE [--sort size|number|title] [--places N] [-o OUT]", "FILE",
+     VerbKind::kOwnOptions,
      R"(writes one self-contained web page (nothing fetched, opens offline):
        the table of maps in the list report's columns, rows first in stored
        order or by --sort, beside the coverage map. Headers sort, a search
-       box filters by title or map number, a row and its box point at each
-       other; without JavaScript the page still shows the table and the map.
+       box filters by title or map number and finds coordinates and the
+       places of the gazetteer (up to --places N of them, largest first, in
+       and about the maps' extent: 1000 unless N says, 0 for none); a row
+       and its box point at each other; without JavaScript the page still
+       shows the table and the map.
 )",
      &run_export<ExportVerb::kHtml>},
 };

@@ -37,6 +37,7 @@ completes ktxidx "reports.prn" dump rep
 completes ktxidx "geojson" geo
 completes ktxidx "html" ht
 completes ktxidx "--sort" html maps.bin --s
+completes ktxidx "--places" html maps.bin --p
 completes ktxidx "size number title" geojson maps.bin --sort ""
 completes ktxidx "number" kml --sort = n
 completes ktxidx "--width" picture maps.bin --w
