@@ -282,7 +282,7 @@ void write_data(std::string& out, const IndexListing& listing,
 constexpr const char* kTools =
     "<form id=\"tools\" class=\"scripted\" role=\"search\" aria-label=\"Find maps\">"
     "<span id=\"finder\"><label>Search <input type=\"search\" id=\"q\" "
-    "placeholder=\"Title, map number, place or coordinates\" autocomplete=\"off\" "
+    "placeholder=\"Title, number, place or coordinates\" autocomplete=\"off\" "
     "role=\"combobox\" aria-autocomplete=\"list\" aria-expanded=\"false\" "
     "aria-controls=\"found\"></label><ul id=\"found\" role=\"listbox\" "
     "aria-label=\"Places and points\" hidden></ul></span> "
@@ -308,8 +308,9 @@ constexpr const char* kMapTools =
     "that cover that spot, marked by the crosshair.</p>\n"
     "<p id=\"focus-note\" class=\"scripted\" aria-live=\"polite\"></p>\n"
     "<div id=\"covered\" class=\"scripted\" aria-live=\"polite\"><p id=\"covered-text\"></p>"
-    "<ul id=\"covered-list\" tabindex=\"0\" aria-labelledby=\"covered-text\"></ul></div><button type=\"button\" id=\"covered-clear\" "
-    "class=\"scripted\" hidden>Clear the spot</button>\n"
+    "<ul id=\"covered-list\" aria-labelledby=\"covered-text\"></ul></div>"
+    "<button type=\"button\" id=\"covered-clear\" class=\"scripted\" hidden>Clear the spot"
+    "</button>\n"
     "<ul id=\"legend\" class=\"scripted\"></ul>\n";
 
 }  // namespace
