@@ -385,9 +385,8 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   write_svg(layout, listing, sink);
   out += "</noscript>\n";
   if (!places.empty())
-    out += "<p id=\"credit\" class=\"scripted\">Place names from <a "
-           "href=\"https://www.geonames.org/\">GeoNames</a>, <a "
-           "href=\"https://creativecommons.org/licenses/by/4.0/\">CC BY 4.0</a>.</p>\n";
+    out += "<p id=\"credit\" class=\"scripted\">Place names from GeoNames (geonames.org), "
+           "licensed under CC BY 4.0 (creativecommons.org/licenses/by/4.0).</p>\n";
   out += "</section>\n<section id=\"list\" aria-label=\"Maps\">\n<noscript>";
   write_table(out, listing, options.order, sink);
   out += "</noscript>\n</section>\n</div>\n</main>\n";

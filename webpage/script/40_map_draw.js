@@ -255,12 +255,18 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
       if (labels >= kPlaceLabels) break;
       if (p.lat < v.south || p.lat > v.north || p.lon < v.west || p.lon > v.east) continue;
       const x = toX(p.lon), y = toY(p.lat);
-      const box = [x - 3, y - 8, x + 6 + ctx.measureText(p.name).width, y + 8];
-      if (taken.clash(box)) continue;
-      taken.take(box);
+      const w = ctx.measureText(p.name).width;
+      // The name right of its dot, else left, above or below it.
+      const spot = [[x + 5, y], [x - 5 - w, y], [x - w / 2, y - 12], [x - w / 2, y + 12]]
+        .find(([tx, ty]) => !taken.clash([tx - 1, ty - 8, tx + w + 1, ty + 8]) &&
+          !taken.clash([x - 3, y - 3, x + 3, y + 3]));
+      if (!spot) continue;
+      const [tx, ty] = spot;
+      taken.take([tx - 1, ty - 8, tx + w + 1, ty + 8]);
+      taken.take([x - 3, y - 3, x + 3, y + 3]);
       ctx.fillStyle = "#1e1e1e";
       ctx.fillRect(x - 2, y - 2, 4, 4);
-      haloText(p.name, x + 5, y);
+      haloText(p.name, tx, ty);
       ++labels;
     }
   };
