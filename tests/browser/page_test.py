@@ -837,7 +837,9 @@ class FindingPlaces(ScriptedPage):
                         csv_path], check=True)
         index = os.path.join(cls.work, "SHEETS.BIN")
         ktxidx("build", csv_path, index)
-        cls.sheets = Page(cls.work, index, "sheets.html")
+        # Every place of the gazetteer, for Zürich and Paris, US beside the thousand largest.
+        cls.sheets = Page(cls.work, index, "sheets.html", "--places", "100000")
+        cls.everywhere = Page(cls.work, SAMPLE, "everywhere.html", "--places", "100000")
 
     def choose(self, text):
         """Types the text, and Enter takes the first place or point offered; what was offered."""
@@ -868,7 +870,7 @@ class FindingPlaces(ScriptedPage):
         return (e - w if w <= e else 360 - (w - e)) * scale
 
     def test_every_form_of_a_place_lists_the_maps_that_cover_it_smallest_first(self):
-        for page in [self.sample, self.sheets]:
+        for page in [self.everywhere, self.sheets]:
             self.open(page)
             for text, first in self.FORMS:
                 with self.subTest(f"{os.path.basename(page.path)}: {text}"):
@@ -895,7 +897,7 @@ class FindingPlaces(ScriptedPage):
         self.assertIn("Paris, FR", self.driver.find_element(By.ID, "covered-text").text)
 
     def test_homonyms_are_offered_with_their_country_largest_first(self):
-        self.open(self.sample)
+        self.open(self.everywhere)
         self.type_search("Paris")
         offered = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#found li")]
         self.assertLess(offered.index("Paris, FR"), offered.index("Paris, US"))

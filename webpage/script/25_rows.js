@@ -1,7 +1,7 @@
 // The rows and their order: each map's values and parts, the sort by a column of the list
 // report, and the filters of the bar, the spot and the view, which set state.order,
 // state.pass and state.shown.
-const makeRows = (data, state, f, text) => {
+const makeRows = (data, state, f, places) => {
   const maps = data.maps;
   const total = maps.length;
   const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
@@ -97,13 +97,13 @@ const makeRows = (data, state, f, text) => {
 
   // The filters, the view's bounds given for "Only maps in the map's view".
   // Titles match without case or accents: zurich finds Zürich.
-  const titles = maps.map((m) => text.foldForSearch(m[f.kTitle]));
+  const titles = maps.map((m) => places.fold(m[f.kTitle]));
   const numbers = maps.map((m) => String(m[f.kNumber]));
   state.pass = new Uint8Array(total);
   const filter = (bounds) => {
     const typed = state.q.trim();
     // Coordinates are a point to go to, which no title holds.
-    const q = typed === "" || text.parsePlaceText(typed) ? "" : text.foldForSearch(typed);
+    const q = typed === "" || places.pointOf(typed) ? "" : places.fold(typed);
     for (let i = 0; i < total; ++i) {
       const m = maps[i];
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&

@@ -1,7 +1,7 @@
 // The map's pointer and keys: a drag pans, two fingers pinch, the wheel and the buttons zoom, a
 // click or Enter picks the spot, and the arrow keys step from box to box among those shown. The
 // corner says the point under the pointer and the map whose box it is in.
-const makeMapInput = (page, rows, viewport, state, mapDraw, f, text, { moved, setSpot }) => {
+const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, setSpot }) => {
   const { canvas } = page;
   const { view } = viewport;
   // The box the keys are at stays theirs while some of it is in view.
@@ -52,7 +52,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, text, { moved, se
     const inWorld = Math.abs(lon) <= 180 && Math.abs(lat) <= 90;
     const box = inWorld ? mapDraw.boxAt(lon, lat) : null;
     const m = box === null ? null : rows.maps[box];
-    page.pointerAt.textContent = !inWorld ? "" : text.describePoint(lat, lon) +
+    page.pointerAt.textContent = !inWorld ? "" : places.sayPoint(lat, lon) +
       (m ? ` \u2014 map ${m[f.kNumber]} ${f.shownText(m[f.kTitle]).trim()}` : "");
     if (box !== state.hover) {
       state.hover = box;

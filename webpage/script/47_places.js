@@ -1,5 +1,6 @@
 // The gazetteer's places that the page carries, largest first, and the finding of them by
-// name: folded for case and accents, "Paris, FR" narrowed by country.
+// name: folded for case and accents, "Paris, FR" narrowed by country; and the point a text reads
+// as, through the one parser.
 const makePlaces = (packed, text) => {
   const kFields = 5;  // name, ASCII name ("" when it is the name), country, lat, lon (1e-4 degree)
   const list = [];
@@ -25,5 +26,15 @@ const makePlaces = (packed, text) => {
     }
     return whole.concat(starting).slice(0, most);
   };
-  return { list, find };
+  // The point the text reads as, or null.
+  const pointOf = (typed) => {
+    try {
+      const p = text.parsePlaceText(typed);
+      return p && Number.isFinite(p.lat) && Number.isFinite(p.lon) ? p : null;
+    } catch {
+      return null;  // what is no point may still be a title or a place
+    }
+  };
+  const sayPoint = (lat, lon) => text.describePoint(lat, lon);
+  return { list, find, pointOf, sayPoint, fold: text.foldForSearch };
 };

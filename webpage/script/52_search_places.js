@@ -1,7 +1,7 @@
 // The search box as a place finder: beside filtering the titles, it offers the point that its
 // text reads as and the places of that name, and the one chosen (a click, or the arrows and
 // Enter) goes to the map.
-const makeFinder = (page, places, text, { goTo }) => {
+const makeFinder = (page, places, { goTo }) => {
   const kOffered = 8;
   const { search, found } = page;
   let offers = [], active = -1;
@@ -21,14 +21,11 @@ const makeFinder = (page, places, text, { goTo }) => {
   };
   // What the text offers: the point it reads as, else the places it names.
   const offersFor = (q) => {
-    const point = q.trim() === "" ? null : text.parsePlaceText(q);
-    if (point) return [{ label: text.describePoint(point.lat, point.lon), lat: point.lat, lon: point.lon }];
-    const named = places.find(q, kOffered);
-    // Homonyms say their country.
-    const counts = new Map();
-    for (const p of named) counts.set(p.name, (counts.get(p.name) || 0) + 1);
-    return named.map((p) => ({ label: `${p.name}, ${p.country}`, lat: p.lat, lon: p.lon,
-      name: counts.get(p.name) > 1 ? `${p.name}, ${p.country}` : p.name }));
+    const point = q.trim() === "" ? null : places.pointOf(q);
+    if (point) return [{ label: places.sayPoint(point.lat, point.lon), lat: point.lat, lon: point.lon }];
+    // Each with its country, which tells homonyms apart.
+    return places.find(q, kOffered).map((p) => ({ label: `${p.name}, ${p.country}`, lat: p.lat,
+      lon: p.lon, place: true }));
   };
   const offer = () => {
     offers = offersFor(search.value);
@@ -52,7 +49,7 @@ const makeFinder = (page, places, text, { goTo }) => {
   const choose = (k) => {
     const o = offers[k];
     close();
-    if (o) goTo(o.name ? { lon: o.lon, lat: o.lat, name: o.name } : { lon: o.lon, lat: o.lat });
+    if (o) goTo(o.place ? { lon: o.lon, lat: o.lat, name: o.label } : { lon: o.lon, lat: o.lat });
   };
   search.addEventListener("input", offer);
   search.addEventListener("blur", close);

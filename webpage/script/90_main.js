@@ -24,15 +24,15 @@ let followTimer = 0;  // the table follows a moving view once it rests
 
 const canvas = $("chart");
 const frames = makeFrames();                      // work for the next frame, once
-const places = makePlaces(data.places, placeText);  // the gazetteer's places on the page
-const rows = makeRows(data, state, fields, placeText);  // the rows, their sort and filters
+const places = makePlaces(data.places, geo);      // the page's places, and points in text
+const rows = makeRows(data, state, fields, places);  // the rows, their sort and filters
 const viewport = makeViewport(state.view);        // degrees to the canvas's pixels
 const table = makeTable($("list"), rows, state, frames, { sortBy, light });  // virtual rows
 const mapDraw = makeMapDraw(canvas, data.land, rows, viewport, state, frames, fields, places.list);
 const mapInput = makeMapInput(                    // pointer and keys on the map
   { canvas, zoomIn: $("zoom-in"), zoomOut: $("zoom-out"), zoomAll: $("zoom-all"),
     focusNote: $("focus-note"), pointerAt: $("pointer-at") },
-  rows, viewport, state, mapDraw, fields, placeText, { moved, setSpot });
+  rows, viewport, state, mapDraw, fields, places, { moved, setSpot });
 const covered = makeCovered(                      // the maps at the spot
   { canvas, covered: $("covered"), text: $("covered-text"), list: $("covered-list"),
     clear: $("covered-clear") },
@@ -41,7 +41,7 @@ const bar = makeBar(                              // search, filters, legend
   { tools: $("tools"), search: $("q"), resolution: $("res"), projection: $("proj"),
     inView: $("inview"), shown: $("shown"), printNote: $("print-note"), legend: $("legend") },
   rows, state, fields, { changed: () => update({}) });
-makeFinder({ search: $("q"), found: $("found") }, places, placeText, { goTo });  // places, points
+makeFinder({ search: $("q"), found: $("found") }, places, { goTo });  // places and points
 const fragment = makeFragment(state, rows.columns.length);  // the state in the URL
 makeDownloads({ geojson: $("get-geojson"), csv: $("get-csv") }, data, rows, state, pageExports);
 makePrinting($("print"), state, table);
