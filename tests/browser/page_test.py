@@ -822,6 +822,14 @@ def covering_list(page, lon, lat):
     return [f"{number(r)} {page.records[r - 1]['title'].strip()}" for r in found]
 
 
+def ogr_covering(geojson, lon, lat):
+    """The map numbers of the features that GDAL finds at the point (ogrinfo -spat, whose test is
+    intersects: a point on an edge is in)."""
+    out = subprocess.run(["ogrinfo", "-ro", "-al", "-q", "-spat", *map(str, (lon, lat, lon, lat)),
+                          geojson], check=True, capture_output=True, text=True).stdout
+    return sorted(int(n) for n in re.findall(r"^\s*mapNumber \(Integer\) = (\d+)$", out, re.M))
+
+
 class FindingPlaces(ScriptedPage):
     """The search finds places and points, on the sample and on a realistic index of sheets."""
 
@@ -840,6 +848,12 @@ class FindingPlaces(ScriptedPage):
         # Every place of the gazetteer, for Zürich and Paris, US beside the thousand largest.
         cls.sheets = Page(cls.work, index, "sheets.html", "--places", "100000")
         cls.everywhere = Page(cls.work, SAMPLE, "everywhere.html", "--places", "100000")
+
+    def geojson(self, page):
+        path = page.path + ".geojson"
+        if not os.path.exists(path):
+            ktxidx("geojson", page.index, "-o", path)
+        return path
 
     def choose(self, text):
         """Types the text, and Enter takes the first place or point offered; what was offered."""
@@ -879,6 +893,8 @@ class FindingPlaces(ScriptedPage):
                     lon, lat = self.spot()
                     expected = covering_list(page, lon, lat)
                     self.assertGreater(len(expected), 0)
+                    self.assertEqual(sorted(int(m.split()[0]) for m in expected),
+                                     ogr_covering(self.geojson(page), lon, lat))
                     listed = self.listed()
                     self.assertEqual(listed, expected[:50] + (
                         [f"and {len(expected) - 50} more, in the table"] if len(expected) > 50
