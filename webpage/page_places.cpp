@@ -109,10 +109,12 @@ std::vector<const Place*> places_for_page(const IndexListing& listing,
 void append_page_places(std::string& out, const std::vector<const Place*>& places) {
   out += '[';
   for (const Place* p : places) {
-    if (p != places.front()) out += ",\n";
+    if (p != places.front()) out += ',';
     append_script_json_string(out, p->name);
     out += ',';
-    append_script_json_string(out, p->ascii_name == p->name ? std::string() : p->ascii_name);
+    // The search folds both, so an ASCII name that folds as the name does adds nothing.
+    const bool same = fold_for_search(p->ascii_name) == fold_for_search(p->name);
+    append_script_json_string(out, same ? std::string() : p->ascii_name);
     out += ',';
     append_script_json_string(out, p->country);
     out += ',';

@@ -16,8 +16,8 @@ namespace ktx {
 std::vector<const Place*> places_for_page(const IndexListing& listing,
                                           const std::vector<Place>& places, std::size_t limit);
 
-// The places as one flat JSON array, five values a place: name, ASCII name ("" when it is the
-// name), country, latitude and longitude in ten-thousandths of a degree.
+// The places as one flat JSON array, five values a place: name, ASCII name ("" when it folds as
+// the name does), country, latitude and longitude in ten-thousandths of a degree.
 void append_page_places(std::string& out, const std::vector<const Place*>& places);
 
 }  // namespace ktx

@@ -32,6 +32,7 @@ const std::vector<Place> kPlaces = {
     {"Suva", "Suva", "FJ", 77366, -18.1416, 178.4415},
     {"Taveuni", "Taveuni", "FJ", 12000, -16.85, -179.95},
     {"Lyon", "Lyon", "FR", 472317, 45.7485, 4.8467},
+    {"\u5317\u4eac", "Beijing", "CN", 10500, 39.9075, 116.3972},
 };
 
 std::vector<std::string> names(const std::vector<const Place*>& places) {
@@ -52,7 +53,7 @@ TEST(PagePlaces, ThePlacesOnOrNearTheMapsLargestFirst) {
       {"two degrees beyond it is out", {{48, 46, 10.5f, 11}}, 10, {}},
       {"across the antimeridian", {{-16, -19, 178, -179}}, 10, {"Suva", "Taveuni"}},
       {"the whole world", {{90, -90, -180, 180}}, 10,
-       {"Tōkyō", "Paris", "Zürich", "Suva", "Taveuni", "Lyon"}},
+       {"Tōkyō", "Paris", "Zürich", "Suva", "Taveuni", "Lyon", "\u5317\u4eac"}},
       {"no more than the limit", {{90, -90, -180, 180}}, 2, {"Tōkyō", "Paris"}},
       {"none asked for", {{90, -90, -180, 180}}, 0, {}},
       {"a map without a usable extent has none", {{10, 20, 0, 5}}, 10, {}},
@@ -63,11 +64,13 @@ TEST(PagePlaces, ThePlacesOnOrNearTheMapsLargestFirst) {
 
 TEST(PagePlaces, PackedFiveValuesAPlace) {
   std::string out;
-  append_page_places(out, {&kPlaces[0], &kPlaces[1], &kPlaces[4]});
+  append_page_places(out, {&kPlaces[0], &kPlaces[1], &kPlaces[4], &kPlaces[6]});
+  // Only an ASCII name that the search could not fold the name into is carried.
   EXPECT_EQ(out,
-            "[\"Tōkyō\",\"Tokyo\",\"JP\",356895,1396917,\n"
-            "\"Paris\",\"\",\"FR\",488534,23488,\n"
-            "\"Taveuni\",\"\",\"FJ\",-168500,-1799500]");
+            "[\"Tōkyō\",\"\",\"JP\",356895,1396917,"
+            "\"Paris\",\"\",\"FR\",488534,23488,"
+            "\"Taveuni\",\"\",\"FJ\",-168500,-1799500,"
+            "\"\u5317\u4eac\",\"Beijing\",\"CN\",399075,1163972]");
   out.clear();
   append_page_places(out, {});
   EXPECT_EQ(out, "[]");

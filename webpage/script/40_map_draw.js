@@ -255,7 +255,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
       if (labels >= kPlaceLabels) break;
       if (p.lat < v.south || p.lat > v.north || p.lon < v.west || p.lon > v.east) continue;
       const x = toX(p.lon), y = toY(p.lat);
-      const w = ctx.measureText(p.name).width;
+      const w = (p.width ??= ctx.measureText(p.name).width);  // the font never changes
       // The name right of its dot, else left, above or below it.
       const spot = [[x + 5, y], [x - 5 - w, y], [x - w / 2, y - 12], [x - w / 2, y + 12]]
         .find(([tx, ty]) => !taken.clash([tx - 1, ty - 8, tx + w + 1, ty + 8]) &&

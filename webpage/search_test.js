@@ -1,6 +1,6 @@
 // The page's finding of places, in node: the places that ktxidx html writes into a page, unpacked
 // and searched by the page's own modules, against a table of what each query must find.
-// Usage: node places_test.js KTXIDX SCRIPT_DIR INDEX   (CommonJS, no npm package)
+// Usage: node search_test.js KTXIDX SCRIPT_DIR INDEX   (CommonJS, no npm package)
 "use strict";
 const childProcess = require("child_process");
 const fs = require("fs");
