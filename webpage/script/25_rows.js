@@ -32,13 +32,9 @@ const makeRows = (data, state, f) => {
     return f.shownText(m[field]);
   };
 
-  // Does map i cover the point? A map of the whole world covers every point.
-  const covers = (i, lon, lat) => {
-    const m = maps[i];
-    if (m[f.kKind] === f.kWorld) return true;
-    if (m[f.kKind] !== f.kBox || lat < south(i) || lat > north(i)) return false;
-    return west(i) <= east(i) ? lon >= west(i) && lon <= east(i) : lon >= west(i) || lon <= east(i);
-  };
+  // Does map i cover the point? The programs' rule (12_places.js); no usable extent, never.
+  const covers = (i, lon, lat) => maps[i][f.kKind] !== 0 &&
+    geo.mapCovers(west(i), south(i), east(i), north(i), lat, lon);
   // Does map i show in the view's bounds?
   const inBounds = (i, v) => {
     const m = maps[i];
