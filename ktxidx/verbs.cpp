@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ktxidx/covering.h"
 #include "ktxidx/exports.h"
 #include "ktxidx/index_verbs.h"
 
@@ -66,6 +67,25 @@ constexpr Verb kVerbs[] = {
        shows the table and the map.
 )",
      &run_export<ExportVerb::kHtml>},
+    {"covering",
+     "FILE --at PLACE | --box WEST,SOUTH,EAST,NORTH | --place NAME\n"
+     "[--sort size|number|title] [--csv]",
+     "FILE --at PLACE", VerbKind::kOwnOptions,
+     R"(lists the maps that cover a point, as list report lines (in UTF-8,
+       without the printers' first blanks), smallest first (area on the
+       sphere, then map number) or in --sort's order; --csv gives dump's
+       column header and rows instead. A map covers a point on its edge, and
+       across 180 as its box is written. --at takes latitude and longitude
+       as people write them: 48.85,2.35 or '48.85 2.35' (latitude first),
+       48.85N,2.35E, 2.35E,48.85N, '48°51′N 2°21′E', '48 51 N 2 21 E'; S and
+       W or a minus go south and west. --box lists the maps that meet a box
+       (WEST above EAST crosses 180). --place names a place of the gazetteer
+       (places.tsv, GeoNames' cities of 10,000 people or more): a name many
+       countries share asks for the country, as --place 'Paris, FR'.
+       Status 0 when some map covers it, 1 when none does, 2 on a usage error
+       or any failure (as grep).
+)",
+     &run_covering},
 };
 
 constexpr std::string_view kGeneralUsage = "--help | --version";
@@ -117,7 +137,8 @@ Stored order and the order columns
   bytes compared as unsigned bytes (code page order, so upper case before
   lower case, blanks before letters); ties keep stored order.
 
-Exit status: 0 done, 1 a failure (nothing written), 2 a usage error.
+Exit status: 0 done, 1 a failure (nothing written), 2 a usage error; covering
+  as above.
 )";
 
 constexpr std::size_t kColumns = 80;

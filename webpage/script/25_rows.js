@@ -32,26 +32,19 @@ const makeRows = (data, state, f, places) => {
     return f.shownText(m[field]);
   };
 
-  // Does map i cover the point? A map of the whole world covers every point.
-  const covers = (i, lon, lat) => {
-    const m = maps[i];
-    if (m[f.kKind] === f.kWorld) return true;
-    if (m[f.kKind] !== f.kBox || lat < south(i) || lat > north(i)) return false;
-    return west(i) <= east(i) ? lon >= west(i) && lon <= east(i) : lon >= west(i) || lon <= east(i);
-  };
-  // A map's area on the sphere (of radius 1): its width in radians times the difference of the
-  // sines of its edges' latitudes; the whole world's is 4 pi.
+  // Does map i cover the point? The programs' rule (12_places.js); no usable extent, never.
+  const covers = (i, lon, lat) => maps[i][f.kKind] !== 0 &&
+    geo.mapCovers(west(i), south(i), east(i), north(i), lat, lon);
+  // A map's area on the sphere (of radius 1), as ktxidx covering orders them: its width in
+  // radians times the difference of the sines of its edges' latitudes.
   const rad = Math.PI / 180;
   const sphereArea = (i) => {
-    const m = maps[i];
-    if (m[f.kKind] === f.kWorld) return 4 * Math.PI;
-    if (m[f.kKind] !== f.kBox) return Infinity;
-    const width = parts(i).reduce((sum, [w, e]) => sum + (e - w), 0);
+    if (maps[i][f.kKind] === 0) return Infinity;
+    const width = west(i) <= east(i) ? east(i) - west(i) : east(i) - west(i) + 360;
     return width * rad * (Math.sin(north(i) * rad) - Math.sin(south(i) * rad));
   };
   // Smaller maps first, then by map number: the sheet of a place before the map of its country.
   const bySize = (a, b) => sphereArea(a) - sphereArea(b) || maps[a][f.kNumber] - maps[b][f.kNumber] || a - b;
-
   // Does map i show in the view's bounds?
   const inBounds = (i, v) => {
     const m = maps[i];

@@ -52,7 +52,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
     const inWorld = Math.abs(lon) <= 180 && Math.abs(lat) <= 90;
     const box = inWorld ? mapDraw.boxAt(lon, lat) : null;
     const m = box === null ? null : rows.maps[box];
-    page.pointerAt.textContent = !inWorld ? "" : places.sayPoint(lat, lon) +
+    page.pointerAt.textContent = !inWorld ? "" : places.sayPoint({ lat, lon }) +
       (m ? ` \u2014 map ${m[f.kNumber]} ${f.shownText(m[f.kTitle]).trim()}` : "");
     if (box !== state.hover) {
       state.hover = box;

@@ -22,7 +22,7 @@ const makeFinder = (page, places, { goTo }) => {
   // What the text offers: the point it reads as, else the places it names.
   const offersFor = (q) => {
     const point = q.trim() === "" ? null : places.pointOf(q);
-    if (point) return [{ label: places.sayPoint(point.lat, point.lon), lat: point.lat, lon: point.lon }];
+    if (point) return [{ label: places.sayPoint(point), lat: point.lat, lon: point.lon }];
     // Each with its country, which tells homonyms apart.
     return places.find(q, kOffered).map((p) => ({ label: `${p.name}, ${p.country}`, lat: p.lat,
       lon: p.lon, place: true }));
