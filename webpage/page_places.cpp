@@ -94,8 +94,9 @@ std::vector<const Place*> places_for_page(const IndexListing& listing,
     for (int p = 0; p < f.part_count; ++p) {
       const LonLatBox& b = f.parts[p];
       // A box that ends on a whole degree ends in the cell before it.
-      grid.mark(cell_of(b.west, 180) - kMargin, cell_of(std::nextafter(b.east, b.west), 180) + kMargin,
-                cell_of(b.south, 90) - kMargin, cell_of(std::nextafter(b.north, b.south), 90) + kMargin);
+      grid.mark(
+          cell_of(b.west, 180) - kMargin, cell_of(std::nextafter(b.east, b.west), 180) + kMargin,
+          cell_of(b.south, 90) - kMargin, cell_of(std::nextafter(b.north, b.south), 90) + kMargin);
     }
   }
   grid.finish();

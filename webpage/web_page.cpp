@@ -19,8 +19,8 @@
 #include "atlas/world_land.h"
 #include "format/field_template.h"
 #include "format/number_text.h"
-#include "webpage/page_places.h"
 #include "web_page_assets.inc"
+#include "webpage/page_places.h"
 
 namespace ktx {
 
@@ -385,8 +385,9 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   write_svg(layout, listing, sink);
   out += "</noscript>\n";
   if (!places.empty())
-    out += "<p id=\"credit\" class=\"scripted\">Place names from GeoNames (geonames.org), "
-           "licensed under CC BY 4.0 (creativecommons.org/licenses/by/4.0).</p>\n";
+    out +=
+        "<p id=\"credit\" class=\"scripted\">Place names from GeoNames (geonames.org), "
+        "licensed under CC BY 4.0 (creativecommons.org/licenses/by/4.0).</p>\n";
   out += "</section>\n<section id=\"list\" aria-label=\"Maps\">\n<noscript>";
   write_table(out, listing, options.order, sink);
   out += "</noscript>\n</section>\n</div>\n</main>\n";
