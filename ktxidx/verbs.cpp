@@ -68,22 +68,23 @@ constexpr Verb kVerbs[] = {
 )",
      &run_export<ExportVerb::kHtml>},
     {"covering",
-     "FILE --at PLACE | --box WEST,SOUTH,EAST,NORTH | --place NAME\n"
+     "FILE --at PLACE | --place NAME | --box W,S,E,N\n"
      "[--sort size|number|title] [--csv]",
-     "FILE --at PLACE", VerbKind::kOwnOptions,
+     "FILE", VerbKind::kOwnOptions,
      R"(lists the maps that cover a point, as list report lines (in UTF-8,
        without the printers' first blanks), smallest first (area on the
        sphere, then map number) or in --sort's order; --csv gives dump's
        column header and rows instead. A map covers a point on its edge, and
        across 180 as its box is written. --at takes latitude and longitude
        as people write them: 48.85,2.35 or '48.85 2.35' (latitude first),
-       48.85N,2.35E, 2.35E,48.85N, '48°51′N 2°21′E', '48 51 N 2 21 E'; S and
-       W or a minus go south and west. --box lists the maps that meet a box
-       (WEST above EAST crosses 180). --place names a place of the gazetteer
-       (places.tsv, GeoNames' cities of 10,000 people or more): a name many
-       countries share asks for the country, as --place 'Paris, FR'.
-       Status 0 when some map covers it, 1 when none does, 2 on a usage error
-       or any failure (as grep).
+       48.85N,2.35E or 2.35E,48.85N, "48°51'N 2°21'E", '48 51 N 2 21 E'; S
+       and W or a minus go south and west. --place names a place of the
+       gazetteer (share/ktxlst/places.tsv: GeoNames' places of 10,000 people
+       or more): a name that places in several countries share asks for the
+       country, as --place 'Paris, FR'. --box WEST,SOUTH,EAST,NORTH lists the
+       maps that meet a box (WEST above EAST crosses 180). Status 0 when
+       some map covers it, 1 when none does, 2 on a usage error or any
+       failure (as grep).
 )",
      &run_covering},
 };
