@@ -887,6 +887,11 @@ class FindingPlaces(ScriptedPage):
         self.assertIn("Paris, FR", self.driver.find_element(By.ID, "covered-text").text)
 
     def test_homonyms_are_offered_with_their_country_largest_first(self):
+        # Among the thousand places a world-wide page carries by default, as the README says.
+        self.open(self.sample)
+        self.type_search("Valencia")
+        self.assertEqual([li.text for li in self.driver.find_elements(
+            By.CSS_SELECTOR, "#found li")][:2], ["Valencia, ES", "Valencia, VE"])
         self.open(self.everywhere)
         self.type_search("Paris")
         offered = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#found li")]
