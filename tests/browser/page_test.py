@@ -891,7 +891,10 @@ class FindingPlaces(ScriptedPage):
         self.open(self.sample)
         self.type_search("Valencia")
         self.assertEqual([li.text for li in self.driver.find_elements(
-            By.CSS_SELECTOR, "#found li")][:2], ["Valencia, ES", "Valencia, VE"])
+            By.CSS_SELECTOR, "#found li")][:2], ["Valencia, VE", "Valencia, ES"])
+        self.type_search("Valencia, ES")
+        self.assertEqual([li.text for li in self.driver.find_elements(
+            By.CSS_SELECTOR, "#found li")], ["Valencia, ES"])
         self.open(self.everywhere)
         self.type_search("Paris")
         offered = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#found li")]
