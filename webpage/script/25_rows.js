@@ -79,11 +79,12 @@ const makeRows = (data, state, f) => {
   };
 
   // The filters, the view's bounds given for "Only maps in the map's view".
-  const titles = maps.map((m) => m[f.kTitle].toLowerCase());
+  // Titles and the search folded alike, so that "zurich" finds Zürich.
+  const titles = maps.map((m) => geo.foldForSearch(m[f.kTitle]));
   const numbers = maps.map((m) => String(m[f.kNumber]));
   state.pass = new Uint8Array(total);
   const filter = (bounds) => {
-    const q = state.q.trim().toLowerCase();
+    const q = geo.foldForSearch(state.q.trim());
     for (let i = 0; i < total; ++i) {
       const m = maps[i];
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&
