@@ -115,7 +115,9 @@ std::string fold_for_search(std::string_view utf8) {
     const std::size_t n = c.length ? c.length : std::max<std::size_t>(c.skip, 1);
     const auto it = std::lower_bound(std::begin(kFolded), std::end(kFolded), c.cp,
                                      [](const Folded& f, char32_t cp) { return f.cp < cp; });
-    if (c.length && it != std::end(kFolded) && it->cp == c.cp)
+    if (c.length == 0)
+      out += "\xef\xbf\xbd";  // U+FFFD: broken bytes never join others into a letter
+    else if (it != std::end(kFolded) && it->cp == c.cp)
       out += it->text;
     else
       out.append(utf8.substr(0, n));

@@ -39,7 +39,7 @@ class GazetteerError : public std::runtime_error {
 std::vector<Place> read_gazetteer(std::string_view bytes);
 
 // Lower case with accents removed ("Zürich" -> "zurich", "São Paulo" -> "sao paulo"), for the
-// search of titles and places alike; bytes that are not UTF-8 are kept.
+// search of titles and places alike; bytes that are not UTF-8 become U+FFFD.
 std::string fold_for_search(std::string_view utf8);
 
 // The places a query names, folded on both sides: those whose name or ASCII name is the whole

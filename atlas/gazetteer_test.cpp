@@ -27,7 +27,8 @@ constexpr FoldCase kFoldCases[] = {
     {"Côte d\xe2\x80\x99Ivoire", "cote d'ivoire"},
     {"東京", "東京"},
     {"3105 Paris", "3105 paris"},
-    {"bad \xff byte", "bad \xff byte"},  // not UTF-8: kept
+    {"bad \xff byte", "bad \xef\xbf\xbd byte"},  // not UTF-8: U+FFFD
+    {"\xc3\xcc\x88\x9c", "\xef\xbf\xbd\xef\xbf\xbd"},  // the mark goes, the halves stay apart
     {"", ""},
 };
 

@@ -1,5 +1,7 @@
 // Fuzz target: outside bytes as the gazetteer (read whole or refused with a line number, every
-// place in range), as a search folded and looked up in it, and as a place typed by a user.
+// place in range), as a search folded and looked up in it, and as a place typed by a user (a point
+// in range, said back as text that reads back to it).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "atlas/gazetteer.h"
+#include "atlas/place_text.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -45,6 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ktx::Place& p : places) {
     if (p.name.empty() || p.country.size() != 2) fail("a place without a name or country");
     if (!(std::fabs(p.lat) <= 90) || !(std::fabs(p.lon) <= 180)) fail("a place out of range");
+  }
+  // The first line as a place typed: a point in range, said back as text that reads back to it
+  // within the rounding of what was said.
+  try {
+    const ktx::TypedPoint p = ktx::parse_place_text(bytes.substr(0, bytes.find('\n')));
+    if (!(std::fabs(p.lat) <= 90) || !(std::fabs(p.lon) <= 180)) fail("a point out of range");
+    const ktx::TypedPoint again = ktx::parse_place_text(ktx::describe_point(p));
+    const auto near = [](double a, double b, int decimals) {
+      return std::fabs(a - b) <= 0.5 * std::pow(10.0, -std::min(decimals, 60)) * (1 + 1e-9) + 1e-12;
+    };
+    if (!near(p.lat, again.lat, p.lat_decimals) || !near(p.lon, again.lon, p.lon_decimals))
+      fail("the point said back reads as another");
+  } catch (const ktx::PlaceTextError&) {
   }
   // The first line as a query of the places read from the rest.
   const std::string_view query = bytes.substr(0, bytes.find('\n'));

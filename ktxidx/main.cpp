@@ -12,8 +12,8 @@
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
 #include "platform/os_error.h"
-#include "platform/program_path.h"
 #include "platform/program_end.h"
+#include "platform/program_path.h"
 #include "tool/tool_io.h"
 #include "tool/tool_run.h"
 

@@ -333,6 +333,11 @@ class SamplePage(ScriptedPage):
                 self.assertEqual(sorted(self.shown_records()), expected)
                 self.assertEqual(self.driver.find_element(By.ID, "shown").text,
                                  f"{len(expected)} of 170 maps")
+        # Case and accents fold both ways: each finds the one title Zürich.
+        for query in ["zurich", "ZÜRICH", "Zu\u0308rich"]:
+            with self.subTest(query):
+                self.type_search(query)
+                self.assertEqual([by_record[r]["title"] for r in self.shown_records()], ["Zürich"])
         self.type_search("")
         self.assertEqual(len(self.shown_records()), 170)
         Select(self.driver.find_element(By.ID, "res")).select_by_value("H")

@@ -84,6 +84,23 @@ case $case in
       done
     done
     [ "$found" -gt 200 ] || fail "only $found maps over $points points: the grid misses the sheets"
+    # Boxes, touching sheets' edges and across 180 (two rectangles for GDAL).
+    for box in "2.25,48.75,2.5,49" "-3.75,50,0,52.75" "10,45,10.25,45.25" "100,-10,140,10" \
+      "175,-20,-175,-10" "-10,70.5,40,84"; do
+      IFS=, read -r w s e n <<< "$box"
+      if awk -v w="$w" -v e="$e" 'BEGIN { exit !(w > e) }'; then
+        want=$( { ogrinfo -ro -al -q -geom=NO -spat "$w" "$s" 180 "$n" "$work/sheets.fgb"
+                  ogrinfo -ro -al -q -geom=NO -spat -180 "$s" "$e" "$n" "$work/sheets.fgb"; } |
+                sed -n 's/^  mapNumber (Integer) = //p' | sort -nu)
+      else
+        want=$(ogrinfo -ro -al -q -geom=NO -spat "$w" "$s" "$e" "$n" "$work/sheets.fgb" |
+               sed -n 's/^  mapNumber (Integer) = //p' | sort -n)
+      fi
+      got=$("$ktxidx" covering "$work/sheets.bin" --box "$box" --csv | tail -n +2 | cut -d, -f1 |
+            sort -n)
+      [ -n "$want" ] || fail "--box $box: GDAL finds no sheet"
+      [ "$got" = "$want" ] || fail "--box $box: ktxidx finds $(echo $got | wc -w), GDAL $(echo $want | wc -w)"
+    done
     ;;
   at_forms)
     # Every way of writing the sheet's corner finds the same maps.

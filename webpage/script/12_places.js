@@ -22,6 +22,7 @@ const geo = (() => {
   const folded = new Map();
   // Lower case without accents, for titles and places alike: "Zürich" and "zurich" meet.
   const foldForSearch = (text) => {
+    if (!/[^\x00-\x7f]/.test(text)) return text.toLowerCase();  // most titles and queries
     let out = "";
     for (const c of text) {
       if (c < "\x80") {
