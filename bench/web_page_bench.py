@@ -3,7 +3,8 @@
 after the page's script is ready, each header's sort, a keystroke in the search, a zoom and a pan
 of the map, the layout shift, the page's element count and, for pages of at most 3,000 maps,
 printing the table to PDF. Each time runs to the frame after the change, so style, layout and
-paint are in it.
+paint are in it. The search is typed titles, numbers, places and points; the map is zoomed and
+panned over the world and at sheet scale over Paris, with its place names drawn.
 
 Usage: web_page_bench.py PAGE LOAD_MS SORT_MS KEY_MS FRAME_MS [PAGE ...]
 (a target of - is none; medians of 5 runs). The last page is timed again with the CPU slowed
@@ -86,7 +87,9 @@ def bench(driver, page, load_target, sort_target, key_target, frame_target, labe
         print(f"    sort by {name}: {ms:.1f} ms")
     print(f"  {maps} maps: slowest sort {worst:.1f} ms{verdict(worst, sort_target)}")
     worst = 0
-    for query in ["m", "ma", "map title 01", "7", "no such map", "be", ""]:
+    # Titles and numbers, then places and points, which the search offers as well.
+    for query in ["m", "ma", "map title 01", "7", "no such map", "be", "", "Paris", "zur",
+                  "sao paulo", "48.85, 2.35", "48°51′N 2°21′E", ""]:
         ms = timed(driver, TYPE.format(query))
         worst = max(worst, ms)
         print(f"    keystroke to {query!r}: {ms:.1f} ms")
@@ -94,7 +97,11 @@ def bench(driver, page, load_target, sort_target, key_target, frame_target, labe
     worst = 0
     for name, script in [("zoom in", WHEEL.format(-120)), ("zoom in again", WHEEL.format(-240)),
                          ("pan", DRAG.format(40)), ("pan back", DRAG.format(-40)),
-                         ("zoom out", WHEEL.format(360))]:
+                         ("zoom out", WHEEL.format(360)),
+                         ("to Paris at sheet scale", "location.hash = 'view=2.35,48.85,60';"),
+                         ("pan there", DRAG.format(40)), ("pan back there", DRAG.format(-40)),
+                         ("zoom out there", WHEEL.format(240)),
+                         ("zoom in there", WHEEL.format(-240))]:
         ms = timed(driver, script)
         worst = max(worst, ms)
         print(f"    {name}: {ms:.1f} ms")

@@ -11,13 +11,14 @@ namespace ktx {
 
 namespace {
 
-enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion, kPaper };
-constexpr std::array<KnownOption, 5> kKnown = {{
+enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion, kPaper, kPlaces };
+constexpr std::array<KnownOption, 6> kKnown = {{
     {"sort", 0, true},
     {"output", 'o', true},
     {"width", 0, true},
     {"region", 0, true},
     {"paper", 0, true},
+    {"places", 0, true},
 }};
 
 }  // namespace
@@ -71,6 +72,16 @@ std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int a
         if (!picture) return MessageText("only picture takes --paper");
         req.paper = paper_named(o.value);
         if (!req.paper) return "--paper takes letter or a4, not " + quoted(OutsideText(o.value));
+        break;
+      }
+      case kPlaces: {
+        if (verb != ExportVerb::kHtml) return MessageText("only html takes --places");
+        const WholeNumber n = parse_whole_number(o.value, kMaxPagePlaces);
+        if (!n.valid || n.too_large)
+          return "--places takes a number of places from 0 to " +
+                 MessageText::own(std::to_string(kMaxPagePlaces)) + ", not " +
+                 quoted(OutsideText(o.value));
+        req.places = static_cast<std::size_t>(n.value);
         break;
       }
       default:

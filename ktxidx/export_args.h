@@ -1,6 +1,7 @@
 // The command lines of ktxidx's geojson, kml and picture verbs, read into what to do.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -23,10 +24,12 @@ struct ExportRequest {
   Region region;
   PictureFormat format = PictureFormat::kPng;
   std::optional<Paper> paper;  // a PDF's; none: the system's
+  std::size_t places = 1000;   // the most places a web page carries; 0 for none
 };
 
 constexpr int kMinPictureWidth = 200;
 constexpr int kMaxPictureWidth = 8000;
+constexpr std::size_t kMaxPagePlaces = 100000;
 
 // The words after the verb (argv[0] is the verb). A usage error comes back as its message,
 // without the program's name.

@@ -53,6 +53,10 @@ TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
   ASSERT_TRUE(std::holds_alternative<ExportRequest>(html)) << std::get<std::string>(html);
   EXPECT_EQ(std::get<ExportRequest>(html).order, MapOrder::kTitle);
   EXPECT_EQ(std::get<ExportRequest>(html).output, "maps.html");
+  EXPECT_EQ(std::get<ExportRequest>(html).places, 1000u);
+  const auto none = read(ExportVerb::kHtml, {"dir", "--places", "0"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(none)) << std::get<std::string>(none);
+  EXPECT_EQ(std::get<ExportRequest>(none).places, 0u);
 }
 
 TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
@@ -70,6 +74,9 @@ TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
       {ExportVerb::kKml, {"a", "--region", "0,0,1,1"}, "only picture takes --region"},
       {ExportVerb::kHtml, {"a", "--width", "800"}, "only picture takes --width"},
       {ExportVerb::kHtml, {"a", "-o"}, "option '-o' needs a value"},
+      {ExportVerb::kHtml, {"a", "--places", "-1"}, "from 0 to 100000, not '-1'"},
+      {ExportVerb::kHtml, {"a", "--places", "100001"}, "from 0 to 100000"},
+      {ExportVerb::kGeojson, {"a", "--places", "10"}, "only html takes --places"},
       {ExportVerb::kPicture, {"a"}, "picture needs -o"},
       {ExportVerb::kPicture, {"a", "-o", "x.gif"}, "'x.gif' does not end in .png, .svg or .pdf"},
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--sort", "title"}, "picture takes no --sort"},

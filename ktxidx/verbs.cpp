@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ktxidx/covering.h"
 #include "ktxidx/exports.h"
 #include "ktxidx/index_verbs.h"
 
@@ -54,14 +55,38 @@ constexpr Verb kVerbs[] = {
        as for ktxpdf (letter unless a4).
 )",
      &run_export<ExportVerb::kPicture>},
-    {"html", "FILE [--sort size|number|title] [-o OUT]", "FILE", VerbKind::kOwnOptions,
+    {"html", "FILE [--sort size|number|title] [--places N] [-o OUT]", "FILE",
+     VerbKind::kOwnOptions,
      R"(writes one self-contained web page (nothing fetched, opens offline):
        the table of maps in the list report's columns, rows first in stored
        order or by --sort, beside the coverage map. Headers sort, a search
-       box filters by title or map number, a row and its box point at each
-       other; without JavaScript the page still shows the table and the map.
+       box filters by title or map number and finds coordinates and the
+       places of the gazetteer (up to --places N of them, largest first, in
+       and about the maps' extent: 1000 unless N says, 0 for none); a row
+       and its box point at each other; without JavaScript the page still
+       shows the table and the map.
 )",
      &run_export<ExportVerb::kHtml>},
+    {"covering",
+     "FILE --at PLACE | --place NAME | --box W,S,E,N\n"
+     "[--sort size|number|title] [--csv]",
+     "FILE", VerbKind::kOwnOptions,
+     R"(lists the maps that cover a point, as list report lines (in UTF-8,
+       without the printers' first blanks), smallest first (area on the
+       sphere, then map number) or in --sort's order; --csv gives dump's
+       column header and rows instead. A map covers a point on its edge, and
+       across 180 as its box is written. --at takes latitude and longitude
+       as people write them: 48.85,2.35 or '48.85 2.35' (latitude first),
+       48.85N,2.35E or 2.35E,48.85N, "48°51'N 2°21'E", '48 51 N 2 21 E'; S
+       and W or a minus go south and west. --place names a place of the
+       gazetteer (share/ktxlst/places.tsv: GeoNames' places of 10,000 people
+       or more): a name that places in several countries share asks for the
+       country, as --place 'Paris, FR'. --box WEST,SOUTH,EAST,NORTH lists the
+       maps that meet a box (WEST above EAST crosses 180). Status 0 when
+       some map covers it, 1 when none does, 2 on a usage error or any
+       failure (as grep).
+)",
+     &run_covering},
 };
 
 constexpr std::string_view kGeneralUsage = "--help | --version";
@@ -113,7 +138,8 @@ Stored order and the order columns
   bytes compared as unsigned bytes (code page order, so upper case before
   lower case, blanks before letters); ties keep stored order.
 
-Exit status: 0 done, 1 a failure (nothing written), 2 a usage error.
+Exit status: 0 done, 1 a failure (nothing written), 2 a usage error; covering
+  as above.
 )";
 
 constexpr std::size_t kColumns = 80;

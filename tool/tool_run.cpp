@@ -27,6 +27,7 @@ int run_tool(const Tool& tool, bool utf8, const std::function<int()>& run) {
     status = run();
   } catch (const Failure& f) {
     line = f.what;
+    status = f.status;
   } catch (const std::bad_alloc&) {
     out_of_memory = true;
   } catch (const std::exception& e) {

@@ -18,9 +18,11 @@ struct Tool {
   const char* out_of_memory_line;  // "ktxidx: Out of memory\n", said however little is left
 };
 
-// A failure the tool reports in one line, "PROG: WHAT", and ends with status 1.
+// A failure the tool reports in one line, "PROG: WHAT", and ends with status 1 (or the status a
+// verb gives its failures, as grep's 2).
 struct Failure {
   MessageText what;
+  int status = kExitFailure;
 };
 
 // Before any static object is made (from a constructor of priority 101), so that not even they

@@ -20,6 +20,7 @@
 #include "format/field_template.h"
 #include "format/number_text.h"
 #include "web_page_assets.inc"
+#include "webpage/page_places.h"
 
 namespace ktx {
 
@@ -215,10 +216,10 @@ void append_data_number(std::string& out, float v) {
 // GeoJSON property names, the land in tenths of a degree as world_land holds it, and a row a
 // map: record, title rank, map number, N-S km, projection code, resolution, title, projection
 // name, centre latitude and longitude, the four extent values, and 0 (no usable extent), 1 (a
-// box) or 2 (the whole world).
+// box) or 2 (the whole world); and the places, as page_places packs them.
 void write_data(std::string& out, const IndexListing& listing,
                 const std::vector<std::uint32_t>& by_title, const WebPageOptions& options,
-                const TextSink& sink) {
+                const std::vector<const Place*>& places, const TextSink& sink) {
   const std::string& name = options.index_name;
   const MapOrder order = options.order;
   out += "<script type=\"application/json\" id=\"data\">{\"name\":";
@@ -244,7 +245,9 @@ void write_data(std::string& out, const IndexListing& listing,
     first = false;
     out += std::to_string(v);
   }
-  out += "],\"maps\":[";
+  out += "],\"places\":";
+  append_page_places(out, places);
+  out += ",\"maps\":[";
   flush_piece(out, sink);
   const auto rank = title_ranks(by_title);
   const auto unranked = static_cast<std::uint32_t>(by_title.size());
@@ -278,8 +281,11 @@ void write_data(std::string& out, const IndexListing& listing,
 // Hidden without the script, which alone makes them work.
 constexpr const char* kTools =
     "<form id=\"tools\" class=\"scripted\" role=\"search\" aria-label=\"Find maps\">"
-    "<label>Search <input type=\"search\" id=\"q\" placeholder=\"Title or map number\" "
-    "autocomplete=\"off\"></label> "
+    "<span id=\"finder\"><label>Search <input type=\"search\" id=\"q\" "
+    "placeholder=\"Title, number, place or coordinates\" autocomplete=\"off\" "
+    "role=\"combobox\" aria-autocomplete=\"list\" aria-expanded=\"false\" "
+    "aria-controls=\"found\"></label><ul id=\"found\" role=\"listbox\" "
+    "aria-label=\"Places and points\" hidden></ul></span> "
     "<label>Resolution <select id=\"res\"><option value=\"\">All</option></select></label> "
     "<label>Projection <select id=\"proj\"><option value=\"\">All</option></select></label> "
     "<label><input type=\"checkbox\" id=\"inview\"> Only maps in the map's view</label> "
@@ -292,17 +298,19 @@ constexpr const char* kToolsEnd =
 constexpr const char* kMapTools =
     "<div class=\"scripted\" id=\"map-view\"><canvas id=\"chart\" tabindex=\"0\" "
     "role=\"application\" aria-roledescription=\"map\" aria-label=\"Coverage map\" "
-    "aria-describedby=\"map-help\"></canvas><div id=\"zoom\"><button type=\"button\" "
+    "aria-describedby=\"map-help\"></canvas><div id=\"pointer-at\" aria-hidden=\"true\">"
+    "</div><div id=\"zoom\"><button type=\"button\" "
     "id=\"zoom-in\" aria-label=\"Zoom in\">+</button><button type=\"button\" id=\"zoom-out\" "
     "aria-label=\"Zoom out\">\u2212</button><button type=\"button\" id=\"zoom-all\" "
     "aria-label=\"Whole world\">\u25a1</button></div></div>\n"
     "<p id=\"map-help\" class=\"scripted\">Drag or Shift and the arrow keys to move, the wheel, "
     "+ and \u2212 to zoom; the arrow keys step from map to map; a click or Enter lists the maps "
-    "that cover that spot.</p>\n"
+    "that cover that spot, marked by the crosshair.</p>\n"
     "<p id=\"focus-note\" class=\"scripted\" aria-live=\"polite\"></p>\n"
     "<div id=\"covered\" class=\"scripted\" aria-live=\"polite\"><p id=\"covered-text\"></p>"
-    "<ul id=\"covered-list\"></ul></div><button type=\"button\" id=\"covered-clear\" "
-    "class=\"scripted\" hidden>Clear the spot</button>\n"
+    "<ul id=\"covered-list\" aria-labelledby=\"covered-text\"></ul></div>"
+    "<button type=\"button\" id=\"covered-clear\" class=\"scripted\" hidden>Clear the spot"
+    "</button>\n"
     "<ul id=\"legend\" class=\"scripted\"></ul>\n";
 
 }  // namespace
@@ -336,6 +344,9 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   PictureOptions picture;
   picture.index_name = options.index_name;
   const PictureLayout layout = picture_layout(listing, picture);
+  const std::vector<const Place*> places =
+      options.places ? places_for_page(listing, *options.places, options.place_limit)
+                     : std::vector<const Place*>();
   const std::string title = index_title(listing, options.index_name);
 
   std::string out;
@@ -373,10 +384,15 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   sink(out);
   out.clear();
   write_svg(layout, listing, sink);
-  out += "</noscript>\n</section>\n<section id=\"list\" aria-label=\"Maps\">\n<noscript>";
+  out += "</noscript>\n";
+  if (!places.empty())
+    out +=
+        "<p id=\"credit\" class=\"scripted\">Place names from GeoNames (geonames.org), "
+        "licensed under CC BY 4.0 (creativecommons.org/licenses/by/4.0).</p>\n";
+  out += "</section>\n<section id=\"list\" aria-label=\"Maps\">\n<noscript>";
   write_table(out, listing, options.order, sink);
   out += "</noscript>\n</section>\n</div>\n</main>\n";
-  write_data(out, listing, by_title, options, sink);
+  write_data(out, listing, by_title, options, places, sink);
   out += "<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";

@@ -2,9 +2,12 @@
 // its style, script and drawing inline.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "atlas/gazetteer.h"
 #include "atlas/listing.h"
 #include "atlas/markup.h"
 
@@ -13,6 +16,10 @@ namespace ktx {
 struct WebPageOptions {
   std::string index_name;  // the index file's name, for the heading (UTF-8)
   MapOrder order = MapOrder::kStored;
+  // The gazetteer, largest first, of which the page carries up to place_limit in and about the
+  // maps' extent for its search and its map; none without one.
+  const std::vector<Place>* places = nullptr;
+  std::size_t place_limit = 0;
 };
 
 // The whole page, in UTF-8: the rows of `listing` (the maps of `index_bytes`, listed in

@@ -200,6 +200,27 @@ TEST(WebPage, EachStaticBoxIsOneElementWithItsNumberAndTooltip) {
   EXPECT_NE(page.find("1 map has no usable extent"), std::string::npos);
 }
 
+TEST(WebPage, ThePlacesOfTheMapsExtentAreDataWithTheirLicence) {
+  const std::string bytes = index_of({{20, 50, 40, 0, 10, "Europe"}});
+  const std::vector<Place> places = {{"São Paulo", "Sao Paulo", "BR", 10021295, -23.5475, -46.6361},
+                                     {"Paris", "Paris", "FR", 2138551, 48.8534, 2.3488}};
+  const std::string page = web_page(bytes, list_maps(bytes, MapOrder::kStored),
+                                    {"MAPS.BIN", MapOrder::kStored, &places, 5});
+  EXPECT_NE(page.find(",\"places\":[\"Paris\",\"\",\"FR\",488534,23488],\"maps\":"),
+            std::string::npos)
+      << "only the place on a map";
+  EXPECT_NE(page.find("Place names from GeoNames (geonames.org), licensed under CC BY 4.0"),
+            std::string::npos);
+  for (const std::size_t limit : {0, 5}) {
+    const std::vector<Place> none;
+    const std::string bare =
+        web_page(bytes, list_maps(bytes, MapOrder::kStored),
+                 {"MAPS.BIN", MapOrder::kStored, limit ? &none : &places, limit});
+    EXPECT_NE(bare.find(",\"places\":[],"), std::string::npos) << limit;
+    EXPECT_EQ(bare.find("GeoNames"), std::string::npos) << limit;
+  }
+}
+
 TEST(WebPage, AnEmptyIndexIsAWholePage) {
   const std::string page = page_of(std::string());
   EXPECT_NE(page.find("<tbody>\n</tbody>"), std::string::npos);

@@ -333,6 +333,11 @@ class SamplePage(ScriptedPage):
                 self.assertEqual(sorted(self.shown_records()), expected)
                 self.assertEqual(self.driver.find_element(By.ID, "shown").text,
                                  f"{len(expected)} of 170 maps")
+        # Case and accents fold both ways: each finds the one title Zürich.
+        for query in ["zurich", "ZÜRICH", "Zu\u0308rich"]:
+            with self.subTest(query):
+                self.type_search(query)
+                self.assertEqual([by_record[r]["title"] for r in self.shown_records()], ["Zürich"])
         self.type_search("")
         self.assertEqual(len(self.shown_records()), 170)
         Select(self.driver.find_element(By.ID, "res")).select_by_value("H")
@@ -802,6 +807,257 @@ class SevenHundredMaps(ScriptedPage):
         failed = [a["id"] for a in result["audits"].values()
                   if a.get("scoreDisplayMode") == "binary" and a.get("score") == 0]
         self.assertEqual(result["categories"]["accessibility"]["score"], 1, failed)
+
+
+def covering_list(page, lon, lat):
+    """The maps that ktxidx covering lists at the point, smallest first, as 'number title'."""
+    result = subprocess.run([KTXIDX, "covering", page.index, "--at", f"{lat}, {lon}", "--csv"],
+                            capture_output=True, text=True)
+    rows = list(csv.DictReader(io.StringIO(result.stdout)))
+    return [f"{r['map_number']} {r['title'].strip()}" for r in rows]
+
+
+class FindingPlaces(ScriptedPage):
+    """The search finds places and points, on the sample and on a realistic index of sheets."""
+
+    # What is typed, what is offered first, and the point it is at (the gazetteer's, for a place).
+    FORMS = [("Paris", "Paris, FR"), ("zurich", "Zürich, CH"), ("Sao Paulo", "São Paulo, BR"),
+             ("48.85, 2.35", "48.85°N 2.35°E"), ("48°51′N 2°21′E", "48.85°N 2.35°E")]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        csv_path = os.path.join(cls.work, "sheets.csv")
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "bench", "make_sheets.py"),
+                        csv_path], check=True)
+        index = os.path.join(cls.work, "SHEETS.BIN")
+        ktxidx("build", csv_path, index)
+        # Every place of the gazetteer, for Zürich and Paris, US beside the thousand largest.
+        cls.sheets = Page(cls.work, index, "sheets.html", "--places", "100000")
+        cls.everywhere = Page(cls.work, SAMPLE, "everywhere.html", "--places", "100000")
+
+    def choose(self, text):
+        """Types the text, and Enter takes the first place or point offered; what was offered."""
+        self.type_search(text)
+        offered = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#found li")]
+        self.driver.find_element(By.ID, "q").send_keys(Keys.ENTER)
+        return offered
+
+    def listed(self):
+        return [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#covered-list li")]
+
+    def in_view(self, lon, lat):
+        canvas = self.driver.find_element(By.ID, "chart")
+        width, height = self.js("const r = arguments[0].getBoundingClientRect();"
+                                "return [r.width, r.height];", canvas)
+        vlon, vlat, zoom = self.view()
+        scale = min(width / 360, height / 180) * zoom
+        return abs(lon - vlon) * scale <= width / 2 and abs(lat - vlat) * scale <= height / 2
+
+    def pixels_across(self, item):
+        """How wide the view draws the box of a listed map ('number title')."""
+        number = item.split()[0]
+        record = next(i + 1 for i, r in enumerate(self.page.records) if r["map_number"] == number)
+        n, s, w, e, world = self.page.box(record)
+        width, height = self.js("const r = document.getElementById('chart')"
+                                ".getBoundingClientRect(); return [r.width, r.height];")
+        scale = min(width / 360, height / 180) * self.view()[2]
+        return (e - w if w <= e else 360 - (w - e)) * scale
+
+    def test_every_form_of_a_place_lists_the_maps_that_cover_it_smallest_first(self):
+        for page in [self.everywhere, self.sheets]:
+            self.open(page)
+            for text, first in self.FORMS:
+                with self.subTest(f"{os.path.basename(page.path)}: {text}"):
+                    offered = self.choose(text)
+                    self.assertEqual(offered[0], first)
+                    lon, lat = self.spot()
+                    expected = covering_list(page, lon, lat)
+                    self.assertGreater(len(expected), 0)
+                    listed = self.listed()
+                    self.assertEqual(listed, expected[:50] + (
+                        [f"and {len(expected) - 50} more, in the table"] if len(expected) > 50
+                        else []))
+                    covered = self.driver.find_element(By.ID, "covered-text").text
+                    self.assertTrue(covered.startswith(f"{len(expected)} map"), covered)
+                    # Centred on the point, close enough for its smallest sheet's number.
+                    self.assertTrue(self.in_view(lon, lat))
+                    self.assertGreaterEqual(self.pixels_across(listed[0]), 60)
+                    self.assertEqual(self.driver.find_element(By.ID, "q").get_attribute("value"),
+                                     "", "the search gives up a place's name")
+        # The city's own sheet before the maps of its country and continent.
+        self.open(self.sample)
+        self.choose("Paris")
+        self.assertEqual(self.listed()[0], "3105 Paris")
+        self.assertIn("Paris, FR", self.driver.find_element(By.ID, "covered-text").text)
+
+    def test_homonyms_are_offered_with_their_country_largest_first(self):
+        # Among the thousand places a world-wide page carries by default, as the README says.
+        self.open(self.sample)
+        self.type_search("Valencia")
+        self.assertEqual([li.text for li in self.driver.find_elements(
+            By.CSS_SELECTOR, "#found li")][:2], ["Valencia, VE", "Valencia, ES"])
+        self.type_search("Valencia, ES")
+        self.assertEqual([li.text for li in self.driver.find_elements(
+            By.CSS_SELECTOR, "#found li")], ["Valencia, ES"])
+        self.open(self.everywhere)
+        self.type_search("Paris")
+        offered = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#found li")]
+        self.assertLess(offered.index("Paris, FR"), offered.index("Paris, US"))
+        self.assertEqual(self.js("return document.getElementById('q')"
+                                 ".getAttribute('aria-expanded');"), "true")
+        # The arrows go through the offers, and Enter takes the one they are at.
+        search = self.driver.find_element(By.ID, "q")
+        for _ in range(offered.index("Paris, US") + 1):
+            search.send_keys(Keys.ARROW_DOWN)
+        active = search.get_attribute("aria-activedescendant")
+        self.assertEqual(self.driver.find_element(By.ID, active).text, "Paris, US")
+        search.send_keys(Keys.ENTER)
+        lon, lat = self.spot()
+        self.assertTrue(-100 < lon < -80 and 25 < lat < 45, (lon, lat))
+        self.type_search("Paris, FR")
+        self.assertEqual([li.text for li in self.driver.find_elements(
+            By.CSS_SELECTOR, "#found li")], ["Paris, FR"])
+        self.type_search("Paris, US")
+        self.assertNotIn("Paris, FR", [li.text for li in self.driver.find_elements(
+            By.CSS_SELECTOR, "#found li")])
+        # Escape closes the offers; a click on one takes it.
+        search.send_keys(Keys.ESCAPE)
+        self.assertFalse(self.driver.find_element(By.ID, "found").is_displayed())
+        self.type_search("zur")
+        self.driver.find_element(By.CSS_SELECTOR, "#found li").click()
+        self.assertIn("Zürich", self.driver.find_element(By.ID, "covered-text").text)
+
+    def test_titles_match_without_case_or_accents(self):
+        self.open(self.sample)
+        for text in ["zurich", "ZÜRICH", "Zürich"]:
+            with self.subTest(text):
+                self.type_search(text)
+                numbers = [int(self.sample.records[r - 1]["map_number"])
+                           for r in self.shown_records()]
+                self.assertEqual(numbers, [3125])
+        # Coordinates are a point to go to, not a title to filter by.
+        self.type_search("48.85, 2.35")
+        self.assertEqual(self.driver.find_element(By.ID, "shown").text, "170 of 170 maps")
+
+    def test_the_corner_says_the_point_and_the_map_under_the_pointer(self):
+        self.open(self.sample)
+        self.choose("Paris")
+        self.click_map(2.35, 48.95)  # a click is also a hover
+        corner = self.driver.find_element(By.ID, "pointer-at").text
+        self.assertRegex(corner, r"^48\.9[45]°N 2\.3[56]°E — map 3105 Paris$")
+        ActionChains(self.driver).move_to_element(
+            self.driver.find_element(By.TAG_NAME, "h1")).perform()
+        self.assertEqual(self.driver.find_element(By.ID, "pointer-at").text, "")
+
+    def test_place_names_are_drawn_but_never_over_a_map_number(self):
+        # The same view with places and without: every dark pixel of the numbers stays dark.
+        bare = Page(self.work, self.sample.index, "bare.html", "--places", "0")
+        dark = """
+            const c = document.getElementById('chart');
+            const img = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const out = [];
+            for (let k = 0; k < img.length; k += 4)
+              if (img[k] + img[k + 1] + img[k + 2] < 120) out.push(k / 4);
+            return out;"""
+        for view in ["view=5,48,6", "view=0,0,1", "view=-45,-20,4"]:
+            with self.subTest(view):
+                self.open(bare)
+                self.driver.get(bare.url + "#" + view)
+                self.settle()
+                without = set(self.js(dark))
+                self.open(self.sample)
+                self.driver.get(self.sample.url + "#" + view)
+                self.settle()
+                with_places = set(self.js(dark))
+                self.assertEqual(without - with_places, set(), "a number drawn over")
+                self.assertGreater(len(with_places - without), 20, "names drawn")
+        self.assertEqual(self.driver.find_elements(By.ID, "credit")[0].text.split(" (")[0],
+                         "Place names from GeoNames")
+        self.open(bare)
+        self.assertEqual(self.driver.find_elements(By.ID, "credit"), [])
+        self.type_search("Paris")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#found li"), [])
+
+    def test_the_list_at_a_spot_is_focusable_and_scrolls_by_the_keys(self):
+        self.open(self.sample)
+        listing = self.driver.find_element(By.ID, "covered-list")
+        self.assertIsNone(listing.get_attribute("tabindex"), "no stop while there is no spot")
+        self.choose("Paris")
+        self.assertEqual(listing.get_attribute("tabindex"), "0")
+        self.assertEqual(self.js("return arguments[0].getAttribute('aria-labelledby');", listing),
+                         "covered-text")
+        self.js("arguments[0].focus();", listing)
+        self.assertEqual(self.driver.switch_to.active_element, listing)
+        ActionChains(self.driver).send_keys(Keys.PAGE_DOWN).perform()
+        self.driver.execute_async_script("setTimeout(arguments[0], 300);")
+        self.assertGreater(self.js("return arguments[0].scrollTop;", listing), 0)
+
+    def test_axe_finds_no_violation_with_a_spot_selected(self):
+        self.open(self.sample)
+        try:
+            for width in [1366, 390]:
+                with self.subTest(width):
+                    self.driver.set_window_size(width, 900)
+                    self.open(self.sample)
+                    self.choose("Paris")
+                    self.assertGreater(len(self.listed()), 20)
+                    self.assertEqual(self.axe(), [])
+        finally:
+            self.driver.set_window_size(1600, 1000)
+
+    def test_enter_lists_the_point_of_the_crosshair_which_is_always_in_view(self):
+        self.driver.get("about:blank")
+        self.driver.get(self.sheets.url + "#view=10,50,16")
+        self.page = self.sheets
+        canvas = self.driver.find_element(By.ID, "chart")
+        self.js("arguments[0].focus();", canvas)
+        ActionChains(self.driver).send_keys(Keys.ARROW_RIGHT).perform()
+        note = self.driver.find_element(By.ID, "focus-note").text
+        self.assertTrue(note.startswith("Map "), note)
+        # A short pan keeps the box; six quarters of the view take it out, and it is dropped.
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_UP).key_up(
+            Keys.SHIFT).perform()
+        self.assertEqual(self.driver.find_element(By.ID, "focus-note").text, note)
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_DOWN).key_up(
+            Keys.SHIFT).perform()
+        for _ in range(6):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_LEFT).key_up(
+                Keys.SHIFT).perform()
+        self.assertIn("crosshair", self.driver.find_element(By.ID, "focus-note").text)
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        lon, lat = self.spot()
+        self.assertTrue(self.in_view(lon, lat), (lon, lat, self.view()))
+        vlon, vlat, _ = self.view()
+        self.assertAlmostEqual(lon, vlon, places=3)
+        self.assertAlmostEqual(lat, vlat, places=3)
+        # With a box selected, the point is in the part of it in view.
+        ActionChains(self.driver).send_keys(Keys.ESCAPE, Keys.ARROW_RIGHT, Keys.ENTER).perform()
+        lon, lat = self.spot()
+        self.assertTrue(self.in_view(lon, lat), (lon, lat, self.view()))
+
+    def test_a_spot_alone_in_the_address_opens_on_it(self):
+        self.driver.get("about:blank")
+        self.driver.get(self.sample.url + "#at=2.35,48.85")
+        self.page = self.sample
+        self.assertEqual(self.listed()[0], "3105 Paris")
+        self.assertTrue(self.in_view(2.35, 48.85))
+        self.assertGreater(self.view()[2], 2)
+
+
+class MissingGazetteer(unittest.TestCase):
+    def test_a_page_without_its_gazetteer_says_so_once_and_has_no_places(self):
+        with tempfile.TemporaryDirectory() as work:
+            alone = os.path.join(work, "ktxidx")
+            shutil.copy(KTXIDX, alone)  # with no share/ktxlst beside it
+            page = os.path.join(work, "maps.html")
+            result = subprocess.run([alone, "html", SAMPLE, "-o", page], capture_output=True,
+                                    text=True)
+            self.assertEqual(result.returncode, 0)
+            lines = [l for l in result.stderr.splitlines() if "places" in l]
+            self.assertEqual(len(lines), 1, result.stderr)
+            with open(page, encoding="utf-8") as f:
+                self.assertIn('"places":[]', f.read())
 
 
 class PageWithoutScript(WithBrowser):

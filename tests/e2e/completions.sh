@@ -37,11 +37,15 @@ completes ktxidx "reports.prn" dump rep
 completes ktxidx "geojson" geo
 completes ktxidx "html" ht
 completes ktxidx "--sort" html maps.bin --s
+completes ktxidx "--places" html maps.bin --p
 completes ktxidx "size number title" geojson maps.bin --sort ""
 completes ktxidx "number" kml --sort = n
 completes ktxidx "--width" picture maps.bin --w
 completes ktxidx "letter a4" picture maps.bin -o m.pdf --paper ""
 completes ktxidx "reports.prn" picture -o rep
+completes ktxidx "covering" cov
+completes ktxidx "--at --place --box --sort --csv" covering maps.bin --
+completes ktxidx "" covering maps.bin --place ""
 completes ktxpdf "letter a4" --paper ""
 completes ktxpdf "a4" --paper = a
 completes ktxpdf "laser epson" --printer ""

@@ -98,11 +98,11 @@ case $case in
     run --bogus
     expect 2 "ktxidx: unknown option '--bogus'
 Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |
-       picture FILE -o OUT | html FILE | --help | --version
+       picture FILE -o OUT | html FILE | covering FILE | --help | --version
 Try 'ktxidx --help'."
     run dump
     expect 2 "Usage: ktxidx dump FILE | build CSV FILE | geojson FILE | kml FILE |
-       picture FILE -o OUT | html FILE | --help | --version
+       picture FILE -o OUT | html FILE | covering FILE | --help | --version
 Try 'ktxidx --help'."
     run dump $'\e[2J'
     expect 1 "ktxidx: \\x1B[2J: File not found"

@@ -1,7 +1,7 @@
 // The rows and their order: each map's values and parts, the sort by a column of the list
 // report, and the filters of the bar, the spot and the view, which set state.order,
 // state.pass and state.shown.
-const makeRows = (data, state, f) => {
+const makeRows = (data, state, f, places) => {
   const maps = data.maps;
   const total = maps.length;
   const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
@@ -32,13 +32,19 @@ const makeRows = (data, state, f) => {
     return f.shownText(m[field]);
   };
 
-  // Does map i cover the point? A map of the whole world covers every point.
-  const covers = (i, lon, lat) => {
-    const m = maps[i];
-    if (m[f.kKind] === f.kWorld) return true;
-    if (m[f.kKind] !== f.kBox || lat < south(i) || lat > north(i)) return false;
-    return west(i) <= east(i) ? lon >= west(i) && lon <= east(i) : lon >= west(i) || lon <= east(i);
+  // Does map i cover the point? The programs' rule (12_places.js); no usable extent, never.
+  const covers = (i, lon, lat) => maps[i][f.kKind] !== 0 &&
+    geo.mapCovers(west(i), south(i), east(i), north(i), lat, lon);
+  // A map's area on the sphere (of radius 1), as ktxidx covering orders them: its width in
+  // radians times the difference of the sines of its edges' latitudes.
+  const rad = Math.PI / 180;
+  const sphereArea = (i) => {
+    if (maps[i][f.kKind] === 0) return Infinity;
+    const width = west(i) <= east(i) ? east(i) - west(i) : east(i) - west(i) + 360;
+    return width * rad * (Math.sin(north(i) * rad) - Math.sin(south(i) * rad));
   };
+  // Smaller maps first, then by map number: the sheet of a place before the map of its country.
+  const bySize = (a, b) => sphereArea(a) - sphereArea(b) || maps[a][f.kNumber] - maps[b][f.kNumber] || a - b;
   // Does map i show in the view's bounds?
   const inBounds = (i, v) => {
     const m = maps[i];
@@ -83,11 +89,14 @@ const makeRows = (data, state, f) => {
   };
 
   // The filters, the view's bounds given for "Only maps in the map's view".
-  const titles = maps.map((m) => m[f.kTitle].toLowerCase());
+  // Titles match without case or accents: zurich finds Zürich.
+  const titles = maps.map((m) => places.fold(m[f.kTitle]));
   const numbers = maps.map((m) => String(m[f.kNumber]));
   state.pass = new Uint8Array(total);
   const filter = (bounds) => {
-    const q = state.q.trim().toLowerCase();
+    const typed = state.q.trim();
+    // Coordinates are a point to go to, which no title holds.
+    const q = typed === "" || places.pointOf(typed) ? "" : places.fold(typed);
     for (let i = 0; i < total; ++i) {
       const m = maps[i];
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&
@@ -102,7 +111,7 @@ const makeRows = (data, state, f) => {
 
   return {
     maps, total, stored, record, columns, cellText, north, south, west, east, parts, centre, colourOf,
-    covers, sort, filter,
+    covers, sphereArea, bySize, sort, filter,
   };
 };
 

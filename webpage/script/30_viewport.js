@@ -40,9 +40,13 @@ const makeViewport = (view) => {
     view.lat += dy / scale();
   };
 
+  // The zoom at which a box of these degrees fills the canvas one way and fits the other.
+  const zoomToFit = (lonDegrees, latDegrees) =>
+    Math.min(kMaxZoom, Math.max(1, Math.min(width / lonDegrees, height / latDegrees) / baseScale()));
+
   return {
     view, width: () => width, height: () => height, scale, clamp, toX, toY, toLon, toLat, bounds,
-    resize, zoomAt, panBy,
+    resize, zoomAt, panBy, zoomToFit,
   };
 };
 

@@ -1,6 +1,7 @@
 // The canvas map: the sea, the land, the boxes of the maps shown, the graticule and its degrees,
-// the map numbers, and over them the lit map, the one the arrow keys are at and the spot.
-const makeMapDraw = (canvas, land, rows, viewport, state, frames, f) => {
+// the map numbers and the place names where no number is, and over them the lit map, the one
+// the arrow keys are at, the hovered one, the spot and the crosshair of the keys.
+const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => {
   const ctx = canvas.getContext("2d");
   const { toX, toY } = viewport;
 
@@ -221,9 +222,8 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f) => {
     return { clash, take };
   };
   // Map numbers where they fit inside their box, none over another, the smaller boxes first.
-  const drawLabels = ({ v }) => {
+  const drawLabels = ({ v, taken: places }) => {
     textStyle(12, "center");
-    const places = labelPlaces();
     let labels = 0;
     for (let k = drawn.length - 1; k >= 0 && labels < 200; --k) {
       const i = drawn[k];
@@ -243,6 +243,31 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f) => {
         ++labels;
         break;
       }
+    }
+  };
+  // Place names, largest first, each beside its dot where it clashes with no map number and no
+  // other name: the closer the view, the smaller the places that find room.
+  const kPlaceLabels = 60;
+  const drawPlaces = ({ v, taken }) => {
+    textStyle(11, "left");
+    let labels = 0;
+    for (const p of places) {
+      if (labels >= kPlaceLabels) break;
+      if (p.lat < v.south || p.lat > v.north || p.lon < v.west || p.lon > v.east) continue;
+      const x = toX(p.lon), y = toY(p.lat);
+      const w = (p.width ??= ctx.measureText(p.name).width);  // the font never changes
+      // The name right of its dot, else left, above or below it.
+      const spot = [[x + 5, y], [x - 5 - w, y], [x - w / 2, y - 12], [x - w / 2, y + 12]]
+        .find(([tx, ty]) => !taken.clash([tx - 1, ty - 8, tx + w + 1, ty + 8]) &&
+          !taken.clash([x - 3, y - 3, x + 3, y + 3]));
+      if (!spot) continue;
+      const [tx, ty] = spot;
+      taken.take([tx - 1, ty - 8, tx + w + 1, ty + 8]);
+      taken.take([x - 3, y - 3, x + 3, y + 3]);
+      ctx.fillStyle = "#1e1e1e";
+      ctx.fillRect(x - 2, y - 2, 4, 4);
+      haloText(p.name, tx, ty);
+      ++labels;
     }
   };
   // Coordinates along the left and bottom edges.
@@ -279,26 +304,58 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f) => {
       outline(keyBox, s, "#fff", 5);
       outline(keyBox, s, "#1e1e1e", 3);
     }
+    const hover = state.hover;
+    if (hover !== null && hover !== lit && rows.maps[hover][f.kKind] === f.kBox && state.pass[hover]) {
+      outline(hover, s, "#1e1e1e", 1.5);
+    }
   };
-  const drawSpot = () => {
-    if (!state.spot) return;
-    const x = toX(state.spot.lon), y = toY(state.spot.lat);
+  // A crosshair on a white halo: arms with a gap, so that the point itself stays seen.
+  const crosshair = (x, y, colour, ring) => {
     ctx.beginPath();
-    ctx.arc(x, y, 6, 0, 2 * Math.PI);
+    for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+      ctx.moveTo(x + 4 * dx, y + 4 * dy);
+      ctx.lineTo(x + 14 * dx, y + 14 * dy);
+    }
+    if (ring) {
+      ctx.moveTo(x + 8, y);
+      ctx.arc(x, y, 8, 0, 2 * Math.PI);
+    }
     ctx.lineWidth = 4;
     ctx.strokeStyle = "#fff";
     ctx.stroke();
     ctx.lineWidth = 2;
-    ctx.strokeStyle = "#b00020";
+    ctx.strokeStyle = colour;
     ctx.stroke();
+  };
+  // The point Enter lists: the middle of the part of the keys' box in view, or the view's centre.
+  const keyPoint = () => {
+    const v = viewport.bounds();
+    const i = state.keyBox;
+    if (i !== null && state.pass[i] && rows.maps[i][f.kKind] === f.kBox) {
+      for (const [w, e] of parts(i)) {
+        const west = Math.max(w, v.west), east = Math.min(e, v.east);
+        const south = Math.max(rows.south(i), v.south), north = Math.min(rows.north(i), v.north);
+        if (west <= east && south <= north) return [(west + east) / 2, (south + north) / 2];
+      }
+    }
+    return [viewport.view.lon, viewport.view.lat];
+  };
+  const drawSpot = () => {
+    if (state.spot) crosshair(toX(state.spot.lon), toY(state.spot.lat), "#b00020", true);
+    if (document.activeElement === canvas) {
+      const [lon, lat] = keyPoint();
+      crosshair(toX(lon), toY(lat), "#1e1e1e", false);
+    }
   };
 
   const draw = () => {
-    const frame = { dpr: devicePixelRatio || 1, s: viewport.scale(), v: viewport.bounds() };
+    const frame = { dpr: devicePixelRatio || 1, s: viewport.scale(), v: viewport.bounds(),
+      taken: labelPlaces() };
     drawGround(frame);
     drawBoxes(frame);
     drawGraticule(frame);
     drawLabels(frame);
+    drawPlaces(frame);
     drawEdgeDegrees(frame);
     drawMarks(frame);
     drawSpot(frame);
@@ -319,6 +376,12 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f) => {
   canvas.addEventListener("focus", redraw);
   canvas.addEventListener("blur", redraw);
 
-  return { draw, redraw, refresh, resize, boxesShown: () => drawn };
+  // The smallest box shown under a point of the canvas, or null.
+  const boxAt = (lon, lat) => {
+    for (let k = drawn.length - 1; k >= 0; --k) if (rows.covers(drawn[k], lon, lat)) return drawn[k];
+    return null;
+  };
+
+  return { draw, redraw, refresh, resize, boxesShown: () => drawn, keyPoint, boxAt };
 };
 

@@ -1,14 +1,27 @@
 // The map's pointer and keys: a drag pans, two fingers pinch, the wheel and the buttons zoom, a
-// click or Enter picks the spot, and the arrow keys step from box to box among those shown.
-const makeMapInput = (page, rows, viewport, state, mapDraw, f, { moved, setSpot }) => {
+// click or Enter picks the spot, and the arrow keys step from box to box among those shown. The
+// corner says the point under the pointer and the map whose box it is in.
+const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, setSpot }) => {
   const { canvas } = page;
   const { view } = viewport;
+  // The box the keys are at stays theirs while some of it is in view.
+  const keepKeyBox = () => {
+    const i = state.keyBox;
+    if (i === null) return;
+    const v = viewport.bounds();
+    if (rows.north(i) >= v.south && rows.south(i) <= v.north &&
+      rows.parts(i).some(([w, e]) => e >= v.west && w <= v.east)) return;
+    state.keyBox = null;
+    page.focusNote.textContent = "Enter lists the maps at the crosshair, the middle of the view.";
+  };
   const zoomAt = (factor, x, y) => {
     viewport.zoomAt(factor, x, y);
+    keepKeyBox();
     moved();
   };
   const panBy = (dx, dy) => {
     viewport.panBy(dx, dy);
+    keepKeyBox();
     moved();
   };
   // The view moved to show the box, when it is not in view already.
@@ -32,6 +45,25 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, { moved, setSpot 
     const r = canvas.getBoundingClientRect();
     return [e.clientX - r.left, e.clientY - r.top];
   };
+  // The point under the pointer, and the smallest map there.
+  const hover = (e) => {
+    const [x, y] = local(e);
+    const lon = viewport.toLon(x), lat = viewport.toLat(y);
+    const inWorld = Math.abs(lon) <= 180 && Math.abs(lat) <= 90;
+    const box = inWorld ? mapDraw.boxAt(lon, lat) : null;
+    const m = box === null ? null : rows.maps[box];
+    page.pointerAt.textContent = !inWorld ? "" : places.sayPoint({ lat, lon }) +
+      (m ? ` \u2014 map ${m[f.kNumber]} ${f.shownText(m[f.kTitle]).trim()}` : "");
+    if (box !== state.hover) {
+      state.hover = box;
+      mapDraw.redraw();
+    }
+  };
+  canvas.addEventListener("pointerleave", () => {
+    page.pointerAt.textContent = "";
+    state.hover = null;
+    mapDraw.redraw();
+  });
   const spread = () => {
     const [a, b] = [...pointers.values()];
     return [Math.hypot(a[0] - b[0], a[1] - b[1]), (a[0] + b[0]) / 2, (a[1] + b[1]) / 2];
@@ -47,6 +79,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, { moved, setSpot 
     if (pointers.size === 2) pinch = spread()[0];
   });
   canvas.addEventListener("pointermove", (e) => {
+    if (e.pointerType !== "touch") hover(e);
     if (!pointers.has(e.pointerId)) return;
     const [x0, y0] = pointers.get(e.pointerId);
     const [x, y] = local(e);
@@ -120,7 +153,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, { moved, setSpot 
     } else if (e.key === "-" || e.key === "_") {
       zoomAt(0.5);
     } else if (e.key === "Enter" || e.key === " ") {
-      const [lon, lat] = atBox() ? rows.centre(state.keyBox) : [view.lon, view.lat];
+      const [lon, lat] = mapDraw.keyPoint();
       setSpot({ lon, lat });
     } else if (e.key === "Escape" && state.spot) {
       setSpot(null);

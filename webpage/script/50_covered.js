@@ -1,4 +1,5 @@
-// The spot: the maps that cover it, listed under the map (the table is filtered to them too).
+// The spot: the maps that cover it, smallest first, listed under the map (the table is filtered
+// to them too); the list scrolls by the keyboard too.
 const makeCovered = (page, rows, state, f, { setSpot }) => {
   const kListed = 50;
   const item = (text) => {
@@ -13,11 +14,15 @@ const makeCovered = (page, rows, state, f, { setSpot }) => {
     if (state.spot === null) {
       page.text.textContent = "";
       page.list.replaceChildren();
+      page.list.removeAttribute("tabindex");
       return;
     }
-    const here = rows.stored.filter((i) => rows.covers(i, state.spot.lon, state.spot.lat));
-    const place = `${f.degrees(Math.round(state.spot.lat * 100) / 100, "N", "S")} ` +
+    page.list.tabIndex = 0;
+    const here = rows.stored.filter((i) => rows.covers(i, state.spot.lon, state.spot.lat))
+      .sort(rows.bySize);
+    const point = `${f.degrees(Math.round(state.spot.lat * 100) / 100, "N", "S")} ` +
       `${f.degrees(Math.round(state.spot.lon * 100) / 100, "E", "W")}`;
+    const place = state.spot.name ? `${state.spot.name} (${point})` : point;
     const items = here.slice(0, kListed).map((i) =>
       item(`${rows.maps[i][f.kNumber]} ${f.shownText(rows.maps[i][f.kTitle]).trim()}`));
     if (here.length > kListed) items.push(item(`and ${here.length - kListed} more, in the table`));

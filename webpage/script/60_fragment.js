@@ -29,6 +29,7 @@ const makeFragment = (state, columnCount) => {
     const v = (text || "").split(",").map(Number);
     return v.length === n && v.every(Number.isFinite) ? v : null;
   };
+  // True when the fragment gives the view.
   const read = () => {
     const p = new URLSearchParams(location.hash.slice(1));
     state.q = p.get("q") || "";
@@ -44,6 +45,7 @@ const makeFragment = (state, columnCount) => {
     state.spot = spot && Math.abs(spot[0]) <= 180 && Math.abs(spot[1]) <= 90 ? { lon: spot[0], lat: spot[1] } : null;
     const v = numbersOf(p.get("view"), 3);
     if (v) [state.view.lon, state.view.lat, state.view.zoom] = v;
+    return v !== null;
   };
   return { write, read };
 };

@@ -1,6 +1,7 @@
 // The catalogue page's behaviour: the map drawn to a canvas for its view (zoom, pan, the maps
 // that cover a spot), the table built from the page's data a screenful at a time, the sort, the
-// search and the filters, the state in the URL's fragment, and the downloads of the rows shown.
+// search and the filters, the places and points the search finds, the state in the URL's
+// fragment, and the downloads of the rows shown.
 // Without it the page shows its whole table and its map as they are written. This is where the
 // modules are wired: each is handed the state, the frame scheduler and what it calls back.
 const data = JSON.parse(document.getElementById("data").textContent);
@@ -16,20 +17,22 @@ const state = {
   shown: [],                          // the rows that pass, in order
   lit: null,                          // the map lit from its row
   keyBox: null,                       // the box that the map's arrow keys are at
+  hover: null,                        // the smallest box under the pointer
   printing: false,                    // every row shown is built for the paper
 };
 let followTimer = 0;  // the table follows a moving view once it rests
 
 const canvas = $("chart");
 const frames = makeFrames();                      // work for the next frame, once
-const rows = makeRows(data, state, fields);       // the rows, their sort and filters
+const places = makePlaces(data.places, geo);      // the page's places, and points in text
+const rows = makeRows(data, state, fields, places);  // the rows, their sort and filters
 const viewport = makeViewport(state.view);        // degrees to the canvas's pixels
 const table = makeTable($("list"), rows, state, frames, { sortBy, light });  // virtual rows
-const mapDraw = makeMapDraw(canvas, data.land, rows, viewport, state, frames, fields);
+const mapDraw = makeMapDraw(canvas, data.land, rows, viewport, state, frames, fields, places.list);
 const mapInput = makeMapInput(                    // pointer and keys on the map
   { canvas, zoomIn: $("zoom-in"), zoomOut: $("zoom-out"), zoomAll: $("zoom-all"),
-    focusNote: $("focus-note") },
-  rows, viewport, state, mapDraw, fields, { moved, setSpot });
+    focusNote: $("focus-note"), pointerAt: $("pointer-at") },
+  rows, viewport, state, mapDraw, fields, places, { moved, setSpot });
 const covered = makeCovered(                      // the maps at the spot
   { canvas, covered: $("covered"), text: $("covered-text"), list: $("covered-list"),
     clear: $("covered-clear") },
@@ -38,6 +41,7 @@ const bar = makeBar(                              // search, filters, legend
   { tools: $("tools"), search: $("q"), resolution: $("res"), projection: $("proj"),
     inView: $("inview"), shown: $("shown"), printNote: $("print-note"), legend: $("legend") },
   rows, state, fields, { changed: () => update({}) });
+makeFinder({ search: $("q"), found: $("found") }, places, { goTo });  // places and points
 const fragment = makeFragment(state, rows.columns.length);  // the state in the URL
 makeDownloads({ geojson: $("get-geojson"), csv: $("get-csv") }, data, rows, state, pageExports);
 makePrinting($("print"), state, table);
@@ -63,6 +67,26 @@ function setSpot(spot) {
   state.spot = spot;
   update({});
 }
+// The view on a point, at a zoom where the smallest map there shows a third of the view across
+// (where none is, about twenty degrees of the world).
+function centreOn({ lon, lat }) {
+  const here = rows.stored.filter((i) => rows.maps[i][fields.kKind] === fields.kBox &&
+    rows.covers(i, lon, lat)).sort(rows.bySize);
+  const [width, height] = here.length === 0 ? [20, 10]
+    : [rows.parts(here[0]).reduce((sum, [w, e]) => sum + (e - w), 0), rows.north(here[0]) - rows.south(here[0])];
+  [state.view.lon, state.view.lat] = [lon, lat];
+  state.view.zoom = viewport.zoomToFit(3 * width, 3 * height);
+  moved();
+}
+// A place or point chosen in the search: the map goes there and lists the maps covering it; the
+// search gives up its text, which is no title.
+function goTo(spot) {
+  state.q = "";
+  bar.show();
+  state.spot = spot;
+  centreOn(spot);
+  update({});
+}
 // One map lit at a time, from its row; the map shows it when it is out of view.
 function light(i, bring) {
   if (i === state.lit) return;
@@ -85,17 +109,19 @@ function moved() {
 }
 
 addEventListener("hashchange", () => {
-  fragment.read();
+  // A spot without a view is shown where it is.
+  if (!fragment.read() && state.spot) centreOn(state.spot);
   bar.show();
   viewport.clamp();
   update({ sort: true });
 });
 
-fragment.read();
+const viewGiven = fragment.read();
 bar.show();
 rows.sort();
 viewport.clamp();
 mapDraw.resize();
+if (!viewGiven && state.spot) centreOn(state.spot);
 moved();
 update({});
 document.documentElement.dataset.ready = "";
