@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 
-#include "atlas/data_files.h"
 #include "atlas/picture_layout.h"
 #include "atlas/place_text.h"
 #include "basic/host_errors.h"
@@ -14,6 +13,7 @@
 #include "format/print.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_verbs.h"
+#include "ktxidx/places.h"
 #include "mapindex/map_index.h"
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"
@@ -24,8 +24,6 @@
 namespace ktx {
 namespace {
 
-constexpr const char* kPlacesFile = "places.tsv";
-constexpr InputWords kGazetteerWords{"cannot open ", "cannot read ", " of places"};
 // Past this many, the places of a name are counted, not listed.
 constexpr std::size_t kListedPlaces = 10;
 
@@ -79,20 +77,6 @@ int failing_with_two(F&& f) {
     throw Failure{MessageText::own(error_message(e.code)), kExitUsage};
   } catch (const OsError& e) {
     throw Failure{MessageText::own(error_message(error_code_for(e))), kExitUsage};
-  }
-}
-
-std::vector<Place> installed_places(Waiter& waiter) {
-  const std::string path = data_file_path(kPlacesFile);
-  if (path.empty())
-    throw Failure{MessageText("no gazetteer: ") + MessageText::own(kPlacesFile) +
-                      " is not in share/ktxlst beside ktxidx or above it",
-                  kExitUsage};
-  const std::string bytes = read_whole_input(waiter, path, kGazetteerWords);
-  try {
-    return read_gazetteer(bytes);
-  } catch (const GazetteerError& e) {
-    throw Failure{OutsideText(path) + ": " + MessageText::own(e.what()), kExitUsage};
   }
 }
 
@@ -174,7 +158,7 @@ const Place& chosen_place(const std::vector<Place>& places, const std::string& q
     for (std::size_t i = 0; i < found.size() && i < kListedPlaces; ++i)
       text += MessageText::own("\n  ") + OutsideText(found[i]->name + place_said(*found[i]));
     if (found.size() > kListedPlaces)
-      text += MessageText::own("\n  and " + std::to_string(found.size() - kListedPlaces) + " more");
+      text += MessageText::own("\n  and " + std::to_string(found.size() - kListedPlaces) + " others");
     return text;
   };
   if (whole.empty()) {

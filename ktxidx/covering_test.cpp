@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/testing/scratch.h"
 #include "tool/tool_run.h"
 
 namespace ktx {
@@ -129,6 +130,22 @@ TEST(CoveringMaps, SmallestFirstThenByNumberOrInTheListingsOrder) {
   numbers.clear();
   for (const MapFeature* f : covering_maps(listing, req)) numbers.push_back(f->entry.map_number);
   EXPECT_EQ(numbers, (std::vector<int>{7, 5, 3, 9}));
+}
+
+TEST(CoveringLine, IsTheLineTheDiskFileReportWrites) {
+  MapEntry e;
+  e.map_number = 1;
+  e.north_south_km = 20000;
+  e.resolution = 'L';
+  e.title = "World" + std::string(16, ' ');
+  e.projection_name = "Rectangular ";
+  const float extent[4] = {90, -90, -180, 180};
+  std::copy(extent, extent + 4, e.extent);
+  // The first map line of the golden Map Number report, less its trailing blank and line end.
+  const std::string report = golden_file("disk_number.txt");
+  std::size_t at = 0;
+  for (int line = 0; line < 2; ++line) at = report.find('\n', at) + 1;
+  EXPECT_EQ(list_line_utf8(0, e) + " \r", report.substr(at, report.find('\n', at) - at));
 }
 
 TEST(CoveringLine, IsTheDiskFilesListLineInUtf8) {
