@@ -13,6 +13,7 @@
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "ktxidx/index_verbs.h"
+#include "ktxidx/places.h"
 #include "platform/command_options.h"
 #include "platform/host_file.h"
 #include "platform/os_error.h"
@@ -69,30 +70,6 @@ class Output {
   std::optional<StagedOutput> staged_;
 };
 
-// The gazetteer beside the programs, for the page's search and map. A missing or damaged one
-// is said in one line, and the page is made without places.
-std::vector<Place> page_gazetteer(Waiter& waiter, const IdxSettings& settings) {
-  const std::string path = data_file_path("places.tsv");
-  if (path.empty()) {
-    write_message(waiter, settings,
-                  MessageText("no places.tsv beside the programs: the page has no places"));
-    return {};
-  }
-  try {
-    const HostFile file = HostFile::open_read(path);
-    std::string bytes(file.size(), '\0');
-    bytes.resize(file.read_at(0, bytes.data(), bytes.size()));
-    return read_gazetteer(bytes);
-  } catch (const OsError& e) {
-    write_message(waiter, settings,
-                  OutsideText(path) + ": " + error_reason(e.error) + "; the page has no places");
-  } catch (const GazetteerError& e) {
-    write_message(waiter, settings,
-                  OutsideText(path) + ": " + OutsideText(e.what()) + "; the page has no places");
-  }
-  return {};
-}
-
 }  // namespace
 
 int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, int argc,
@@ -130,7 +107,7 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
     }
     case ExportVerb::kHtml: {
       const std::vector<Place> places =
-          req.places > 0 ? page_gazetteer(waiter, settings) : std::vector<Place>();
+          req.places > 0 ? installed_places_or_none(waiter, settings) : std::vector<Place>();
       write_web_page(bytes, listing, {name, req.order, &places, req.places}, out.sink());
       break;
     }
