@@ -1,0 +1,126 @@
+// Reading the base-map file, field by field, every count checked against the bytes left.
+#include "atlas/base_map.h"
+
+#include <algorithm>
+
+#include "atlas/world_land.h"
+
+namespace ktx {
+
+namespace {
+
+constexpr std::string_view kMagic = "KTXBASE1";
+constexpr std::uint32_t kMostSteps = 1'000'000;  // per degree: 180 degrees still fit an int32
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : b_(bytes) {}
+  [[noreturn]] void fail(const std::string& what) const {
+    throw BaseMapError("base map: " + what + " at byte " + std::to_string(at_));
+  }
+  std::size_t left() const { return b_.size() - at_; }
+  std::uint32_t u32() {
+    if (left() < 4) fail("truncated");
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b_[at_ + k]);
+    at_ += 4;
+    return v;
+  }
+  std::uint64_t uvarint() {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (left() == 0) fail("truncated");
+      const auto c = static_cast<unsigned char>(b_[at_++]);
+      v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
+      if (!(c & 0x80)) return v;
+    }
+    fail("overlong number");
+  }
+  std::int64_t varint() {
+    const std::uint64_t z = uvarint();
+    return (z & 1) ? -static_cast<std::int64_t>(z >> 1) - 1 : static_cast<std::int64_t>(z >> 1);
+  }
+  bool magic() {
+    if (b_.substr(0, kMagic.size()) != kMagic) return false;
+    at_ = kMagic.size();
+    return true;
+  }
+
+ private:
+  std::string_view b_;
+  std::size_t at_ = 0;
+};
+
+void set_bounds(BaseShape& s) {
+  s.west = s.east = s.points[0];
+  s.south = s.north = s.points[1];
+  for (std::size_t k = 0; k < s.points.size(); k += 2) {
+    s.west = std::min(s.west, s.points[k]);
+    s.east = std::max(s.east, s.points[k]);
+    s.south = std::min(s.south, s.points[k + 1]);
+    s.north = std::max(s.north, s.points[k + 1]);
+  }
+}
+
+BaseShape read_shape(Reader& in, std::int64_t steps, std::uint64_t fewest) {
+  const std::uint64_t n = in.uvarint();
+  if (n < fewest) in.fail("a shape of " + std::to_string(n) + " points");
+  if (n > in.left() / 2) in.fail("more points than bytes");  // each point takes two at least
+  BaseShape s;
+  s.points.reserve(2 * n);
+  std::int64_t x = 0, y = 0;
+  for (std::uint64_t k = 0; k < n; ++k) {
+    x += in.varint();
+    y += in.varint();
+    if (x < -180 * steps || x > 180 * steps || y < -90 * steps || y > 90 * steps)
+      in.fail("a point off the globe");
+    s.points.push_back(static_cast<std::int32_t>(x));
+    s.points.push_back(static_cast<std::int32_t>(y));
+  }
+  set_bounds(s);
+  return s;
+}
+
+}  // namespace
+
+BaseMap read_base_map(std::string_view bytes) {
+  Reader in(bytes);
+  if (!in.magic()) in.fail("not a base-map file");
+  BaseMap m;
+  const std::uint32_t steps = in.u32();
+  if (steps == 0 || steps > kMostSteps) in.fail(std::to_string(steps) + " steps a degree");
+  m.steps_per_degree = static_cast<std::int32_t>(steps);
+  const std::uint32_t rings = in.u32(), lines = in.u32();
+  if (rings > in.left() || lines > in.left() - rings) in.fail("more shapes than bytes");
+  m.land.reserve(rings);
+  for (std::uint32_t k = 0; k < rings; ++k) m.land.push_back(read_shape(in, steps, 3));
+  m.borders.reserve(lines);
+  for (std::uint32_t k = 0; k < lines; ++k) m.borders.push_back(read_shape(in, steps, 2));
+  if (in.left() != 0) in.fail("bytes after the last line");
+  return m;
+}
+
+BaseMap builtin_base_map() {
+  BaseMap m;
+  const std::span<const std::int16_t> data = land_rings();
+  for (std::size_t i = 0; i < data.size();) {
+    const auto n = static_cast<std::size_t>(data[i++]);
+    if (n == 0 || i + 2 * n > data.size()) break;
+    BaseShape s;
+    s.points.assign(data.begin() + static_cast<std::ptrdiff_t>(i),
+                    data.begin() + static_cast<std::ptrdiff_t>(i + 2 * n));
+    set_bounds(s);
+    m.land.push_back(std::move(s));
+    i += 2 * n;
+  }
+  return m;
+}
+
+const BaseLevel& base_level_for(double pixels_per_degree) {
+  const BaseLevel* level = &kBaseLevels[0];
+  for (const BaseLevel& l : kBaseLevels)
+    if (pixels_per_degree >= l.from_pixels_per_degree) level = &l;
+  return *level;
+}
+
+}  // namespace ktx
