@@ -1,6 +1,7 @@
 # What `cmake --install` and the Debian package put where: the three programs, their manual pages
 # and bash completions, the README, the copyright, the sample installation (which a user copies
-# somewhere writable to try a report) and the CSV it is built from.
+# somewhere writable to try a report) and the CSV it is built from, and the data files the
+# programs read (data/, found beside them as share/ktxlst/NAME).
 # `cmake --build BUILD --target uninstall` undoes the last `cmake --install` of BUILD.
 include(GNUInstallDirs)
 
@@ -29,6 +30,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/tests/sample/maps.csv
 # Built by the sample_installation target (tests/CMakeLists.txt), which is part of every build.
 install(FILES ${CMAKE_BINARY_DIR}/sample/KTXMAPDB.BIN ${CMAKE_BINARY_DIR}/sample/KTXSETUP.DAT
         DESTINATION ${KTX_SAMPLE_DIR_INSTALL})
+install(FILES ${KTX_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/ktxlst)
 foreach(program ktxlst ktxidx ktxpdf)
   install(FILES ${PROJECT_SOURCE_DIR}/completions/${program}
           DESTINATION ${KTX_COMPLETIONS_DIR})

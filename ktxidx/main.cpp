@@ -12,6 +12,7 @@
 #include "platform/command_options.h"
 #include "platform/descriptor_io.h"
 #include "platform/os_error.h"
+#include "platform/program_path.h"
 #include "platform/program_end.h"
 #include "tool/tool_io.h"
 #include "tool/tool_run.h"
@@ -73,6 +74,7 @@ int run(const IdxSettings& settings, int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  ktx::remember_program_argument(argc > 0 ? argv[0] : nullptr);  // where the data files are
   const ktx::IdxSettings settings = ktx::read_idx_settings();
   return ktx::run_tool(ktx::kTool, settings.utf8, [&] { return ktx::run(settings, argc, argv); });
 }
