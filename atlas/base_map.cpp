@@ -72,7 +72,7 @@ BaseShape read_shape(Reader& in, std::int64_t steps, std::uint64_t fewest) {
   for (std::uint64_t k = 0; k < n; ++k) {
     x += in.varint();
     y += in.varint();
-    if (x < -180 * steps || x > 180 * steps || y < -90 * steps || y > 90 * steps)
+    if (x < -180 * steps || x > 540 * steps || y < -90 * steps || y > 90 * steps)
       in.fail("a point off the globe");
     s.points.push_back(static_cast<std::int32_t>(x));
     s.points.push_back(static_cast<std::int32_t>(y));

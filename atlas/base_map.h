@@ -6,7 +6,9 @@
 // varint point count followed by that many longitude, latitude pairs in steps, each coordinate a
 // zigzag varint difference from the shape's previous point (the first point's from 0, 0). A
 // varint has seven bits a byte, low first, the high bit set on all but the last byte. A ring's
-// last point is not repeated; rings are land, their holes the other way round.
+// last point is not repeated; rings are land, their holes the other way round. A shape across
+// 180° runs on past it rather than jump back (Chukotka to 190°), so longitudes go from -180 to
+// 540 and latitudes from -90 to 90.
 #pragma once
 
 #include <cstdint>

@@ -22,7 +22,8 @@ std::string uvarint(std::uint64_t v) {
 }
 
 std::string varint(std::int64_t v) {
-  return uvarint(v < 0 ? static_cast<std::uint64_t>(-2 * v - 1) : static_cast<std::uint64_t>(2 * v));
+  return uvarint(v < 0 ? static_cast<std::uint64_t>(-2 * v - 1)
+                       : static_cast<std::uint64_t>(2 * v));
 }
 
 // A shape from its points in steps, as the file holds it.
@@ -44,7 +45,7 @@ std::string file(std::uint32_t steps, std::uint32_t rings, std::uint32_t lines,
 const std::string kTriangle = shape({{10, 20}, {-5, 30}, {200, -70}});
 
 TEST(BaseMap, ReadsRingsAndLinesWithTheirBounds) {
-  const BaseMap m = read_base_map(file(10, 1, 1, kTriangle + shape({{-1800, 900}, {1800, -900}})));
+  const BaseMap m = read_base_map(file(10, 1, 1, kTriangle + shape({{-1800, 900}, {5400, -900}})));
   EXPECT_EQ(m.steps_per_degree, 10);
   ASSERT_EQ(m.land.size(), 1u);
   EXPECT_EQ(m.land[0].points, (std::vector<std::int32_t>{10, 20, -5, 30, 200, -70}));
@@ -53,7 +54,7 @@ TEST(BaseMap, ReadsRingsAndLinesWithTheirBounds) {
   EXPECT_EQ(m.land[0].south, -70);
   EXPECT_EQ(m.land[0].north, 30);
   ASSERT_EQ(m.borders.size(), 1u);
-  EXPECT_EQ(m.borders[0].points, (std::vector<std::int32_t>{-1800, 900, 1800, -900}));
+  EXPECT_EQ(m.borders[0].points, (std::vector<std::int32_t>{-1800, 900, 5400, -900}));
 }
 
 TEST(BaseMap, AnEmptyMapIsAMap) {
@@ -77,7 +78,9 @@ TEST(BaseMap, ADamagedFileSaysWhatAndWhere) {
       {file(10, 1, 0, shape({{1, 1}, {2, 2}})), "base map: a shape of 2 points at byte 21"},
       {file(10, 0, 1, shape({{1, 1}})), "base map: a shape of 1 points at byte 21"},
       {file(10, 1, 0, uvarint(100) + "\x02\x02"), "base map: more points than bytes at byte 21"},
-      {file(10, 1, 0, shape({{1, 1}, {2, 2}, {1801, 0}})),
+      {file(10, 1, 0, shape({{1, 1}, {2, 2}, {5401, 0}})),
+       "base map: a point off the globe at byte 28"},
+      {file(10, 1, 0, shape({{1, 1}, {2, 2}, {-1801, 0}})),
        "base map: a point off the globe at byte 28"},
       {file(10, 1, 0, shape({{1, 1}, {2, 2}, {0, -901}})),
        "base map: a point off the globe at byte 28"},
@@ -115,9 +118,8 @@ TEST(BaseMap, FinerScalesTakeFinerLevels) {
     double pixels_per_degree;
     const char* file;
   } cases[] = {
-      {0, "base-110m.bin"},   {4.4, "base-110m.bin"}, {15.9, "base-110m.bin"},
-      {16, "base-50m.bin"},   {50, "base-50m.bin"},   {64, "base-10m.bin"},
-      {300, "base-10m.bin"},  {1e9, "base-10m.bin"},
+      {0, "base-110m.bin"}, {4.4, "base-110m.bin"}, {15.9, "base-110m.bin"}, {16, "base-50m.bin"},
+      {50, "base-50m.bin"}, {64, "base-10m.bin"},   {300, "base-10m.bin"},   {1e9, "base-10m.bin"},
   };
   for (const auto& c : cases)
     EXPECT_STREQ(base_level_for(c.pixels_per_degree).file_name, c.file) << c.pixels_per_degree;

@@ -101,6 +101,15 @@ void draw(cairo_t* cr, const PictureLayout& p) {
   set_colour(cr, p.land_stroke);
   cairo_set_line_width(cr, 0.8 * p.graticule_width);
   cairo_stroke(cr);
+  for (const auto& line : p.borders) {
+    if (line.empty()) continue;
+    cairo_move_to(cr, line[0].x, line[0].y);
+    for (const Point& pt : line) cairo_line_to(cr, pt.x, pt.y);
+  }
+  set_colour(cr, p.border_colour);
+  cairo_set_line_width(cr, p.border_width);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
   cairo_restore(cr);
 
   set_colour(cr, p.graticule_colour);
@@ -114,6 +123,16 @@ void draw(cairo_t* cr, const PictureLayout& p) {
   for (const BoxShape& b : p.boxes) box(cr, b.rect, b.fill, b.stroke, p.stroke_width);
   for (const BoxShape& b : p.boxes)
     if (b.label) text(cr, *b.label, p.label_halo_width, p.label_halo);
+  for (const PlaceMark& m : p.places) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, m.at.x, m.at.y, m.radius, 0, 2 * M_PI);
+    set_colour(cr, p.label_halo);
+    cairo_set_line_width(cr, p.label_halo_width);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, p.place_colour);
+    cairo_fill(cr);
+    text(cr, m.name, p.label_halo_width, p.label_halo);
+  }
 
   cairo_rectangle(cr, p.map_area.x, p.map_area.y, p.map_area.width, p.map_area.height);
   set_colour(cr, p.frame_colour);

@@ -10,6 +10,7 @@
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "ktxidx/index_verbs.h"
+#include "ktxidx/picture_data.h"
 #include "platform/command_options.h"
 #include "platform/os_error.h"
 #include "platform/paper.h"
@@ -86,6 +87,10 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
       options.width = req.width;
       options.region = req.region;
       options.index_name = name;
+      const BaseMap base = picture_base_map(waiter, settings, pixels_per_degree(options));
+      const std::vector<Place> places = picture_places(waiter, settings);
+      options.base_map = &base;
+      options.places = &places;
       // The system's paper is looked up only for a PDF that names none.
       Paper paper = Paper::kLetter;
       if (req.format == PictureFormat::kPdf)

@@ -1,0 +1,18 @@
+// What the picture draws from the data files beside the programs: the base map's level for its
+// scale and the gazetteer's places. A missing or damaged file is said in one line and the picture
+// is drawn without it: the built-in 1:110m land, or no place names.
+#pragma once
+
+#include <vector>
+
+#include "atlas/base_map.h"
+#include "atlas/gazetteer.h"
+#include "ktxidx/settings.h"
+#include "platform/wait.h"
+
+namespace ktx {
+
+BaseMap picture_base_map(Waiter& waiter, const IdxSettings& settings, double pixels_per_degree);
+std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings);
+
+}  // namespace ktx
