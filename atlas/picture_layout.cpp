@@ -16,6 +16,7 @@ namespace ktx {
 namespace {
 
 constexpr double kBaseWidth = 1600;  // sizes below are for this width and scale with it
+constexpr double kBottom = 96;       // under the map: its degrees, the legend and the notes
 constexpr double kMaxAspect = 1.5;   // a tall region is drawn narrower, not taller than this
 constexpr double kFillAlpha = 0.07;
 // The graticule's steps, coarsest first, with the decimals their labels need. Neighbours are at
@@ -252,7 +253,8 @@ std::string count_text(int n, const char* one, const char* many) {
 // The maps' boxes within the region, largest first, each labelled where its number fits and
 // clears the labels of the larger boxes; the maps drawn are counted by resolution.
 void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& proj, double s,
-               PlacedLabels& placed, std::map<char, int>& per_letter, int& whole_world) {
+               double smallest, PlacedLabels& placed, std::map<char, int>& per_letter,
+               int& whole_world) {
   std::vector<const MapFeature*> drawn;
   for (const MapFeature& f : listing.maps) {
     if (!usable(f)) continue;
@@ -265,7 +267,7 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
   std::stable_sort(drawn.begin(), drawn.end(), [](const MapFeature* a, const MapFeature* b) {
     return box_width(*a) * box_height(*a) > box_width(*b) * box_height(*b);
   });
-  const double size = 11 * s, halo = p.label_halo_width;
+  const double size = std::max(11 * s, smallest), halo = p.label_halo_width;
   for (const MapFeature* f : drawn) {
     const std::size_t first = p.boxes.size();
     for (int i = 0; i < f->part_count; ++i) {
@@ -303,10 +305,11 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
 // only when its population is large for the scale: the capitals of a world map, the towns of a
 // sheet's.
 void add_places(PictureLayout& p, const std::vector<Place>& places, const Projection& proj,
-                double s, PlacedLabels& placed) {
+                double s, double smallest, PlacedLabels& placed) {
   constexpr double kPeoplePixels = 1.2e7;  // per pixel of a degree: 2.7 million on a world map
   const double fewest = kPeoplePixels / (proj.scale / s);
-  const double size = 12 * s, radius = 2.5 * s, halo = p.label_halo_width;
+  const double size = std::max(12 * s, smallest), radius = size * 0.2;
+  const double halo = p.label_halo_width;
   const Rect& a = proj.area;
   for (const Place& place : places) {
     if (place.population < fewest) break;  // largest first
@@ -447,11 +450,16 @@ Projection projection_for(const PictureOptions& options) {
 
 double pixels_per_degree(const PictureOptions& options) { return projection_for(options).scale; }
 
+double picture_height(const PictureOptions& options) {
+  const Projection proj = projection_for(options);
+  return std::ceil(proj.area.y + proj.area.height + kBottom * options.width / kBaseWidth);
+}
+
 PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& options) {
   const double s = options.width / kBaseWidth;
   const Projection proj = projection_for(options);
   const double left = proj.area.x, top = proj.area.y, area_h = proj.area.height;
-  const double bottom = 96 * s;
+  const double bottom = kBottom * s;
 
   PictureLayout p;
   p.width = options.width;
@@ -475,8 +483,8 @@ PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& 
   std::map<char, int> per_letter;
   int whole_world = 0;
   PlacedLabels placed(proj.area);
-  add_boxes(p, listing, proj, s, placed, per_letter, whole_world);
-  if (options.places) add_places(p, *options.places, proj, s, placed);
+  add_boxes(p, listing, proj, s, options.smallest_label, placed, per_letter, whole_world);
+  if (options.places) add_places(p, *options.places, proj, s, options.smallest_label, placed);
   p.title = {{left, 30 * s},
              drawable_text(options.index_name) + " \u2014 " + listing.display_class + " \u2014 " +
                  count_text(listing.map_count, " map", " maps"),

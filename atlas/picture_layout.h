@@ -114,10 +114,13 @@ struct PictureOptions {
   std::string index_name;  // the index file's name, for the title line (UTF-8)
   const BaseMap* base_map = nullptr;           // the land and borders; the built-in land if none
   const std::vector<Place>* places = nullptr;  // the gazetteer, largest first; none named if none
+  double smallest_label = 0;  // pixels: the numbers and names at least this size (for paper)
 };
 
 // The scale the region is drawn at, which chooses the base map's level.
 double pixels_per_degree(const PictureOptions& options);
+// The height of the picture laid out with these options, in whole pixels.
+double picture_height(const PictureOptions& options);
 
 // Resolution letters with a colour of their own; any other letter has `kOtherResolution`.
 struct ResolutionColour {

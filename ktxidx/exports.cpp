@@ -93,8 +93,11 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
       options.places = &places;
       // The system's paper is looked up only for a PDF that names none.
       Paper paper = Paper::kLetter;
-      if (req.format == PictureFormat::kPdf)
+      if (req.format == PictureFormat::kPdf) {
         paper = req.paper ? *req.paper : system_paper(settings.papersize, settings.paperconf);
+        const PdfPage page = pdf_page_for(req.width, picture_height(options), paper);
+        options.smallest_label = kPdfSmallestNumber / page.scale;
+      }
       draw_picture(picture_layout(listing, options), listing, req.format, out.sink(), paper);
       break;
     }
