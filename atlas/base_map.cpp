@@ -2,6 +2,7 @@
 #include "atlas/base_map.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "atlas/world_land.h"
 
@@ -114,6 +115,113 @@ BaseMap builtin_base_map() {
     i += 2 * n;
   }
   return m;
+}
+
+namespace {
+
+using Ring = std::vector<std::int32_t>;
+
+// One pass of Sutherland-Hodgman: the part of the ring on the inner side of one edge of the box,
+// `axis` 0 for a longitude, 1 for a latitude, `keep_below` for the box's east or north edge.
+Ring cut(const Ring& ring, int axis, std::int32_t edge, bool keep_below) {
+  Ring out;
+  const std::size_t n = ring.size() / 2;
+  const auto inside = [&](std::size_t k) {
+    const std::int32_t v = ring[2 * k + axis];
+    return keep_below ? v <= edge : v >= edge;
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t next = (k + 1) % n;
+    const bool in = inside(k), next_in = inside(next);
+    if (in) out.insert(out.end(), {ring[2 * k], ring[2 * k + 1]});
+    if (in != next_in) {
+      const double a = ring[2 * k + axis], b = ring[2 * next + axis];
+      const double t = (edge - a) / (b - a);
+      const int other = 1 - axis;
+      const double o = ring[2 * k + other] + t * (ring[2 * next + other] - ring[2 * k + other]);
+      std::int32_t point[2];
+      point[axis] = edge;
+      point[other] = static_cast<std::int32_t>(std::lround(o));
+      out.insert(out.end(), {point[0], point[1]});
+    }
+  }
+  return out;
+}
+
+bool overlaps(const BaseShape& s, const StepBox& b) {
+  return s.west <= b.east && s.east >= b.west && s.south <= b.north && s.north >= b.south;
+}
+
+BaseShape shifted(const BaseShape& s, std::int32_t by) {
+  BaseShape out = s;
+  for (std::size_t k = 0; k < out.points.size(); k += 2) out.points[k] += by;
+  out.west += by;
+  out.east += by;
+  return out;
+}
+
+void clip_ring(const BaseShape& s, const StepBox& b, std::vector<BaseShape>& out) {
+  if (!overlaps(s, b)) return;
+  Ring ring = s.points;
+  if (s.west < b.west) ring = cut(ring, 0, b.west, false);
+  if (s.east > b.east && ring.size() >= 6) ring = cut(ring, 0, b.east, true);
+  if (s.south < b.south && ring.size() >= 6) ring = cut(ring, 1, b.south, false);
+  if (s.north > b.north && ring.size() >= 6) ring = cut(ring, 1, b.north, true);
+  if (ring.size() < 6) return;
+  BaseShape c;
+  c.points = std::move(ring);
+  set_bounds(c);
+  out.push_back(std::move(c));
+}
+
+void clip_line(const BaseShape& s, const StepBox& b, std::vector<BaseShape>& out) {
+  if (!overlaps(s, b)) return;
+  const std::size_t n = s.points.size() / 2;
+  const auto inside = [&](std::size_t k) {
+    const std::int32_t x = s.points[2 * k], y = s.points[2 * k + 1];
+    return x >= b.west && x <= b.east && y >= b.south && y <= b.north;
+  };
+  BaseShape run;
+  const auto finish = [&] {
+    if (run.points.size() >= 4) {
+      set_bounds(run);
+      out.push_back(std::move(run));
+    }
+    run = {};
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    const bool keep = inside(k) || (k > 0 && inside(k - 1)) || (k + 1 < n && inside(k + 1));
+    if (!keep) {
+      finish();
+      continue;
+    }
+    run.points.insert(run.points.end(), {s.points[2 * k], s.points[2 * k + 1]});
+  }
+  finish();
+}
+
+}  // namespace
+
+BaseMap clipped_base_map(const BaseMap& map, const StepBox& box) {
+  BaseMap out;
+  out.steps_per_degree = map.steps_per_degree;
+  const std::int32_t turn = 360 * map.steps_per_degree;
+  for (const BaseShape& s : map.land) {
+    clip_ring(s, box, out.land);
+    if (s.east > turn / 2) clip_ring(shifted(s, -turn), box, out.land);
+  }
+  for (const BaseShape& s : map.borders) {
+    clip_line(s, box, out.borders);
+    if (s.east > turn / 2) clip_line(shifted(s, -turn), box, out.borders);
+  }
+  return out;
+}
+
+std::size_t point_count(const BaseMap& map) {
+  std::size_t n = 0;
+  for (const auto* shapes : {&map.land, &map.borders})
+    for (const BaseShape& s : *shapes) n += s.points.size() / 2;
+  return n;
 }
 
 const BaseLevel& base_level_for(double pixels_per_degree) {

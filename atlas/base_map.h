@@ -11,6 +11,7 @@
 // 540 and latitudes from -90 to 90.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,17 @@ struct BaseMap {
   std::vector<BaseShape> land;     // closed rings
   std::vector<BaseShape> borders;  // open lines
 };
+
+// A box in steps of the map it is for, west < east within -180..540 degrees.
+struct StepBox {
+  std::int32_t west = 0, south = 0, east = 0, north = 0;
+};
+
+// The shapes of `map` within `box`: each ring cut to it (the cut running along its sides), each
+// line to the runs of its points in it and their neighbours either side. A shape past 180° is
+// tried a turn west too, so that Chukotka is found east of -180.
+BaseMap clipped_base_map(const BaseMap& map, const StepBox& box);
+std::size_t point_count(const BaseMap& map);
 
 // A damaged file: what is wrong and at which byte.
 class BaseMapError : public std::runtime_error {

@@ -127,3 +127,57 @@ TEST(BaseMap, FinerScalesTakeFinerLevels) {
 
 }  // namespace
 }  // namespace ktx
+
+namespace ktx {
+namespace {
+
+BaseMap one_square() {
+  BaseMap m;
+  m.steps_per_degree = 1;
+  m.land.push_back({0, 0, 10, 10, {0, 0, 10, 0, 10, 10, 0, 10}});
+  m.borders.push_back({0, 5, 10, 5, {0, 5, 2, 5, 4, 5, 6, 5, 8, 5, 10, 5}});
+  return m;
+}
+
+TEST(ClippedBaseMap, CutsRingsToTheBoxAndLinesToTheirRunsInIt) {
+  const struct {
+    StepBox box;
+    std::vector<std::int32_t> ring;  // empty: none left
+    std::vector<std::int32_t> line;
+  } cases[] = {
+      {{-5, -5, 15, 15}, {0, 0, 10, 0, 10, 10, 0, 10}, {0, 5, 2, 5, 4, 5, 6, 5, 8, 5, 10, 5}},
+      {{5, 5, 20, 20}, {10, 5, 10, 10, 5, 10, 5, 5}, {4, 5, 6, 5, 8, 5, 10, 5}},
+      {{3, -5, 7, 6}, {3, 0, 7, 0, 7, 6, 3, 6}, {2, 5, 4, 5, 6, 5, 8, 5}},
+      {{20, 20, 30, 30}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const BaseMap m = clipped_base_map(one_square(), c.box);
+    if (c.ring.empty()) {
+      EXPECT_TRUE(m.land.empty());
+    } else {
+      ASSERT_EQ(m.land.size(), 1u);
+      EXPECT_EQ(m.land[0].points, c.ring) << c.box.west << "," << c.box.south;
+    }
+    if (c.line.empty()) {
+      EXPECT_TRUE(m.borders.empty());
+    } else {
+      ASSERT_EQ(m.borders.size(), 1u);
+      EXPECT_EQ(m.borders[0].points, c.line) << c.box.west << "," << c.box.south;
+    }
+  }
+}
+
+TEST(ClippedBaseMap, FindsAShapePast180ATurnWest) {
+  BaseMap m;
+  m.steps_per_degree = 1;
+  m.land.push_back({170, 60, 190, 70, {170, 60, 190, 60, 190, 70, 170, 70}});
+  const BaseMap east = clipped_base_map(m, {-180, 50, -160, 80});
+  ASSERT_EQ(east.land.size(), 1u);
+  EXPECT_EQ(east.land[0].points,
+            (std::vector<std::int32_t>{-180, 60, -170, 60, -170, 70, -180, 70}));
+  EXPECT_EQ(point_count(east), 4u);
+  EXPECT_EQ(point_count(clipped_base_map(m, {160, 50, 180, 80})), 4u);
+}
+
+}  // namespace
+}  // namespace ktx

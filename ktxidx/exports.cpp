@@ -10,7 +10,7 @@
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "ktxidx/index_verbs.h"
-#include "ktxidx/picture_data.h"
+#include "ktxidx/map_data.h"
 #include "platform/command_options.h"
 #include "platform/os_error.h"
 #include "platform/paper.h"
@@ -102,7 +102,10 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
       break;
     }
     case ExportVerb::kHtml: {
-      write_web_page(bytes, listing, {name, req.order}, out.sink());
+      WebPageOptions page{name, req.order};
+      const std::vector<BaseMap> levels = page_base_levels(waiter, settings);
+      for (const BaseMap& level : levels) page.base_levels.push_back(&level);
+      write_web_page(bytes, listing, page, out.sink());
       break;
     }
   }

@@ -4,7 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "atlas/base_map.h"
 #include "atlas/listing.h"
 #include "atlas/markup.h"
 
@@ -13,6 +15,7 @@ namespace ktx {
 struct WebPageOptions {
   std::string index_name;  // the index file's name, for the heading (UTF-8)
   MapOrder order = MapOrder::kStored;
+  std::vector<const BaseMap*> base_levels = {};  // in kBaseLevels' order, null where not read
 };
 
 // The whole page, in UTF-8: the rows of `listing` (the maps of `index_bytes`, listed in

@@ -1,5 +1,5 @@
-// What the picture draws from the data files beside the programs: the base map's level for its
-// scale and the gazetteer's places. A missing or damaged file is said in one line and the picture
+// What the picture and the page draw from the data files beside the programs: the base map's
+// levels and the gazetteer's places. A missing or damaged file is said in one line and the map
 // is drawn without it: the built-in 1:110m land, or no place names.
 #pragma once
 
@@ -14,5 +14,7 @@ namespace ktx {
 
 BaseMap picture_base_map(Waiter& waiter, const IdxSettings& settings, double pixels_per_degree);
 std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings);
+// Every level in kBaseLevels' order, coarsest first, as far as the first that cannot be read.
+std::vector<BaseMap> page_base_levels(Waiter& waiter, const IdxSettings& settings);
 
 }  // namespace ktx

@@ -1,5 +1,5 @@
-// Reading the picture's data files whole, and the one line for each that cannot be read.
-#include "ktxidx/picture_data.h"
+// Reading the maps' data files whole, and the one line for each that cannot be read.
+#include "ktxidx/map_data.h"
 
 #include <optional>
 #include <string>
@@ -60,6 +60,18 @@ BaseMap picture_base_map(Waiter& waiter, const IdxSettings& settings, double pix
       waiter, settings, base_level_for(pixels_per_degree).file_name, without,
       [](const std::string& bytes) -> std::optional<BaseMap> { return read_base_map(bytes); });
   return map ? std::move(*map) : builtin_base_map();
+}
+
+std::vector<BaseMap> page_base_levels(Waiter& waiter, const IdxSettings& settings) {
+  std::vector<BaseMap> levels;
+  for (const BaseLevel& level : kBaseLevels) {
+    std::optional<BaseMap> map = read_or_say(
+        waiter, settings, level.file_name, "the page has the built-in 1:110m land",
+        [](const std::string& bytes) -> std::optional<BaseMap> { return read_base_map(bytes); });
+    if (!map) break;
+    levels.push_back(std::move(*map));
+  }
+  return levels;
 }
 
 std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings) {
