@@ -300,14 +300,19 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
   }
 }
 
+// Per pixel of a degree at the picture's base width: 2.7 million on a world map.
+constexpr double kPeoplePixels = 1.2e7;
+double fewest_people(double pixels_per_degree, double s) {
+  return kPeoplePixels / (pixels_per_degree / s);
+}
+
 // The places named at this scale, largest first, each where its dot and name clear the labels
 // placed before it: the maps' numbers first, so that a name never hides one. A place is named
 // only when its population is large for the scale: the capitals of a world map, the towns of a
 // sheet's.
 void add_places(PictureLayout& p, const std::vector<Place>& places, const Projection& proj,
                 double s, double smallest, PlacedLabels& placed) {
-  constexpr double kPeoplePixels = 1.2e7;  // per pixel of a degree: 2.7 million on a world map
-  const double fewest = kPeoplePixels / (proj.scale / s);
+  const double fewest = fewest_people(proj.scale, s);
   const double size = std::max(12 * s, smallest), radius = size * 0.2;
   const double halo = p.label_halo_width;
   const Rect& a = proj.area;
@@ -449,6 +454,10 @@ Projection projection_for(const PictureOptions& options) {
 }  // namespace
 
 double pixels_per_degree(const PictureOptions& options) { return projection_for(options).scale; }
+
+double fewest_people_named(const PictureOptions& options) {
+  return fewest_people(projection_for(options).scale, options.width / kBaseWidth);
+}
 
 double picture_height(const PictureOptions& options) {
   const Projection proj = projection_for(options);

@@ -119,6 +119,8 @@ struct PictureOptions {
 
 // The scale the region is drawn at, which chooses the base map's level.
 double pixels_per_degree(const PictureOptions& options);
+// The population below which no place is named at this scale.
+double fewest_people_named(const PictureOptions& options);
 // The height of the picture laid out with these options, in whole pixels.
 double picture_height(const PictureOptions& options);
 

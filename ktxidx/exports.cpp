@@ -88,7 +88,8 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
       options.region = req.region;
       options.index_name = name;
       const BaseMap base = picture_base_map(waiter, settings, pixels_per_degree(options));
-      const std::vector<Place> places = picture_places(waiter, settings);
+      const std::vector<Place> places =
+          picture_places(waiter, settings, fewest_people_named(options));
       options.base_map = &base;
       options.places = &places;
       // The system's paper is looked up only for a PDF that names none.

@@ -1,8 +1,11 @@
 // Reading the maps' data files whole, and the one line for each that cannot be read.
 #include "ktxidx/map_data.h"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "atlas/data_files.h"
 #include "ktxidx/index_verbs.h"
@@ -52,6 +55,29 @@ auto read_or_say(Waiter& waiter, const IdxSettings& settings, const char* name, 
   return {};
 }
 
+// The file's lines before its first place smaller than `fewest` (the places come largest first),
+// so that a world map holds a hundred places rather than all of them.
+std::string_view places_of_at_least(std::string_view bytes, double fewest) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+    const std::string_view line = bytes.substr(at, end - at);
+    if (!line.starts_with('#')) {
+      std::size_t field = 0;
+      for (int tabs = 0; tabs < 3 && field != std::string_view::npos; ++tabs)
+        field = line.find('\t', field == 0 ? 0 : field + 1);
+      if (field != std::string_view::npos) {
+        double population = 0;
+        const char* from = line.data() + field + 1;
+        const auto read = std::from_chars(from, line.data() + line.size(), population);
+        if (read.ec == std::errc() && population < fewest) return bytes.substr(0, at);
+      }
+    }
+    at = end + 1;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 BaseMap picture_base_map(Waiter& waiter, const IdxSettings& settings, double pixels_per_degree) {
@@ -74,9 +100,11 @@ std::vector<BaseMap> page_base_levels(Waiter& waiter, const IdxSettings& setting
   return levels;
 }
 
-std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings) {
+std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings, double fewest) {
   return read_or_say(waiter, settings, "places.tsv", "the picture names no places",
-                     [](const std::string& bytes) { return read_gazetteer(bytes); });
+                     [fewest](const std::string& bytes) {
+                       return read_gazetteer(places_of_at_least(bytes, fewest));
+                     });
 }
 
 }  // namespace ktx

@@ -13,7 +13,8 @@
 namespace ktx {
 
 BaseMap picture_base_map(Waiter& waiter, const IdxSettings& settings, double pixels_per_degree);
-std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings);
+// The places of `fewest` people or more, those the picture can name.
+std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings, double fewest);
 // Every level in kBaseLevels' order, coarsest first, as far as the first that cannot be read.
 std::vector<BaseMap> page_base_levels(Waiter& waiter, const IdxSettings& settings);
 
