@@ -71,8 +71,12 @@ BaseShape read_shape(Reader& in, std::int64_t steps, std::uint64_t fewest) {
   s.points.reserve(2 * n);
   std::int64_t x = 0, y = 0;
   for (std::uint64_t k = 0; k < n; ++k) {
-    x += in.varint();
-    y += in.varint();
+    // A step further than the globe is wide is off it, and must not overflow the sum.
+    const std::int64_t dx = in.varint(), dy = in.varint();
+    if (dx < -720 * steps || dx > 720 * steps || dy < -180 * steps || dy > 180 * steps)
+      in.fail("a point off the globe");
+    x += dx;
+    y += dy;
     if (x < -180 * steps || x > 540 * steps || y < -90 * steps || y > 90 * steps)
       in.fail("a point off the globe");
     s.points.push_back(static_cast<std::int32_t>(x));

@@ -84,6 +84,8 @@ TEST(BaseMap, ADamagedFileSaysWhatAndWhere) {
        "base map: a point off the globe at byte 28"},
       {file(10, 1, 0, shape({{1, 1}, {2, 2}, {0, -901}})),
        "base map: a point off the globe at byte 28"},
+      {file(10, 1, 0, uvarint(3) + uvarint(UINT64_MAX) + std::string(8, '\0')),
+       "base map: a point off the globe at byte 32"},
       {file(10, 1, 0, kTriangle + "x"), "base map: bytes after the last line at byte 29"},
       {file(10, 1, 0, kTriangle.substr(0, kTriangle.size() - 1)), "base map: truncated at byte 28"},
       {file(10, 1, 0, std::string(3, '\x03') + std::string(12, '\xFF')),
