@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "atlas/picture_svg.h"
 
@@ -74,10 +75,8 @@ void text(cairo_t* cr, const Text& t, double halo_width = 0, const Colour& halo 
     set_colour(cr, halo);
     cairo_set_line_width(cr, 2 * halo_width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    set_colour(cr, t.colour);
-    cairo_fill(cr);
-    return;
+    cairo_stroke(cr);
+    cairo_move_to(cr, x, t.at.y);  // the glyphs over the halo as text, which a PDF keeps
   }
   set_colour(cr, t.colour);
   cairo_show_text(cr, t.utf8.c_str());
@@ -101,6 +100,15 @@ void draw(cairo_t* cr, const PictureLayout& p) {
   set_colour(cr, p.land_stroke);
   cairo_set_line_width(cr, 0.8 * p.graticule_width);
   cairo_stroke(cr);
+  for (const auto& line : p.borders) {
+    if (line.empty()) continue;
+    cairo_move_to(cr, line[0].x, line[0].y);
+    for (const Point& pt : line) cairo_line_to(cr, pt.x, pt.y);
+  }
+  set_colour(cr, p.border_colour);
+  cairo_set_line_width(cr, p.border_width);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
   cairo_restore(cr);
 
   set_colour(cr, p.graticule_colour);
@@ -114,6 +122,16 @@ void draw(cairo_t* cr, const PictureLayout& p) {
   for (const BoxShape& b : p.boxes) box(cr, b.rect, b.fill, b.stroke, p.stroke_width);
   for (const BoxShape& b : p.boxes)
     if (b.label) text(cr, *b.label, p.label_halo_width, p.label_halo);
+  for (const PlaceMark& m : p.places) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, m.at.x, m.at.y, m.radius, 0, 2 * M_PI);
+    set_colour(cr, p.label_halo);
+    cairo_set_line_width(cr, p.label_halo_width);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, p.place_colour);
+    cairo_fill(cr);
+    text(cr, m.name, p.label_halo_width, p.label_halo);
+  }
 
   cairo_rectangle(cr, p.map_area.x, p.map_area.y, p.map_area.width, p.map_area.height);
   set_colour(cr, p.frame_colour);
@@ -152,6 +170,15 @@ std::optional<PictureFormat> picture_format_for(std::string_view file_name) {
   return std::nullopt;
 }
 
+PdfPage pdf_page_for(double width, double height, Paper paper) {
+  const PaperSize upright = paper_size(paper);
+  PdfPage page{upright.width_pt, upright.height_pt};
+  if (width >= height) std::swap(page.width_pt, page.height_pt);  // the long side across
+  page.scale = std::min((page.width_pt - 2 * kPdfMargin) / width,
+                        (page.height_pt - 2 * kPdfMargin) / height);
+  return page;
+}
+
 // cairo's font caches and fontconfig's configuration are let go once a picture is made, so that
 // a finished run holds nothing of them (LeakSanitizer reports them otherwise).
 struct FontCachesReleased {
@@ -173,9 +200,8 @@ void draw_picture(const PictureLayout& layout, const IndexListing& listing, Pict
   };
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface;
   const int w = static_cast<int>(layout.width), h = static_cast<int>(layout.height);
-  // Landscape: the paper's long side across.
-  const PaperSize upright = paper_size(paper);
-  const double page_w = upright.height_pt, page_h = upright.width_pt;
+  const PdfPage page = pdf_page_for(layout.width, layout.height, paper);
+  const double page_w = page.width_pt, page_h = page.height_pt;
   if (format == PictureFormat::kPng)
     surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
   else
@@ -184,8 +210,7 @@ void draw_picture(const PictureLayout& layout, const IndexListing& listing, Pict
   {
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
     if (format == PictureFormat::kPdf) {
-      const double scale = std::min((page_w - 2 * kPdfMargin) / layout.width,
-                                    (page_h - 2 * kPdfMargin) / layout.height);
+      const double scale = page.scale;
       cairo_translate(cr.get(), (page_w - layout.width * scale) / 2,
                       (page_h - layout.height * scale) / 2);
       cairo_scale(cr.get(), scale, scale);

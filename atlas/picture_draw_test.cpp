@@ -5,7 +5,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+
+#include "atlas/data_files.h"
+#include "tests/testing/scratch.h"
 
 namespace ktx {
 namespace {
@@ -125,7 +129,7 @@ std::string media_box(const std::string& pdf) {
   return at == std::string::npos ? "" : pdf.substr(at + 11, pdf.find(']', at) - at - 11);
 }
 
-TEST(DrawPicture, ThePdfIsALandscapePageOfThePaper) {
+TEST(DrawPicture, AWidePicturesPdfIsALandscapePageOfThePaper) {
   const IndexListing l = one_box_in_the_south_pacific();
   const PictureLayout p = picture_layout(l, {});
   const std::string a4 = draw_picture(p, l, PictureFormat::kPdf, Paper::kA4);
@@ -232,6 +236,76 @@ TEST(PictureFormatFor, ComesFromTheExtension) {
       {"g.png.txt", std::nullopt},    {".png", PictureFormat::kPng},
   };
   for (const auto& c : cases) EXPECT_EQ(picture_format_for(c.name), c.format) << c.name;
+}
+
+}  // namespace
+}  // namespace ktx
+
+namespace ktx {
+namespace {
+
+TEST(PdfPageFor, ATallPictureGoesOnAnUprightPage) {
+  const struct {
+    double width, height;
+    Paper paper;
+    double page_w, page_h, scale;
+  } cases[] = {
+      {1600, 900, Paper::kA4, 841.9, 595.3, (841.9 - 72) / 1600},
+      {1600, 1664, Paper::kA4, 595.3, 841.9, (595.3 - 72) / 1600},
+      {1000, 1000, Paper::kLetter, 792, 612, (612.0 - 72) / 1000},
+      {800, 1300, Paper::kLetter, 612, 792, (792.0 - 72) / 1300},
+  };
+  for (const auto& c : cases) {
+    const PdfPage page = pdf_page_for(c.width, c.height, c.paper);
+    EXPECT_NEAR(page.width_pt, c.page_w, 0.05) << c.width << "x" << c.height;
+    EXPECT_NEAR(page.height_pt, c.page_h, 0.05) << c.width << "x" << c.height;
+    EXPECT_NEAR(page.scale, c.scale, 1e-3) << c.width << "x" << c.height;
+  }
+}
+
+// The picture of an empty index over a region with the build's base map, its pixels counted
+// where they are near a colour.
+struct Counted {
+  int near_border = 0, near_coast = 0, land = 0, ocean = 0;
+};
+
+Counted count_base_map(const Region& region) {
+  const std::string path = data_file_path(base_level_for(1600.0 / region_width(region)).file_name);
+  EXPECT_NE(path, "") << "no base map beside the build's programs";
+  const BaseMap base = read_base_map(read_file(path));
+  PictureOptions o;
+  o.region = region;
+  o.base_map = &base;
+  const IndexListing l;
+  const PictureLayout p = picture_layout(l, o);
+  const DrawnPicture png(draw_picture(p, l, PictureFormat::kPng));
+  const auto near = [](Pixel a, const Colour& c, int by) {
+    return std::abs(a.r - c.r) <= by && std::abs(a.g - c.g) <= by && std::abs(a.b - c.b) <= by;
+  };
+  Counted n;
+  for (double y = p.map_area.y + 1; y < p.map_area.y + p.map_area.height - 1; ++y)
+    for (double x = p.map_area.x + 1; x < p.map_area.x + p.map_area.width - 1; ++x) {
+      const Pixel px = png.at(x, y);
+      n.near_border += near(px, p.border_colour, 40);
+      n.near_coast += near(px, p.land_stroke, 30);
+      n.land += near(px, p.land_fill, 2);
+      n.ocean += near(px, p.ocean, 2);
+    }
+  return n;
+}
+
+TEST(DrawPicture, TheBaseMapHasBordersAndCoastAtSheetScale) {
+  EXPECT_STREQ(base_level_for(1600.0 / 5).file_name, "base-10m.bin");
+  // The Alps: France, Switzerland, Germany, Italy and Austria meet, with no sea.
+  const Counted alps = count_base_map({5, 45, 10, 50});
+  EXPECT_GT(alps.near_border, 3000);
+  EXPECT_EQ(alps.ocean, 0);
+  // Denmark's islands and the border with Germany.
+  const Counted denmark = count_base_map({8, 54, 13, 58});
+  EXPECT_GT(denmark.near_coast, 5000);
+  EXPECT_GT(denmark.near_border, 100);
+  EXPECT_GT(denmark.land, 100'000);
+  EXPECT_GT(denmark.ocean, 100'000);
 }
 
 }  // namespace

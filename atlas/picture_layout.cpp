@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "atlas/markup.h"
-#include "atlas/world_land.h"
 
 namespace ktx {
 
 namespace {
 
 constexpr double kBaseWidth = 1600;  // sizes below are for this width and scale with it
+constexpr double kBottom = 96;       // under the map: its degrees, the legend and the notes
 constexpr double kMaxAspect = 1.5;   // a tall region is drawn narrower, not taller than this
 constexpr double kFillAlpha = 0.07;
 // The graticule's steps, coarsest first, with the decimals their labels need. Neighbours are at
@@ -40,6 +40,7 @@ constexpr Colour kBackground = {255, 255, 255, 1};
 constexpr Colour kOcean = {214, 232, 245, 1};
 constexpr Colour kLandFill = {236, 232, 218, 1};
 constexpr Colour kLandStroke = {140, 128, 105, 1};
+constexpr Colour kBorder = {150, 90, 130, 1};
 constexpr Colour kGraticule = {150, 175, 200, 1};
 constexpr Colour kFrame = {90, 90, 90, 1};
 constexpr Colour kText = {30, 30, 30, 1};
@@ -185,31 +186,34 @@ Rect clip(const Rect& r, const Rect& area) {
   return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
 }
 
-void add_land(PictureLayout& p, const Projection& proj) {
-  const std::span<const std::int16_t> data = land_rings();
-  std::size_t i = 0;
-  while (i < data.size()) {
-    const auto n = static_cast<std::size_t>(data[i++]);
-    if (i + 2 * n > data.size()) break;
-    double w = 1e9, e = -1e9, s = 1e9, nn = -1e9;
-    for (std::size_t k = 0; k < n; ++k) {
-      w = std::min(w, data[i + 2 * k] / 10.0);
-      e = std::max(e, data[i + 2 * k] / 10.0);
-      s = std::min(s, data[i + 2 * k + 1] / 10.0);
-      nn = std::max(nn, data[i + 2 * k + 1] / 10.0);
-    }
-    const Region& r = proj.region;
-    if (nn >= r.south && s <= r.north) {
-      for (const double turn : proj.turns(w, e)) {
-        std::vector<Point> ring;
-        ring.reserve(n);
-        for (std::size_t k = 0; k < n; ++k)
-          ring.push_back(proj.at(data[i + 2 * k] / 10.0 + turn, data[i + 2 * k + 1] / 10.0));
-        p.land.push_back(std::move(ring));
+// A shape's points in pixels, once for each turn that brings it into the region; points closer
+// than a fraction of a pixel to the last one kept are dropped, which a fine level has many of.
+void add_shapes(std::vector<std::vector<Point>>& out, const std::vector<BaseShape>& shapes,
+                double steps, const Projection& proj) {
+  constexpr double kFinest = 0.4;  // pixels
+  const Region& r = proj.region;
+  for (const BaseShape& shape : shapes) {
+    if (shape.north / steps < r.south || shape.south / steps > r.north) continue;
+    for (const double turn : proj.turns(shape.west / steps, shape.east / steps)) {
+      std::vector<Point> line;
+      const std::size_t n = shape.points.size() / 2;
+      for (std::size_t k = 0; k < n; ++k) {
+        const Point at =
+            proj.at(shape.points[2 * k] / steps + turn, shape.points[2 * k + 1] / steps);
+        if (!line.empty() && k + 1 < n && std::fabs(at.x - line.back().x) < kFinest &&
+            std::fabs(at.y - line.back().y) < kFinest)
+          continue;
+        line.push_back(at);
       }
+      out.push_back(std::move(line));
     }
-    i += 2 * n;
   }
+}
+
+void add_base_map(PictureLayout& p, const BaseMap& base, const Projection& proj) {
+  const double steps = base.steps_per_degree;
+  add_shapes(p.land, base.land, steps, proj);
+  add_shapes(p.borders, base.borders, steps, proj);
 }
 
 void add_graticule(PictureLayout& p, const Projection& proj, double s) {
@@ -249,7 +253,8 @@ std::string count_text(int n, const char* one, const char* many) {
 // The maps' boxes within the region, largest first, each labelled where its number fits and
 // clears the labels of the larger boxes; the maps drawn are counted by resolution.
 void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& proj, double s,
-               std::map<char, int>& per_letter, int& whole_world) {
+               double smallest, PlacedLabels& placed, std::map<char, int>& per_letter,
+               int& whole_world) {
   std::vector<const MapFeature*> drawn;
   for (const MapFeature& f : listing.maps) {
     if (!usable(f)) continue;
@@ -262,8 +267,7 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
   std::stable_sort(drawn.begin(), drawn.end(), [](const MapFeature* a, const MapFeature* b) {
     return box_width(*a) * box_height(*a) > box_width(*b) * box_height(*b);
   });
-  const double size = 11 * s, halo = p.label_halo_width;
-  PlacedLabels placed(proj.area);
+  const double size = std::max(11 * s, smallest), halo = p.label_halo_width;
   for (const MapFeature* f : drawn) {
     const std::size_t first = p.boxes.size();
     for (int i = 0; i < f->part_count; ++i) {
@@ -293,6 +297,47 @@ void add_boxes(PictureLayout& p, const IndexListing& listing, const Projection& 
     if (!placed.place(extent)) continue;
     widest->label = Text{{centre.x, centre.y + size * 0.35},         number,          size,
                          label_colour(widest->stroke, p.label_halo), Anchor::kMiddle, true};
+  }
+}
+
+// Per pixel of a degree at the picture's base width: 2.7 million on a world map.
+constexpr double kPeoplePixels = 1.2e7;
+double fewest_people(double pixels_per_degree, double s) {
+  return kPeoplePixels / (pixels_per_degree / s);
+}
+
+// The places named at this scale, largest first, each where its dot and name clear the labels
+// placed before it: the maps' numbers first, so that a name never hides one. A place is named
+// only when its population is large for the scale: the capitals of a world map, the towns of a
+// sheet's.
+void add_places(PictureLayout& p, const std::vector<Place>& places, const Projection& proj,
+                double s, double smallest, PlacedLabels& placed) {
+  const double fewest = fewest_people(proj.scale, s);
+  const double size = std::max(12 * s, smallest), radius = size * 0.2;
+  const double halo = p.label_halo_width;
+  const Rect& a = proj.area;
+  for (const Place& place : places) {
+    if (place.population < fewest) break;  // largest first
+    for (const double turn : proj.turns(place.lon, place.lon)) {
+      const Point at = proj.at(place.lon + turn, place.lat);
+      if (at.y < a.y || at.y > a.y + a.height || at.x < a.x || at.x > a.x + a.width) continue;
+      const std::string name = drawable_text(place.name);
+      const double w = text_width(name, size);
+      // Right of the dot where that fits in the map, else left of it.
+      const bool right = at.x + radius + 3 * s + w <= a.x + a.width;
+      const double x0 = right ? at.x - radius : at.x - radius - 3 * s - w;
+      const Rect extent{x0 - halo, at.y - size * 0.7 - halo, w + 2 * radius + 3 * s + 2 * halo,
+                        size + 2 * halo};
+      if (extent.y < a.y || extent.y + extent.height > a.y + a.height || !placed.place(extent))
+        continue;
+      p.places.push_back(
+          {at, radius,
+           Text{{right ? at.x + radius + 3 * s : at.x - radius - 3 * s, at.y + size * 0.35},
+                name,
+                size,
+                p.place_colour,
+                right ? Anchor::kStart : Anchor::kEnd}});
+    }
   }
 }
 
@@ -379,7 +424,10 @@ std::optional<Region> parse_region(const std::string& text) {
   return r;
 }
 
-PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& options) {
+namespace {
+
+// The map area's place in the picture and the region's projection onto it.
+Projection projection_for(const PictureOptions& options) {
   const double s = options.width / kBaseWidth;
   const Region& r = options.region;
   // The margin on the left holds the parallels' labels, which a fine step makes longer.
@@ -388,7 +436,7 @@ PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& 
   for (const double lat : lines_within(r.south, r.north, lat_step.degrees))
     left = std::max(left,
                     text_width(degrees_label(lat, lat_step.decimals, 'N', 'S'), 12 * s) + 12 * s);
-  const double right = 24 * s, top = 48 * s, bottom = 96 * s;
+  const double right = 24 * s, top = 48 * s;
   Projection proj;
   proj.region = r;
   double area_w = options.width - left - right;
@@ -400,6 +448,27 @@ PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& 
     area_w = region_width(r) * proj.scale;
   }
   proj.area = {left, top, area_w, area_h};
+  return proj;
+}
+
+}  // namespace
+
+double pixels_per_degree(const PictureOptions& options) { return projection_for(options).scale; }
+
+double fewest_people_named(const PictureOptions& options) {
+  return fewest_people(projection_for(options).scale, options.width / kBaseWidth);
+}
+
+double picture_height(const PictureOptions& options) {
+  const Projection proj = projection_for(options);
+  return std::ceil(proj.area.y + proj.area.height + kBottom * options.width / kBaseWidth);
+}
+
+PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& options) {
+  const double s = options.width / kBaseWidth;
+  const Projection proj = projection_for(options);
+  const double left = proj.area.x, top = proj.area.y, area_h = proj.area.height;
+  const double bottom = kBottom * s;
 
   PictureLayout p;
   p.width = options.width;
@@ -415,11 +484,16 @@ PictureLayout picture_layout(const IndexListing& listing, const PictureOptions& 
   p.frame_colour = kFrame;
   p.label_halo = kBackground;
   p.label_halo_width = std::max(1.5, 2 * s);
-  add_land(p, proj);
+  p.border_colour = kBorder;
+  p.border_width = std::max(0.8, 1.1 * s);
+  p.place_colour = kText;
+  add_base_map(p, options.base_map ? *options.base_map : builtin_base_map(), proj);
   add_graticule(p, proj, s);
   std::map<char, int> per_letter;
   int whole_world = 0;
-  add_boxes(p, listing, proj, s, per_letter, whole_world);
+  PlacedLabels placed(proj.area);
+  add_boxes(p, listing, proj, s, options.smallest_label, placed, per_letter, whole_world);
+  if (options.places) add_places(p, *options.places, proj, s, options.smallest_label, placed);
   p.title = {{left, 30 * s},
              drawable_text(options.index_name) + " \u2014 " + listing.display_class + " \u2014 " +
                  count_text(listing.map_count, " map", " maps"),

@@ -2,8 +2,9 @@
 // downwards. ktxidx draws it with cairo or writes it as SVG markup, as the web page does.
 //
 // Draw in this order: `background` over the whole picture; `ocean` over `map_area`; the `land`
-// rings (clipped to `map_area`); the `graticule` lines; the `boxes` in their order (largest
-// first, each already within `map_area`), then their labels; the `frame` outline of
+// rings (clipped to `map_area`); the `borders` (clipped too); the `graticule` lines; the `boxes` in
+// their order (largest first, each already within `map_area`), then their labels; the `places`'
+// dots and names (each name outlined in `label_halo` as a box's label is); the `frame` outline of
 // `map_area`; and the texts: `graticule_labels`, `title`, the `legend` swatches and texts,
 // `whole_world` and `unusable` (each skipped when its text is empty). A box's label is first
 // outlined in `label_halo`, `label_halo_width` out from its glyphs, then filled.
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "atlas/base_map.h"
+#include "atlas/gazetteer.h"
 #include "atlas/listing.h"
 
 namespace ktx {
@@ -63,6 +66,13 @@ struct LegendEntry {
   Text text;  // "L  (40 maps)"
 };
 
+// A place named on the map: a dot at the place and its name beside it.
+struct PlaceMark {
+  Point at;
+  double radius = 2;
+  Text name;
+};
+
 struct PictureLayout {
   double width = 0, height = 0;  // whole pixels
   Colour background;
@@ -70,6 +80,9 @@ struct PictureLayout {
   Colour ocean;
   Colour land_fill, land_stroke;
   std::vector<std::vector<Point>> land;  // closed rings, the last point not repeated
+  Colour border_colour;
+  double border_width = 1;
+  std::vector<std::vector<Point>> borders;  // open lines between countries
   Colour graticule_colour;
   double graticule_width = 1;
   std::vector<Line> graticule;
@@ -78,6 +91,8 @@ struct PictureLayout {
   std::vector<BoxShape> boxes;
   Colour label_halo;
   double label_halo_width = 0;
+  Colour place_colour;
+  std::vector<PlaceMark> places;  // clear of the boxes' labels and of one another
   Colour frame_colour;
   Text title;  // "KTXMAPDB.BIN - VGA - 170 maps"
   std::vector<LegendEntry> legend;  // the maps drawn in the region, by resolution
@@ -97,7 +112,17 @@ struct PictureOptions {
   int width = 1600;  // pixels of the whole picture
   Region region;
   std::string index_name;  // the index file's name, for the title line (UTF-8)
+  const BaseMap* base_map = nullptr;           // the land and borders; the built-in land if none
+  const std::vector<Place>* places = nullptr;  // the gazetteer, largest first; none named if none
+  double smallest_label = 0;  // pixels: the numbers and names at least this size (for paper)
 };
+
+// The scale the region is drawn at, which chooses the base map's level.
+double pixels_per_degree(const PictureOptions& options);
+// The population below which no place is named at this scale.
+double fewest_people_named(const PictureOptions& options);
+// The height of the picture laid out with these options, in whole pixels.
+double picture_height(const PictureOptions& options);
 
 // Resolution letters with a colour of their own; any other letter has `kOtherResolution`.
 struct ResolutionColour {

@@ -243,3 +243,84 @@ TEST(ParseRegion, TakesFourNumbersInOrder) {
 
 }  // namespace
 }  // namespace ktx
+
+namespace ktx {
+namespace {
+
+Place place(const char* name, std::uint32_t population, double lat, double lon) {
+  return {name, name, "XX", population, lat, lon};
+}
+
+bool named(const PictureLayout& p, const std::string& name) {
+  return std::any_of(p.places.begin(), p.places.end(),
+                     [&](const PlaceMark& m) { return m.name.utf8 == name; });
+}
+
+TEST(PictureLayout, PlacesAreNamedByPopulationForTheScale) {
+  const std::vector<Place> places = {place("Metropolis", 9'000'000, 48, 7),
+                                     place("Town", 60'000, 46, 9)};
+  PictureOptions o;
+  o.places = &places;
+  const PictureLayout world = picture_layout(listing_of({}), o);
+  EXPECT_TRUE(named(world, "Metropolis"));
+  EXPECT_FALSE(named(world, "Town"));  // a world map names only the largest places
+  o.region = {5, 45, 10, 50};
+  const PictureLayout sheet = picture_layout(listing_of({}), o);
+  EXPECT_TRUE(named(sheet, "Metropolis"));
+  ASSERT_TRUE(named(sheet, "Town"));
+  const PlaceMark& town = sheet.places[1];
+  const double per_degree = sheet.map_area.width / 5;
+  EXPECT_NEAR(town.at.x, sheet.map_area.x + 4 * per_degree, 1e-9);
+  EXPECT_NEAR(town.at.y, sheet.map_area.y + 4 * per_degree, 1e-9);
+  EXPECT_EQ(town.name.anchor, Anchor::kStart);  // right of its dot
+  EXPECT_GT(town.name.at.x, town.at.x);
+}
+
+TEST(PictureLayout, APlaceNeverHidesAMapNumber) {
+  // A place at the centre of a box, where its number goes, and one clear of it.
+  const std::vector<Place> places = {place("Under", 5'000'000, 47.5, 7.5),
+                                     place("Clear", 4'000'000, 49.5, 5.5)};
+  PictureOptions o;
+  o.region = {5, 45, 10, 50};
+  o.places = &places;
+  const PictureLayout p = picture_layout(listing_of({box(321, 48, 47, 7, 8)}), o);
+  ASSERT_EQ(p.boxes.size(), 1u);
+  ASSERT_TRUE(p.boxes[0].label);
+  EXPECT_EQ(p.boxes[0].label->utf8, "321");
+  EXPECT_FALSE(named(p, "Under"));
+  EXPECT_TRUE(named(p, "Clear"));
+}
+
+TEST(PictureLayout, TheBaseMapsShapesAreDrawnAcrossTheAntimeridian) {
+  BaseMap base;
+  base.steps_per_degree = 100;
+  // A ring running on past 180 and a border line west of it.
+  base.land.push_back({17000, -1000, 19000, 1000, {17000, -1000, 19000, -1000, 19000, 1000}});
+  base.borders.push_back({17500, 0, 17900, 0, {17500, 0, 17900, 0}});
+  PictureOptions o;
+  o.region = {175, -20, -175, 20};
+  o.base_map = &base;
+  const PictureLayout p = picture_layout(listing_of({}), o);
+  ASSERT_EQ(p.land.size(), 1u);
+  ASSERT_EQ(p.borders.size(), 1u);
+  const double per_degree = p.map_area.width / 10;
+  EXPECT_NEAR(p.land[0][1].x, p.map_area.x + 15 * per_degree, 1e-9);  // 190 is 170 W
+  EXPECT_NEAR(p.borders[0][0].x, p.map_area.x, 1e-9);
+  EXPECT_NEAR(p.borders[0][1].x, p.map_area.x + 4 * per_degree, 1e-9);
+  // Without a base map of its own, the picture has the built-in land and no borders.
+  o.base_map = nullptr;
+  EXPECT_TRUE(picture_layout(listing_of({}), o).borders.empty());
+}
+
+TEST(PictureLayout, PaperCanAskForLargerLabels) {
+  PictureOptions o;
+  o.region = {5, 45, 10, 50};
+  o.smallest_label = 30;
+  const PictureLayout p = picture_layout(listing_of({box(7, 49, 46, 6, 9)}), o);
+  ASSERT_TRUE(p.boxes[0].label);
+  EXPECT_EQ(p.boxes[0].label->size, 30);
+  EXPECT_EQ(picture_height(o), p.height);
+}
+
+}  // namespace
+}  // namespace ktx

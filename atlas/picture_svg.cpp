@@ -88,6 +88,24 @@ void append_land(std::string& out, const PictureLayout& p) {
   out += "\"/>";
 }
 
+void append_borders(std::string& out, const PictureLayout& p) {
+  out += "<path clip-path=\"url(#area)\" fill=\"none\" stroke=\"" + colour_text(p.border_colour) +
+         "\" stroke-linejoin=\"round\"";
+  append_attr(out, "stroke-width", p.border_width);
+  out += " d=\"";
+  for (const auto& line : p.borders) {
+    char command = 'M';
+    for (const Point& pt : line) {
+      out += command;
+      append_pixels(out, pt.x);
+      out += ' ';
+      append_pixels(out, pt.y);
+      command = 'L';
+    }
+  }
+  out += "\"/>";
+}
+
 void append_graticule(std::string& out, const PictureLayout& p) {
   out += "<path fill=\"none\" stroke=\"" + colour_text(p.graticule_colour) + '"';
   append_attr(out, "stroke-width", p.graticule_width);
@@ -120,6 +138,10 @@ void append_map_ground(std::string& out, const PictureLayout& p, const char* lin
   out += line_end;
   append_land(out, p);
   out += line_end;
+  if (!p.borders.empty()) {
+    append_borders(out, p);
+    out += line_end;
+  }
   append_graticule(out, p);
 }
 
@@ -212,6 +234,17 @@ void write_picture_svg(const PictureLayout& p, const IndexListing& listing, cons
   for (const BoxShape& b : p.boxes) {
     if (!b.label) continue;
     append_text(out, *b.label);
+    out += '\n';
+    chunks.flush_if_full();
+  }
+  for (const PlaceMark& m : p.places) {
+    out += "<circle";
+    append_attr(out, "cx", m.at.x);
+    append_attr(out, "cy", m.at.y);
+    append_attr(out, "r", m.radius);
+    append_fill(out, p.place_colour);
+    out += "/>";
+    append_text(out, m.name);
     out += '\n';
     chunks.flush_if_full();
   }

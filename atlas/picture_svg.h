@@ -26,9 +26,11 @@ void append_text(std::string& out, const Text& t, std::string_view extra = {});
 // The land as one path clipped to "#area", the graticule as another.
 void append_land(std::string& out, const PictureLayout& p);
 void append_graticule(std::string& out, const PictureLayout& p);
+// The borders as one path clipped to "#area".
+void append_borders(std::string& out, const PictureLayout& p);
 
-// The ground under the boxes: the background, the map area's clip and ocean, the land and the
-// graticule, each element followed by `line_end` ("\n" in a file of its own, "" in the page).
+// The ground under the boxes: the background, the map area's clip and ocean, the land, the
+// borders (when there are any) and the graticule, each element followed by `line_end` ("\n" in a file of its own, "" in the page).
 void append_map_ground(std::string& out, const PictureLayout& p, const char* line_end);
 
 // What lies over the boxes: the map area's frame, the graticule's labels, the legend (each swatch

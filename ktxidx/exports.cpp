@@ -13,6 +13,7 @@
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
 #include "ktxidx/index_verbs.h"
+#include "ktxidx/map_data.h"
 #include "ktxidx/places.h"
 #include "platform/command_options.h"
 #include "platform/host_file.h"
@@ -98,17 +99,28 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
       options.width = req.width;
       options.region = req.region;
       options.index_name = name;
+      const BaseMap base = picture_base_map(waiter, settings, pixels_per_degree(options));
+      const std::vector<Place> places =
+          picture_places(waiter, settings, fewest_people_named(options));
+      options.base_map = &base;
+      options.places = &places;
       // The system's paper is looked up only for a PDF that names none.
       Paper paper = Paper::kLetter;
-      if (req.format == PictureFormat::kPdf)
+      if (req.format == PictureFormat::kPdf) {
         paper = req.paper ? *req.paper : system_paper(settings.papersize, settings.paperconf);
+        const PdfPage page = pdf_page_for(req.width, picture_height(options), paper);
+        options.smallest_label = kPdfSmallestNumber / page.scale;
+      }
       draw_picture(picture_layout(listing, options), listing, req.format, out.sink(), paper);
       break;
     }
     case ExportVerb::kHtml: {
       const std::vector<Place> places =
           req.places > 0 ? installed_places_or_none(waiter, settings) : std::vector<Place>();
-      write_web_page(bytes, listing, {name, req.order, &places, req.places}, out.sink());
+      WebPageOptions page{name, req.order, &places, req.places};
+      const std::vector<BaseMap> levels = page_base_levels(waiter, settings);
+      for (const BaseMap& level : levels) page.base_levels.push_back(&level);
+      write_web_page(bytes, listing, page, out.sink());
       break;
     }
   }

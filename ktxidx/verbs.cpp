@@ -50,9 +50,12 @@ constexpr Verb kVerbs[] = {
      R"(draws where the maps lie on a world map: PNG, SVG or PDF by the
        extension of OUT, 1600 pixels wide unless --width says (200-8000);
        --region zooms to a box of the world, e.g. -15,35,35,72 for Europe
-       (WEST above EAST crosses 180). A PDF is one landscape page of the
-       paper --paper names, else PAPERSIZE's, PAPERCONF's or /etc/papersize's
-       as for ktxpdf (letter unless a4).
+       (WEST above EAST crosses 180). The land and borders are Natural
+       Earth's at 1:110m, 1:50m or 1:10m as the scale needs, with the places
+       of the gazetteer by size. A PDF is one page of the paper --paper
+       names, else PAPERSIZE's, PAPERCONF's or /etc/papersize's as for ktxpdf
+       (letter unless a4), upright for a picture taller than wide, its map
+       numbers 6 pt at least.
 )",
      &run_export<ExportVerb::kPicture>},
     {"html", "FILE [--sort size|number|title] [--places N] [-o OUT]", "FILE",

@@ -16,10 +16,10 @@
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
 #include "atlas/picture_svg.h"
-#include "atlas/world_land.h"
 #include "format/field_template.h"
 #include "format/number_text.h"
 #include "web_page_assets.inc"
+#include "webpage/page_base_map.h"
 #include "webpage/page_places.h"
 
 namespace ktx {
@@ -213,7 +213,7 @@ void append_data_number(std::string& out, float v) {
 }
 
 // What the script draws and lists, as JSON inside the page: the resolutions' colours, the
-// GeoJSON property names, the land in tenths of a degree as world_land holds it, and a row a
+// GeoJSON property names, the base map (webpage/page_base_map.h), and a row a
 // map: record, title rank, map number, N-S km, projection code, resolution, title, projection
 // name, centre latitude and longitude, the four extent values, and 0 (no usable extent), 1 (a
 // box) or 2 (the whole world); and the places, as page_places packs them.
@@ -238,20 +238,15 @@ void write_data(std::string& out, const IndexListing& listing,
     if (name != kFeatureProperties[0]) out += ',';
     append_script_json_string(out, name);
   }
-  out += "],\"land\":[";
-  bool first = true;
-  for (std::int16_t v : land_rings()) {
-    if (!first) out += ',';
-    first = false;
-    out += std::to_string(v);
-  }
-  out += "],\"places\":";
+  out += "],\"land\":";
+  append_page_land(out, page_base_map(listing, options.base_levels));
+  out += ",\"places\":";
   append_page_places(out, places);
   out += ",\"maps\":[";
   flush_piece(out, sink);
   const auto rank = title_ranks(by_title);
   const auto unranked = static_cast<std::uint32_t>(by_title.size());
-  first = true;
+  bool first = true;
   for (const MapFeature& f : listing.maps) {
     const MapEntry& e = f.entry;
     const auto it = rank.find(f.record);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "atlas/gazetteer.h"
+#include "atlas/base_map.h"
 #include "atlas/listing.h"
 #include "atlas/markup.h"
 
@@ -20,6 +21,7 @@ struct WebPageOptions {
   // maps' extent for its search and its map; none without one.
   const std::vector<Place>* places = nullptr;
   std::size_t place_limit = 0;
+  std::vector<const BaseMap*> base_levels = {};  // in kBaseLevels' order, null where not read
 };
 
 // The whole page, in UTF-8: the rows of `listing` (the maps of `index_bytes`, listed in

@@ -230,3 +230,33 @@ TEST(WebPage, AnEmptyIndexIsAWholePage) {
 
 }  // namespace
 }  // namespace ktx
+
+namespace ktx {
+namespace {
+
+TEST(WebPage, ARegionalPageCarriesItsBaseMapWhileTheStaticMapKeepsTheCoarseLand) {
+  BaseMap coarse, fine;
+  coarse.steps_per_degree = 100;
+  fine.steps_per_degree = 1000;
+  for (BaseMap* m : {&coarse, &fine}) {
+    const std::int32_t k = m->steps_per_degree;
+    m->land.push_back({0, 40 * k, 10 * k, 50 * k, {0, 40 * k, 10 * k, 40 * k, 10 * k, 50 * k}});
+    m->borders.push_back({5 * k, 40 * k, 5 * k, 50 * k, {5 * k, 40 * k, 5 * k, 50 * k}});
+  }
+  const std::string bytes = index_of({{7, 48, 46, 6, 9, "Alps"}});
+  WebPageOptions options{"MAPS.BIN", MapOrder::kStored};
+  options.base_levels = {&coarse, nullptr, &fine};
+  const std::string page = web_page(bytes, list_maps(bytes, MapOrder::kStored), options);
+  EXPECT_NE(page.find("\"steps\":1000,\"box\":[4,44,11,50]"), std::string::npos);
+  // The map for a browser without scripts is the picture's of the world, without borders.
+  const std::string without = page_of(bytes);
+  const auto static_map = [](const std::string& p) {
+    const std::size_t at = p.find("<noscript><svg");
+    return p.substr(at, p.find("</svg>", at) - at);
+  };
+  EXPECT_EQ(static_map(page), static_map(without));
+  EXPECT_EQ(static_map(page).find("fill=\"none\" stroke=\"#965a82\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ktx

@@ -1060,6 +1060,65 @@ class MissingGazetteer(unittest.TestCase):
                 self.assertIn('"places":[]', f.read())
 
 
+class RegionalPage(ScriptedPage):
+    """A catalogue of sheets over Denmark: its page carries the 1:10m base map of the region."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        csv_path = os.path.join(cls.work, "denmark.csv")
+        with open(csv_path, "w") as f:
+            f.write("#display_class,65\nmap_number,max_lat,min_lat,min_lon,max_lon,north_south_km,"
+                    "projection,resolution,title,centre_lat,centre_lon\n")
+            number = 1
+            for lat in range(54, 58):
+                for lon in range(8, 13):
+                    f.write(f"{number},{lat + 1},{lat},{lon},{lon + 1},111,0,V,Sheet {number},"
+                            f"{lat + 0.5},{lon + 0.5}\n")
+                    number += 1
+        index = os.path.join(cls.work, "DENMARK.BIN")
+        ktxidx("build", csv_path, index)
+        cls.denmark = Page(cls.work, index, "denmark.html")
+
+    def setUp(self):
+        self.open(self.denmark)
+
+    # Pixels of the canvas near a colour, counted.
+    COUNT = """
+        const c = document.getElementById('chart');
+        const img = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        return arguments[0].map(([r, g, b, by]) => {
+          let n = 0;
+          for (let i = 0; i < img.length; i += 4)
+            if (Math.abs(img[i] - r) <= by && Math.abs(img[i + 1] - g) <= by &&
+                Math.abs(img[i + 2] - b) <= by) ++n;
+          return n;
+        });"""
+
+    def test_the_page_has_coast_and_borders_at_sheet_scale(self):
+        land = self.js("return JSON.parse(document.getElementById('data').textContent).land;")
+        self.assertEqual(land["steps"], 1000, "the 1:10m level")
+        west, south, east, north = land["box"]
+        self.assertTrue(west <= 8 and east >= 13 and south <= 54 and north >= 58, land["box"])
+        # Sheet scale over the islands: the sheets filtered away, so that the ground shows.
+        self.driver.get(self.denmark.url + "#view=10.5%2C55.5%2C40&q=none")
+        self.settle()
+        coast, border, ground, sea = self.js(self.COUNT, [
+            [0xa9, 0xa3, 0x8f, 24], [0xa8, 0x78, 0x96, 30], [0xf3, 0xf0, 0xe4, 2],
+            [0xd6, 0xe6, 0xf5, 2]])
+        self.assertGreater(coast, 500, "the islands' coastline")
+        self.assertGreater(border, 50, "the border with Germany")
+        self.assertGreater(ground, 20000, "land")
+        self.assertGreater(sea, 20000, "sea")
+
+    def test_the_world_page_has_the_coarse_land_and_its_borders(self):
+        self.open(self.sample)
+        land = self.js("return JSON.parse(document.getElementById('data').textContent).land;")
+        self.assertIsNone(land["box"])
+        self.assertEqual(land["detail"], [])
+        self.assertGreater(len(land["borders"]), 1000)
+
+
 class PageWithoutScript(WithBrowser):
     javascript = False
 

@@ -188,8 +188,8 @@ kml)  # well-formed, read by GDAL's KML driver, the antimeridian as two polygons
   grep -qx "ktxidx: 1 of 6 maps has no usable extent (record 4)" "$work/edges.err" ||
     fail "note: $(cat "$work/edges.err")"
   ;;
-picture)  # every format, the region, the title line, the PDF's paper
-  need file xmllint pdfinfo
+picture)  # every format, the region, the title line, the PDF's paper, the data files
+  need file xmllint pdfinfo pdftotext
   build ../sample/maps.csv maps.bin
   for ext in png svg pdf PNG; do ok "$ext" picture "$work/maps.bin" -o "$work/maps.$ext"; done
   file "$work/maps.png" | grep -q "PNG image data, 1600 x" || fail "$(file "$work/maps.png")"
@@ -223,6 +223,30 @@ picture)  # every format, the region, the title line, the PDF's paper
   done
   env -u PAPERSIZE PAPERCONF="$work/papersize" "$ktxidx" picture "$work/maps.bin" -o "$work/conf.pdf" 2> /dev/null
   [ "$(page "$work/conf.pdf")" = 841.9x595.3 ] || fail "PAPERCONF: $(page "$work/conf.pdf")"
+  # A region taller than wide is an upright page, every map number on it 6 pt or more.
+  ok alps picture "$work/maps.bin" -o "$work/alps.pdf" --region 5,45,10,50 --paper a4
+  [ "$(page "$work/alps.pdf")" = 595.3x841.9 ] || fail "upright: $(page "$work/alps.pdf")"
+  pdftotext -bbox "$work/alps.pdf" - | awk -F'"' '/<word/ && />(3125|4200|440|12)</ {
+      n++; if ($8 - $4 < 6) small = small " " $0 } END { if (n < 4 || small != "") { print n small; exit 1 } }' ||
+    fail "map numbers under 6 pt"
+  pdftotext "$work/alps.pdf" - | grep -qx "Basel\|Bern\|Zürich" || fail "no places named"
+  # The data files beside the programs are found; without them the picture has the built-in
+  # land and names no places, each said once; a damaged one is named.
+  grep -v "no usable extent" "$work/alps.err" | grep . && fail "data files: $(cat "$work/alps.err")"
+  mkdir -p "$work/alone/share/ktxlst"
+  cp "$ktxidx" "$work/alone/"
+  "$work/alone/ktxidx" picture "$work/maps.bin" -o "$work/alone.png" 2> "$work/alone.err" ||
+    fail "without data files: $(cat "$work/alone.err")"
+  [ -s "$work/alone.png" ] || fail "no picture without data files"
+  diff - <(grep -v "no usable extent" "$work/alone.err") <<'EOF2' || fail "without data files"
+ktxidx: no base-110m.bin beside the programs: the picture has the built-in 1:110m land
+ktxidx: no places.tsv beside the programs: the picture names no places
+EOF2
+  head -c 30 "$(dirname "$ktxidx")/share/ktxlst/base-110m.bin" > "$work/alone/share/ktxlst/base-110m.bin"
+  "$work/alone/ktxidx" picture "$work/maps.bin" -o "$work/alone.png" 2> "$work/alone.err" ||
+    fail "a damaged base map: $(cat "$work/alone.err")"
+  grep -qx "ktxidx: $work/alone/share/ktxlst/base-110m.bin: base map: more shapes than bytes at byte 20; the picture has the built-in 1:110m land" "$work/alone.err" ||
+    fail "a damaged base map: $(cat "$work/alone.err")"
   ;;
 direction_controls)  # U+202E in the index's name: visible as \u202E, isolated in the page's heading
   need jq xmllint pdftotext

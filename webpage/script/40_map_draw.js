@@ -5,17 +5,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   const ctx = canvas.getContext("2d");
   const { toX, toY } = viewport;
 
-  // The land as one path in degrees, drawn through the view's transform.
-  const landPath = new Path2D();
-  for (let k = 0; k < land.length;) {
-    const n = land[k++];
-    for (let p = 0; p < n; ++p, k += 2) {
-      const lon = land[k] / 10, lat = -land[k + 1] / 10;
-      if (p === 0) landPath.moveTo(lon, lat);
-      else landPath.lineTo(lon, lat);
-    }
-    landPath.closePath();
-  }
+  const baseMap = makeBaseMap(land);
   const { north, south, parts } = rows;
   const resOf = (i) => rows.maps[i][f.kRes];
   // Boxes larger first, so that a small one is never under a large one.
@@ -141,7 +131,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     else drawOutlined(boxes, dpr, s);
   };
 
-  // The world's sea on the canvas's ground, then the land clipped to the world.
+  // The world's sea on the canvas's ground, then the base map clipped to the world.
   const drawGround = ({ dpr, s }) => {
     const width = viewport.width(), height = viewport.height(), view = viewport.view;
     pixels(dpr);
@@ -155,11 +145,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     ctx.beginPath();
     ctx.rect(-180, -90, 360, 180);
     ctx.clip();
-    ctx.fillStyle = "#f3f0e4";
-    ctx.fill(landPath);
-    ctx.strokeStyle = "#a9a38f";
-    ctx.lineWidth = 0.8 / s;
-    ctx.stroke(landPath);
+    baseMap.draw(ctx, s);
     ctx.restore();
   };
 
