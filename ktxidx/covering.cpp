@@ -13,7 +13,7 @@
 #include "format/print.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_verbs.h"
-#include "ktxidx/places.h"
+#include "ktxidx/map_data.h"
 #include "mapindex/map_index.h"
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"

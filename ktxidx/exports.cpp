@@ -14,7 +14,6 @@
 #include "atlas/picture_draw.h"
 #include "ktxidx/index_verbs.h"
 #include "ktxidx/map_data.h"
-#include "ktxidx/places.h"
 #include "platform/command_options.h"
 #include "platform/host_file.h"
 #include "platform/os_error.h"
@@ -116,7 +115,7 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
     }
     case ExportVerb::kHtml: {
       const std::vector<Place> places =
-          req.places > 0 ? installed_places_or_none(waiter, settings) : std::vector<Place>();
+          req.places > 0 ? page_places(waiter, settings) : std::vector<Place>();
       WebPageOptions page{name, req.order, &places, req.places};
       const std::vector<BaseMap> levels = page_base_levels(waiter, settings);
       for (const BaseMap& level : levels) page.base_levels.push_back(&level);

@@ -9,48 +9,45 @@
 
 #include "atlas/data_files.h"
 #include "ktxidx/index_verbs.h"
-#include "platform/host_file.h"
-#include "platform/os_error.h"
 #include "tool/tool_io.h"
+#include "tool/tool_run.h"
 
 namespace ktx {
 namespace {
 
-// The file's bytes, or none once its line is written; `without` says how the picture goes on.
-std::optional<std::string> data_file_bytes(Waiter& waiter, const IdxSettings& settings,
-                                           const char* name, const char* without) {
+constexpr const char* kPlacesFile = "places.tsv";
+
+constexpr InputWords kDataWords{"cannot open ", "cannot read ", " of map data"};
+
+// The file's bytes; a missing or unreadable one is a Failure that names it.
+std::string data_file_bytes(Waiter& waiter, const char* name) {
   const std::string path = data_file_path(name);
-  if (path.empty()) {
-    write_message(waiter, settings,
-                  MessageText("no ") + MessageText::own(name) +
-                      " beside the programs: " + MessageText::own(without));
-    return std::nullopt;
-  }
-  try {
-    const HostFile file = HostFile::open_read(path);
-    std::string bytes(file.size(), '\0');
-    bytes.resize(file.read_at(0, bytes.data(), bytes.size()));
-    return bytes;
-  } catch (const OsError& e) {
-    write_message(
-        waiter, settings,
-        OutsideText(path) + ": " + error_reason(e.error) + "; " + MessageText::own(without));
-  }
-  return std::nullopt;
+  if (path.empty())
+    throw Failure{MessageText("no ") + MessageText::own(name) + " beside the programs"};
+  return read_whole_input(waiter, path, kDataWords);
 }
 
-// A damaged file's line names it and what is wrong.
+// The file read by `read`; a damaged one is a Failure that names it and what is wrong.
+template <typename Read>
+auto read_data_file(Waiter& waiter, const char* name, Read read) -> decltype(read(std::string())) {
+  const std::string bytes = data_file_bytes(waiter, name);
+  try {
+    return read(bytes);
+  } catch (const std::runtime_error& e) {
+    throw Failure{OutsideText(data_file_path(name)) + ": " + OutsideText(e.what())};
+  }
+}
+
+// The same for a map drawn without the file: what is wrong is one line, `without` how it goes
+// on.
 template <typename Read>
 auto read_or_say(Waiter& waiter, const IdxSettings& settings, const char* name, const char* without,
                  Read read) -> decltype(read(std::string())) {
-  const std::optional<std::string> bytes = data_file_bytes(waiter, settings, name, without);
-  if (!bytes) return {};
   try {
-    return read(*bytes);
-  } catch (const std::runtime_error& e) {
-    write_message(waiter, settings,
-                  OutsideText(data_file_path(name)) + ": " + OutsideText(e.what()) + "; " +
-                      MessageText::own(without));
+    return read_data_file(waiter, name, read);
+  } catch (const Failure& f) {
+    const MessageText joint = MessageText::own(data_file_path(name).empty() ? ": " : "; ");
+    write_message(waiter, settings, f.what + joint + MessageText::own(without));
   }
   return {};
 }
@@ -100,8 +97,18 @@ std::vector<BaseMap> page_base_levels(Waiter& waiter, const IdxSettings& setting
   return levels;
 }
 
+std::vector<Place> installed_places(Waiter& waiter) {
+  return read_data_file(waiter, kPlacesFile,
+                        [](const std::string& bytes) { return read_gazetteer(bytes); });
+}
+
+std::vector<Place> page_places(Waiter& waiter, const IdxSettings& settings) {
+  return read_or_say(waiter, settings, kPlacesFile, "the page has no places",
+                     [](const std::string& bytes) { return read_gazetteer(bytes); });
+}
+
 std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings, double fewest) {
-  return read_or_say(waiter, settings, "places.tsv", "the picture names no places",
+  return read_or_say(waiter, settings, kPlacesFile, "the picture names no places",
                      [fewest](const std::string& bytes) {
                        return read_gazetteer(places_of_at_least(bytes, fewest));
                      });

@@ -13,6 +13,10 @@
 namespace ktx {
 
 BaseMap picture_base_map(Waiter& waiter, const IdxSettings& settings, double pixels_per_degree);
+// The gazetteer, for a verb that needs it: a missing or damaged file is a Failure.
+std::vector<Place> installed_places(Waiter& waiter);
+// The gazetteer for the page's search and map, or none.
+std::vector<Place> page_places(Waiter& waiter, const IdxSettings& settings);
 // The places of `fewest` people or more, those the picture can name.
 std::vector<Place> picture_places(Waiter& waiter, const IdxSettings& settings, double fewest);
 // Every level in kBaseLevels' order, coarsest first, as far as the first that cannot be read.

@@ -231,7 +231,7 @@ CASES
     }
     run_copy covering "$work/maps.bin" --place Paris
     [ "$status" = 2 ] || fail "no gazetteer: status $status"
-    [ "$(cat "$work/err")" = "ktxidx: no gazetteer: places.tsv is not in share/ktxlst beside ktxidx or above it" ] ||
+    [ "$(cat "$work/err")" = "ktxidx: no places.tsv beside the programs" ] ||
       fail "no gazetteer: said $(cat "$work/err")"
     printf '# a test gazetteer\nParis\tParis\tFR\t1\t48.85\t2.35\nBad\tBad\tFR\tmany\t1\t1\n' \
       > "$work/share/ktxlst/places.tsv"
