@@ -18,7 +18,7 @@
 #include "atlas/picture_svg.h"
 #include "atlas/world_land.h"
 #include "format/field_template.h"
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 #include "web_page_assets.inc"
 
 namespace ktx {
