@@ -70,7 +70,8 @@ class Waiter {
   void end_if_signalled() const;
 
  private:
-  void drain_wake();
+  // Drains the wake descriptor and runs what a wake-up asks for.
+  void serve_wake();
 
   const MonotonicClock* clock_;
   Poller* poller_;
