@@ -69,7 +69,7 @@ int Waiter::wait(WaitFd* fds, std::size_t n, const Deadline& deadline, int cap_m
   if (before_wait_ && !in_before_wait_) {
     in_before_wait_ = true;  // what it writes may wait here too, without calling it again
     try {
-      before_wait_();
+      before_wait_(deadline.remaining_ms(cap_ms));
     } catch (...) {
       in_before_wait_ = false;
       throw;

@@ -19,13 +19,21 @@ TEST(Waiter, WakeByteIsDrainedAndServiced) {
   Waiter waiter(clock, poller);
   int woken = 0, before = 0;
   waiter.set_on_wake([&] { ++woken; });
-  waiter.set_before_wait([&] { ++before; });
+  std::vector<int> told;
+  waiter.set_before_wait([&](int wait_ms) {
+    ++before;
+    told.push_back(wait_ms);
+  });
   ASSERT_EQ(::write(waiter.signal_fd(), "s", 1), 1);
   EXPECT_EQ(waiter.wait(nullptr, 0, waiter.deadline(1000)), 0);
   EXPECT_EQ(woken, 1);
   EXPECT_EQ(waiter.wait(nullptr, 0, waiter.deadline(1000)), 0);
   EXPECT_EQ(woken, 1);  // drained: the second wait only times out
   EXPECT_EQ(before, 2);
+  EXPECT_EQ(told, (std::vector<int>{1000, 1000}));
+  waiter.wait(nullptr, 0, waiter.deadline(-1), 250);
+  waiter.wait(nullptr, 0, waiter.deadline(0));
+  EXPECT_EQ(told, (std::vector<int>{1000, 1000, 250, 0}));
 }
 
 // A look that waits for nothing, at nothing but the wake, asks the handlers' flag, not poll; a

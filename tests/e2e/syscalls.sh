@@ -13,9 +13,11 @@ mkdir -p "$work/inst"
 } > "$work/maps.csv"
 "$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
 printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+clock="2026-12-23 10:00:00.00"  # the catalogue's time, the same in both of its runs
 
 printf "${sort}4%s N" "$(printf '%700s' | tr ' ' .)" |
-  env -i KARTOLUX="$work/inst" strace -qq -o "$work/trace" -e trace=openat,close,read,pread64,write \
+  env -i KARTOLUX="$work/inst" KTX_CLOCK="$clock" \
+    strace -qq -o "$work/trace" -e trace=openat,close,read,pread64,write \
     "$ktxlst" > /dev/null
 # Descriptors of the index and of the report, from their last opens.
 index_fd=$(grep 'KTXMAPDB.BIN' "$work/trace" | tail -1 | sed 's/.*= //')
@@ -40,7 +42,7 @@ cp "$work/inst/KTXLST.TXT" "$work/dialogue.txt"
 # Without a keyboard the report's look for Esc at each map is a flag the signal handlers set,
 # not a poll of their wake descriptor: no poll at all.
 kinds=(size number title catalogue)
-env -i KARTOLUX="$work/inst" strace -qq -f -o "$work/batch_trace" -e trace=poll,ppoll \
+env -i KARTOLUX="$work/inst" KTX_CLOCK="$clock" strace -qq -f -o "$work/batch_trace" -e trace=poll,ppoll \
   "$ktxlst" -q --sort "${kinds[sort - 1]}" --to disk < /dev/null > /dev/null
 polls=$(grep -c 'poll(' "$work/batch_trace" || true)
 echo "sort $sort without the dialogue: $polls polls"
