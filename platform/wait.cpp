@@ -63,26 +63,44 @@ void Waiter::serve_wake() {
   if (on_wake_) on_wake_();
 }
 
+void Waiter::run_before_wait(int wait_ms) {
+  if (!before_wait_ || in_before_wait_) return;
+  in_before_wait_ = true;  // what it writes may wait here too, without calling it again
+  try {
+    before_wait_(wait_ms);
+  } catch (...) {
+    in_before_wait_ = false;
+    throw;
+  }
+  in_before_wait_ = false;
+}
+
+// A look that would not wait, at nothing but the wake (a batch report's look for Esc at each
+// map): the handlers' flag says what a poll would, without the system call.
+void Waiter::look_at_wake(OnSignal on_signal) {
+  if (take_signal_wake()) serve_wake();
+  if (on_signal == OnSignal::kEnd) end_if_signalled();
+}
+
+void Waiter::look(OnSignal on_signal) {
+  if (!watched_.empty()) {
+    wait(nullptr, 0, deadline(0), -1, on_signal);
+    return;
+  }
+  if (on_signal == OnSignal::kEnd) end_if_signalled();
+  run_before_wait(0);
+  look_at_wake(on_signal);
+}
+
 int Waiter::wait(WaitFd* fds, std::size_t n, const Deadline& deadline, int cap_ms,
                  OnSignal on_signal) {
   if (on_signal == OnSignal::kEnd) end_if_signalled();
-  if (before_wait_ && !in_before_wait_) {
-    in_before_wait_ = true;  // what it writes may wait here too, without calling it again
-    try {
-      before_wait_(deadline.remaining_ms(cap_ms));
-    } catch (...) {
-      in_before_wait_ = false;
-      throw;
-    }
-    in_before_wait_ = false;
-  }
-  if (deadline.remaining_ms(cap_ms) == 0 && watched_.empty() &&
+  const int wait_ms = deadline.remaining_ms(cap_ms);
+  run_before_wait(wait_ms);
+  if (wait_ms == 0 && watched_.empty() &&
       std::all_of(fds, fds + n, [](const WaitFd& f) { return f.fd < 0; })) {
-    // A look that would not wait, at nothing but the wake (a batch report's key poll per map):
-    // the handlers' flag says what a poll would, without the system call.
     for (std::size_t i = 0; i < n; ++i) fds[i].revents = 0;
-    if (take_signal_wake()) serve_wake();
-    if (on_signal == OnSignal::kEnd) end_if_signalled();
+    look_at_wake(on_signal);
     return 0;
   }
   all_.assign(fds, fds + n);

@@ -67,12 +67,17 @@ class Waiter {
   // With OnSignal::kEnd a terminating signal, before or during the wait, throws ProgramEnd.
   int wait(WaitFd* fds, std::size_t n, const Deadline& deadline, int cap_ms = -1,
            OnSignal on_signal = OnSignal::kEnd);
+  // A wait that does not wait, for nothing but signals: as wait(nullptr, 0, deadline(0)), without
+  // reading the clock, and without a poll unless a descriptor is watched.
+  void look(OnSignal on_signal = OnSignal::kEnd);
   // Waits `ms` for nothing but signals (before trying again what cannot be polled: a lock).
   void pause(int ms, OnSignal on_signal = OnSignal::kEnd);
   // Throws ProgramEnd when a terminating signal has come.
   void end_if_signalled() const;
 
  private:
+  void run_before_wait(int wait_ms);
+  void look_at_wake(OnSignal on_signal);
   // Drains the wake descriptor and runs what a wake-up asks for.
   void serve_wake();
 

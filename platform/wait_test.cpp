@@ -33,7 +33,8 @@ TEST(Waiter, WakeByteIsDrainedAndServiced) {
   EXPECT_EQ(told, (std::vector<int>{1000, 1000}));
   waiter.wait(nullptr, 0, waiter.deadline(-1), 250);
   waiter.wait(nullptr, 0, waiter.deadline(0));
-  EXPECT_EQ(told, (std::vector<int>{1000, 1000, 250, 0}));
+  waiter.look();
+  EXPECT_EQ(told, (std::vector<int>{1000, 1000, 250, 0, 0}));
 }
 
 // A look that waits for nothing, at nothing but the wake, asks the handlers' flag, not poll; a
@@ -46,23 +47,30 @@ TEST(Waiter, ALookAtNothingButTheWakeMakesNoPoll) {
   waiter.set_on_wake([&] { ++woken; });
   install_terminal_signals(waiter.signal_fd());
   WaitFd none{-1, kReadable, 0};
-  for (int i = 0; i < 700; ++i) waiter.wait(&none, 1, waiter.deadline(0));
+  for (int i = 0; i < 700; ++i) {
+    waiter.wait(&none, 1, waiter.deadline(0));
+    waiter.look();
+  }
   EXPECT_EQ(poller.polls, 0);
   raise(SIGWINCH);
   EXPECT_EQ(waiter.wait(&none, 1, waiter.deadline(0)), 0);
   EXPECT_EQ(woken, 1);
   waiter.wait(&none, 1, waiter.deadline(0));
   EXPECT_EQ(woken, 1);  // taken once, its byte drained
+  raise(SIGWINCH);
+  waiter.look();
+  EXPECT_EQ(woken, 2);
   EXPECT_EQ(poller.polls, 0);
   // A signal met by a wait that polls leaves no flag behind for the looks after it.
   raise(SIGWINCH);
   waiter.wait(&none, 1, waiter.deadline(50));
-  EXPECT_EQ(woken, 2);
+  EXPECT_EQ(woken, 3);
   waiter.wait(&none, 1, waiter.deadline(0));
-  EXPECT_EQ(woken, 2);
+  EXPECT_EQ(woken, 3);
   EXPECT_EQ(poller.polls, 1);
   raise(SIGTERM);
   EXPECT_THROW(waiter.wait(&none, 1, waiter.deadline(0)), ProgramEnd);
+  EXPECT_THROW(waiter.look(), ProgramEnd);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   WaitFd keys{fds[0], kReadable, 0};

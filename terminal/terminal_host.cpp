@@ -171,6 +171,10 @@ void take_keys_during_output_wait(State& s) {
 // Waits up to `timeout_ms` (-1: without end) for input and appends what came. False when nothing
 // came: the time ran out, or a signal woke us (a resize is drawn by the waiter's wake service).
 bool read_more(State& s, int timeout_ms) {
+  if (s.in_fd < 0 && timeout_ms == 0) {  // no keyboard: a look for signals, once per map
+    s.waiter.look();
+    return false;
+  }
   WaitFd in{s.in_fd, kReadable, 0};
   // A key wait reads the keyboard itself.
   if (s.esc_stops) s.waiter.unwatch(s.in_fd);
@@ -274,7 +278,7 @@ TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd, TerminalLook l
   // resume that wakes a wait is drawn at once. An Esc seen during a frame's own wait stops the
   // next one.
   waiter.set_before_wait([&s](int wait_ms) {
-    if (frame_due(s, wait_ms)) flush_frame(s);
+    if (s.out_tty && frame_due(s, wait_ms)) flush_frame(s);
     if (s.esc_pending && s.esc_stops && !s.writing) {
       s.esc_pending = false;
       throw OutputStopped{};
@@ -307,7 +311,7 @@ std::string TerminalHost::poll_key(const ScreenCells& cells) {
   State& s = *state_;
   note_model(s, cells);
   s.waiter.end_if_signalled();
-  if (frame_due(s, 0)) flush_frame(s);
+  if (s.out_tty && frame_due(s, 0)) flush_frame(s);
   return next_key(s, false);
 }
 
