@@ -2,6 +2,9 @@
 // bbox across the antimeridian, every coordinate and extent with a decimal point.
 #include "atlas/geojson.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -12,17 +15,45 @@ namespace ktx {
 
 namespace {
 
-void append_position(std::string& out, float lon, float lat) {
+// The texts of the values a feature repeats (a sheet's corners stand in its bbox, its ring and
+// its properties), each made once.
+struct RealTexts {
+  static constexpr int kKept = 8;
+  std::uint32_t bits[kKept];
+  char text[kKept][16];
+  std::uint8_t length[kKept];
+  int count = 0;
+};
+
+void append_real(std::string& out, RealTexts& reals, float v) {
+  const auto bits = std::bit_cast<std::uint32_t>(v);  // -0.0 is not 0.0
+  for (int i = 0; i < reals.count; ++i) {
+    if (reals.bits[i] == bits) {
+      out.append(reals.text[i], reals.length[i]);
+      return;
+    }
+  }
+  const std::size_t start = out.size();
+  append_shortest_real(out, v);
+  const std::size_t length = out.size() - start;
+  if (reals.count == RealTexts::kKept || length > sizeof reals.text[0]) return;
+  reals.bits[reals.count] = bits;
+  std::memcpy(reals.text[reals.count], out.data() + start, length);
+  reals.length[reals.count] = static_cast<std::uint8_t>(length);
+  ++reals.count;
+}
+
+void append_position(std::string& out, RealTexts& reals, float lon, float lat) {
   out += '[';
-  append_shortest_real(out, lon);
+  append_real(out, reals, lon);
   out += ',';
-  append_shortest_real(out, lat);
+  append_real(out, reals, lat);
   out += "],";
 }
 
-void append_polygon(std::string& out, const LonLatBox& part) {
+void append_polygon(std::string& out, RealTexts& reals, const LonLatBox& part) {
   out += "[[";
-  visit_ring(part, [&out](float lon, float lat) { append_position(out, lon, lat); });
+  visit_ring(part, [&](float lon, float lat) { append_position(out, reals, lon, lat); });
   out.back() = ']';
   out += ']';
 }
@@ -43,35 +74,37 @@ void append_json_inside_quotes(std::string& out, std::string_view text) {
 
 struct PropertyWriter {
   std::string_view name;
-  void (*append)(std::string& out, const MapFeature& f);
+  void (*append)(std::string& out, const MapFeature& f, RealTexts& reals);
 };
 using F = const MapFeature&;
+using R = RealTexts&;
 constexpr PropertyWriter kPropertyWriters[] = {
-    {"label", [](std::string& o, F f) { append_whole(o, f.entry.map_number, true); }},
-    {"title", [](std::string& o, F f) { append_json_string(o, cp437_text(f.entry.title)); }},
-    {"west", [](std::string& o, F f) { append_shortest_real(o, f.bounds.west); }},
-    {"east", [](std::string& o, F f) { append_shortest_real(o, f.bounds.east); }},
-    {"north", [](std::string& o, F f) { append_shortest_real(o, f.bounds.north); }},
-    {"south", [](std::string& o, F f) { append_shortest_real(o, f.bounds.south); }},
+    {"label", [](std::string& o, F f, R) { append_whole(o, f.entry.map_number, true); }},
+    {"title", [](std::string& o, F f, R) { append_json_string(o, cp437_text(f.entry.title)); }},
+    {"west", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.west); }},
+    {"east", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.east); }},
+    {"north", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.north); }},
+    {"south", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.south); }},
     {"projection",
-     [](std::string& o, F f) {
+     [](std::string& o, F f, R) {
        append_json_string(o, without_trailing_blanks(f.entry.projection_name));
      }},
     {"note",
-     [](std::string& o, F f) {
+     [](std::string& o, F f, R) {
        o += '"';
        append_map_description(o, f, append_json_inside_quotes);
        o += '"';
      }},
-    {"mapNumber", [](std::string& o, F f) { append_whole(o, f.entry.map_number, false); }},
-    {"record", [](std::string& o, F f) { append_whole(o, f.record, false); }},
+    {"mapNumber", [](std::string& o, F f, R) { append_whole(o, f.entry.map_number, false); }},
+    {"record", [](std::string& o, F f, R) { append_whole(o, f.record, false); }},
     {"resolution",
-     [](std::string& o, F f) {
+     [](std::string& o, F f, R) {
        append_json_string(o, cp437_text(std::string_view(&f.entry.resolution, 1)));
      }},
-    {"northSouthKm", [](std::string& o, F f) { append_whole(o, f.entry.north_south_km, false); }},
-    {"centreLat", [](std::string& o, F f) { append_shortest_real(o, f.entry.centre_lat); }},
-    {"centreLon", [](std::string& o, F f) { append_shortest_real(o, f.entry.centre_lon); }},
+    {"northSouthKm",
+     [](std::string& o, F f, R) { append_whole(o, f.entry.north_south_km, false); }},
+    {"centreLat", [](std::string& o, F f, R r) { append_real(o, r, f.entry.centre_lat); }},
+    {"centreLon", [](std::string& o, F f, R r) { append_real(o, r, f.entry.centre_lon); }},
 };
 
 constexpr bool writers_follow_the_names() {
@@ -89,22 +122,23 @@ void append_geojson_feature(std::string& out, const MapFeature& f) {
   out += "{\"type\":\"Feature\",\"id\":";
   out += std::to_string(f.record);
   out += ",\"bbox\":[";
+  RealTexts reals;
   for (float v : {b.west, b.south, b.east, b.north}) {
-    append_shortest_real(out, v);
+    append_real(out, reals, v);
     out += ',';
   }
   out.pop_back();
   out += "],\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
   for (int i = 0; i < f.part_count; ++i) {
     if (i > 0) out += ',';
-    append_polygon(out, f.parts[i]);
+    append_polygon(out, reals, f.parts[i]);
   }
   out += "]},\"properties\":{";
   for (const PropertyWriter& w : kPropertyWriters) {
     out += &w == kPropertyWriters ? "\"" : ",\"";
     out += w.name;
     out += "\":";
-    w.append(out, f);
+    w.append(out, f, reals);
   }
   out += "}}";
 }
@@ -113,7 +147,8 @@ std::string feature_property(const MapFeature& f, std::string_view name) {
   for (const PropertyWriter& w : kPropertyWriters) {
     if (name != w.name) continue;
     std::string text;
-    w.append(text, f);
+    RealTexts reals;
+    w.append(text, f, reals);
     return text;
   }
   throw std::logic_error("no feature property " + std::string(name));
