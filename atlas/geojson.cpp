@@ -2,9 +2,6 @@
 // bbox across the antimeridian, every coordinate and extent with a decimal point.
 #include "atlas/geojson.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -15,43 +12,15 @@ namespace ktx {
 
 namespace {
 
-// The texts of the values a feature repeats (a sheet's corners stand in its bbox, its ring and
-// its properties), each made once.
-struct RealTexts {
-  static constexpr int kKept = 8;
-  std::uint32_t bits[kKept];
-  char text[kKept][16];
-  std::uint8_t length[kKept];
-  int count = 0;
-};
-
-void append_real(std::string& out, RealTexts& reals, float v) {
-  const auto bits = std::bit_cast<std::uint32_t>(v);  // -0.0 is not 0.0
-  for (int i = 0; i < reals.count; ++i) {
-    if (reals.bits[i] == bits) {
-      out.append(reals.text[i], reals.length[i]);
-      return;
-    }
-  }
-  const std::size_t start = out.size();
-  append_shortest_real(out, v);
-  const std::size_t length = out.size() - start;
-  if (reals.count == RealTexts::kKept || length > sizeof reals.text[0]) return;
-  reals.bits[reals.count] = bits;
-  std::memcpy(reals.text[reals.count], out.data() + start, length);
-  reals.length[reals.count] = static_cast<std::uint8_t>(length);
-  ++reals.count;
-}
-
-void append_position(std::string& out, RealTexts& reals, float lon, float lat) {
+void append_position(std::string& out, RepeatedTexts& reals, float lon, float lat) {
   out += '[';
-  append_real(out, reals, lon);
+  append_repeated(out, reals, lon);
   out += ',';
-  append_real(out, reals, lat);
+  append_repeated(out, reals, lat);
   out += "],";
 }
 
-void append_polygon(std::string& out, RealTexts& reals, const LonLatBox& part) {
+void append_polygon(std::string& out, RepeatedTexts& reals, const LonLatBox& part) {
   out += "[[";
   visit_ring(part, [&](float lon, float lat) { append_position(out, reals, lon, lat); });
   out.back() = ']';
@@ -74,17 +43,17 @@ void append_json_inside_quotes(std::string& out, std::string_view text) {
 
 struct PropertyWriter {
   std::string_view name;
-  void (*append)(std::string& out, const MapFeature& f, RealTexts& reals);
+  void (*append)(std::string& out, const MapFeature& f, RepeatedTexts& reals);
 };
 using F = const MapFeature&;
-using R = RealTexts&;
+using R = RepeatedTexts&;
 constexpr PropertyWriter kPropertyWriters[] = {
     {"label", [](std::string& o, F f, R) { append_whole(o, f.entry.map_number, true); }},
     {"title", [](std::string& o, F f, R) { append_json_string(o, cp437_text(f.entry.title)); }},
-    {"west", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.west); }},
-    {"east", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.east); }},
-    {"north", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.north); }},
-    {"south", [](std::string& o, F f, R r) { append_real(o, r, f.bounds.south); }},
+    {"west", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.west); }},
+    {"east", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.east); }},
+    {"north", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.north); }},
+    {"south", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.south); }},
     {"projection",
      [](std::string& o, F f, R) {
        append_json_string(o, without_trailing_blanks(f.entry.projection_name));
@@ -103,8 +72,8 @@ constexpr PropertyWriter kPropertyWriters[] = {
      }},
     {"northSouthKm",
      [](std::string& o, F f, R) { append_whole(o, f.entry.north_south_km, false); }},
-    {"centreLat", [](std::string& o, F f, R r) { append_real(o, r, f.entry.centre_lat); }},
-    {"centreLon", [](std::string& o, F f, R r) { append_real(o, r, f.entry.centre_lon); }},
+    {"centreLat", [](std::string& o, F f, R r) { append_repeated(o, r, f.entry.centre_lat); }},
+    {"centreLon", [](std::string& o, F f, R r) { append_repeated(o, r, f.entry.centre_lon); }},
 };
 
 constexpr bool writers_follow_the_names() {
@@ -122,9 +91,9 @@ void append_geojson_feature(std::string& out, const MapFeature& f) {
   out += "{\"type\":\"Feature\",\"id\":";
   out += std::to_string(f.record);
   out += ",\"bbox\":[";
-  RealTexts reals;
+  RepeatedTexts reals{.real = true};
   for (float v : {b.west, b.south, b.east, b.north}) {
-    append_real(out, reals, v);
+    append_repeated(out, reals, v);
     out += ',';
   }
   out.pop_back();
@@ -147,7 +116,7 @@ std::string feature_property(const MapFeature& f, std::string_view name) {
   for (const PropertyWriter& w : kPropertyWriters) {
     if (name != w.name) continue;
     std::string text;
-    RealTexts reals;
+    RepeatedTexts reals{.real = true};
     w.append(text, f, reals);
     return text;
   }

@@ -43,10 +43,11 @@ void append_style(std::string& out, const std::string& id, char letter) {
 // parallels through the ring's points (an edge of 360 degrees would vanish).
 void append_polygon(std::string& out, const LonLatBox& b) {
   out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
-  visit_ring(b, [&out](float lon, float lat) {
-    append_shortest_number(out, lon);
+  RepeatedTexts texts;
+  visit_ring(b, [&](float lon, float lat) {
+    append_repeated(out, texts, lon);
     out += ',';
-    append_shortest_number(out, lat);
+    append_repeated(out, texts, lat);
     out += ' ';
   });
   out.pop_back();

@@ -1,6 +1,7 @@
 // Shortest texts of singles: whole and few-decimal values digit by digit, the rest by to_chars.
 #include "format/shortest_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -117,6 +118,27 @@ std::string shortest_real(float value) {
   std::string text;
   append_shortest_real(text, value);
   return text;
+}
+
+void append_repeated(std::string& out, RepeatedTexts& texts, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);  // -0.0 is not 0.0
+  for (int i = 0; i < texts.count; ++i) {
+    if (texts.bits[i] == bits) {
+      out.append(texts.text[i], texts.length[i]);
+      return;
+    }
+  }
+  const std::size_t start = out.size();
+  if (texts.real)
+    append_shortest_real(out, value);
+  else
+    append_shortest_number(out, value);
+  const std::size_t length = out.size() - start;
+  if (texts.count == RepeatedTexts::kKept || length > sizeof texts.text[0]) return;
+  texts.bits[texts.count] = bits;
+  std::memcpy(texts.text[texts.count], out.data() + start, length);
+  texts.length[texts.count] = static_cast<std::uint8_t>(length);
+  ++texts.count;
 }
 
 std::string shortest_number_by_to_chars(float value) {

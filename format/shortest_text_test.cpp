@@ -75,6 +75,22 @@ TEST(ShortestNumber, AppendsAfterWhatIsThere) {
   EXPECT_EQ(out, "[-0.001,90.0,1e-07");
 }
 
+// A value met again gives the text made the first time, whichever kind, past the few kept too.
+TEST(RepeatedTexts, GiveTheTextsOfEachValue) {
+  const float values[] = {-180.0f, 85.0f, -0.0f, 0.0f,  -180.0f, 1e-7f, 0.25f, 85.0f, 3.4e38f,
+                          12.5f,   13.5f, 14.5f, 15.5f, 0.25f,   -0.0f, 1e-7f, 15.5f, 16.5f};
+  for (bool real : {false, true}) {
+    RepeatedTexts texts{.real = real};
+    std::string out, want;
+    for (float v : values) {
+      append_repeated(out, texts, v);
+      out += ' ';
+      want += (real ? shortest_real(v) : shortest_number(v)) + ' ';
+    }
+    EXPECT_EQ(out, want);
+  }
+}
+
 // Every single that is the nearest to a number of at most four decimals in -360..360, and its
 // two neighbours, which need more decimals.
 TEST(ShortestNumberExhaustive, EqualsToCharsForEveryFourDecimalSingleInPlusMinus360) {
