@@ -41,6 +41,8 @@ void append_json_inside_quotes(std::string& out, std::string_view text) {
   out.append(quoted, 1, quoted.size() - 2);
 }
 
+// Each property's value as JSON, row by row in the order of kFeatureProperties (held to it by
+// the static_assert below); the coordinates among them share the feature's repeated texts.
 struct PropertyWriter {
   std::string_view name;
   void (*append)(std::string& out, const MapFeature& f, RepeatedTexts& reals);
