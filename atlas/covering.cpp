@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 
 namespace ktx {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "atlas/markup.h"
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 
 namespace ktx {
 
@@ -81,13 +81,30 @@ int parallel_steps(const LonLatBox& part) {
   return std::max(1, static_cast<int>(std::ceil((part.east - part.west) / kParallelStep)));
 }
 
-std::string map_description(const MapFeature& f) {
+void append_map_description(std::string& out, const MapFeature& f, TextEscape escape) {
   const MapEntry& e = f.entry;
-  std::string resolution = cp437_text(std::string(1, e.resolution));
-  return "Map " + std::to_string(e.map_number) + ", " + without_trailing_blanks(e.projection_name) +
-         ", resolution " + (resolution.empty() ? std::string("blank") : resolution) + ", " +
-         std::to_string(e.north_south_km) + " km north to south, centre " +
-         shortest_number(e.centre_lat) + ", " + shortest_number(e.centre_lon);
+  const std::string resolution = cp437_text(std::string_view(&e.resolution, 1));
+  out += "Map ";
+  out += std::to_string(e.map_number);
+  out += ", ";
+  escape(out, without_trailing_blanks(e.projection_name));
+  out += ", resolution ";
+  if (resolution.empty())
+    out += "blank";
+  else
+    escape(out, resolution);
+  out += ", ";
+  out += std::to_string(e.north_south_km);
+  out += " km north to south, centre ";
+  append_shortest_number(out, e.centre_lat);
+  out += ", ";
+  append_shortest_number(out, e.centre_lon);
+}
+
+std::string map_description(const MapFeature& f) {
+  std::string text;
+  append_map_description(text, f, [](std::string& out, std::string_view t) { out += t; });
+  return text;
 }
 
 }  // namespace ktx

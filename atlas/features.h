@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "mapindex/map_index.h"
 
@@ -72,5 +73,10 @@ void visit_ring(const LonLatBox& part, Visit visit) {
 // The map's details in one sentence, the KML's description and the GeoJSON's note: "Map 10,
 // Rectangular, resolution M, 1110 km north to south, centre -15, 179.5".
 std::string map_description(const MapFeature& f);
+// The same appended, with the index's own texts in it (the projection's name, the resolution
+// letter) through `escape` and the sentence's own words as they are: for markup whose escaper
+// leaves those words alone, the bytes of the whole sentence escaped, without escaping it all.
+using TextEscape = void (*)(std::string& out, std::string_view text);
+void append_map_description(std::string& out, const MapFeature& f, TextEscape escape);
 
 }  // namespace ktx

@@ -2,29 +2,89 @@
 // bbox across the antimeridian, every coordinate and extent with a decimal point.
 #include "atlas/geojson.h"
 
+#include <iterator>
 #include <stdexcept>
 
 #include "atlas/markup.h"
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 
 namespace ktx {
 
 namespace {
 
-void append_position(std::string& out, float lon, float lat) {
+void append_position(std::string& out, RepeatedTexts& reals, float lon, float lat) {
   out += '[';
-  out += shortest_real(lon);
+  append_repeated(out, reals, lon);
   out += ',';
-  out += shortest_real(lat);
+  append_repeated(out, reals, lat);
   out += "],";
 }
 
-void append_polygon(std::string& out, const LonLatBox& part) {
+void append_polygon(std::string& out, RepeatedTexts& reals, const LonLatBox& part) {
   out += "[[";
-  visit_ring(part, [&out](float lon, float lat) { append_position(out, lon, lat); });
+  visit_ring(part, [&](float lon, float lat) { append_position(out, reals, lon, lat); });
   out.back() = ']';
   out += ']';
 }
+
+// A whole number as JSON, in quotes or not.
+void append_whole(std::string& out, unsigned long n, bool quoted) {
+  if (quoted) out += '"';
+  out += std::to_string(n);
+  if (quoted) out += '"';
+}
+
+// Outside text as the inside of a JSON string.
+void append_json_inside_quotes(std::string& out, std::string_view text) {
+  std::string quoted;
+  append_json_string(quoted, text);
+  out.append(quoted, 1, quoted.size() - 2);
+}
+
+// Each property's value as JSON, row by row in the order of kFeatureProperties (held to it by
+// the static_assert below); the coordinates among them share the feature's repeated texts.
+struct PropertyWriter {
+  std::string_view name;
+  void (*append)(std::string& out, const MapFeature& f, RepeatedTexts& reals);
+};
+using F = const MapFeature&;
+using R = RepeatedTexts&;
+constexpr PropertyWriter kPropertyWriters[] = {
+    {"label", [](std::string& o, F f, R) { append_whole(o, f.entry.map_number, true); }},
+    {"title", [](std::string& o, F f, R) { append_json_string(o, cp437_text(f.entry.title)); }},
+    {"west", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.west); }},
+    {"east", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.east); }},
+    {"north", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.north); }},
+    {"south", [](std::string& o, F f, R r) { append_repeated(o, r, f.bounds.south); }},
+    {"projection",
+     [](std::string& o, F f, R) {
+       append_json_string(o, without_trailing_blanks(f.entry.projection_name));
+     }},
+    {"note",
+     [](std::string& o, F f, R) {
+       o += '"';
+       append_map_description(o, f, append_json_inside_quotes);
+       o += '"';
+     }},
+    {"mapNumber", [](std::string& o, F f, R) { append_whole(o, f.entry.map_number, false); }},
+    {"record", [](std::string& o, F f, R) { append_whole(o, f.record, false); }},
+    {"resolution",
+     [](std::string& o, F f, R) {
+       append_json_string(o, cp437_text(std::string_view(&f.entry.resolution, 1)));
+     }},
+    {"northSouthKm",
+     [](std::string& o, F f, R) { append_whole(o, f.entry.north_south_km, false); }},
+    {"centreLat", [](std::string& o, F f, R r) { append_repeated(o, r, f.entry.centre_lat); }},
+    {"centreLon", [](std::string& o, F f, R r) { append_repeated(o, r, f.entry.centre_lon); }},
+};
+
+constexpr bool writers_follow_the_names() {
+  if (std::size(kPropertyWriters) != std::size(kFeatureProperties)) return false;
+  for (std::size_t i = 0; i < std::size(kPropertyWriters); ++i)
+    if (kPropertyWriters[i].name != kFeatureProperties[i]) return false;
+  return true;
+}
+static_assert(writers_follow_the_names());
 
 }  // namespace
 
@@ -33,58 +93,71 @@ void append_geojson_feature(std::string& out, const MapFeature& f) {
   out += "{\"type\":\"Feature\",\"id\":";
   out += std::to_string(f.record);
   out += ",\"bbox\":[";
-  out += shortest_real(b.west) + ',' + shortest_real(b.south) + ',' + shortest_real(b.east) + ',' +
-         shortest_real(b.north);
+  RepeatedTexts reals{.real = true};
+  for (float v : {b.west, b.south, b.east, b.north}) {
+    append_repeated(out, reals, v);
+    out += ',';
+  }
+  out.pop_back();
   out += "],\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
   for (int i = 0; i < f.part_count; ++i) {
     if (i > 0) out += ',';
-    append_polygon(out, f.parts[i]);
+    append_polygon(out, reals, f.parts[i]);
   }
   out += "]},\"properties\":{";
-  const char* separator = "\"";
-  for (const char* name : kFeatureProperties) {
-    out += separator;
-    out += name;
+  for (const PropertyWriter& w : kPropertyWriters) {
+    out += &w == kPropertyWriters ? "\"" : ",\"";
+    out += w.name;
     out += "\":";
-    out += feature_property(f, name);
-    separator = ",\"";
+    w.append(out, f, reals);
   }
   out += "}}";
 }
 
 std::string feature_property(const MapFeature& f, std::string_view name) {
-  const MapEntry& e = f.entry;
-  const LonLatBox& b = f.bounds;
-  if (name == "label") return json_string(std::to_string(e.map_number));
-  if (name == "title") return json_string(cp437_text(e.title));
-  if (name == "west") return shortest_real(b.west);
-  if (name == "east") return shortest_real(b.east);
-  if (name == "north") return shortest_real(b.north);
-  if (name == "south") return shortest_real(b.south);
-  if (name == "projection") return json_string(without_trailing_blanks(e.projection_name));
-  if (name == "note") return json_string(map_description(f));
-  if (name == "mapNumber") return std::to_string(e.map_number);
-  if (name == "record") return std::to_string(f.record);
-  if (name == "resolution") return json_string(cp437_text(std::string(1, e.resolution)));
-  if (name == "northSouthKm") return std::to_string(e.north_south_km);
-  if (name == "centreLat") return shortest_real(e.centre_lat);
-  if (name == "centreLon") return shortest_real(e.centre_lon);
+  for (const PropertyWriter& w : kPropertyWriters) {
+    if (name != w.name) continue;
+    std::string text;
+    RepeatedTexts reals{.real = true};
+    w.append(text, f, reals);
+    return text;
+  }
   throw std::logic_error("no feature property " + std::string(name));
 }
 
-void write_geojson(const IndexListing& listing, const TextSink& sink) {
+namespace {
+
+// The collection around the features that `each_map(visit)` hands over one at a time.
+template <typename EachMap>
+void write_collection(EachMap each_map, const TextSink& sink) {
   ChunkedText out(sink);
   out.text = "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
-  for (const MapFeature& f : listing.maps) {
-    if (!usable(f)) continue;
+  each_map([&](const MapFeature& f) {
+    if (!usable(f)) return;
     out.text += first ? "\n" : ",\n";
     first = false;
     append_geojson_feature(out.text, f);
     out.flush_if_full();
-  }
+  });
   out.text += "\n]}\n";
   out.finish();
+}
+
+}  // namespace
+
+void write_geojson(const IndexListing& listing, const TextSink& sink) {
+  write_collection(
+      [&listing](const auto& visit) {
+        for (const MapFeature& f : listing.maps) visit(f);
+      },
+      sink);
+}
+
+IndexListing write_geojson(std::string_view file_bytes, MapOrder order, const TextSink& sink) {
+  IndexListing listing;
+  write_collection([&](const auto& visit) { listing = walk_maps(file_bytes, order, visit); }, sink);
+  return listing;
 }
 
 std::string geojson_text(const IndexListing& listing) {

@@ -33,6 +33,9 @@ std::string feature_property(const MapFeature& f, std::string_view name);
 // One Feature per usable map, in the listing's order; the maps without a usable extent are left
 // out. UTF-8, no byte order mark, one Feature per line.
 void write_geojson(const IndexListing& listing, const TextSink& sink);
+// The same from an index's bytes, each Feature written as its map is read (walk_maps); the
+// listing returned has no maps.
+IndexListing write_geojson(std::string_view file_bytes, MapOrder order, const TextSink& sink);
 std::string geojson_text(const IndexListing& listing);
 
 }  // namespace ktx

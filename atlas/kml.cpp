@@ -7,7 +7,7 @@
 
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 
 namespace ktx {
 
@@ -43,10 +43,11 @@ void append_style(std::string& out, const std::string& id, char letter) {
 // parallels through the ring's points (an edge of 360 degrees would vanish).
 void append_polygon(std::string& out, const LonLatBox& b) {
   out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
-  visit_ring(b, [&out](float lon, float lat) {
-    out += shortest_number(lon);
+  RepeatedTexts texts;
+  visit_ring(b, [&](float lon, float lat) {
+    append_repeated(out, texts, lon);
     out += ',';
-    out += shortest_number(lat);
+    append_repeated(out, texts, lat);
     out += ' ';
   });
   out.pop_back();
@@ -80,7 +81,7 @@ void append_placemark(std::string& out, const MapFeature& f) {
   out += "<Placemark><name>";
   append_xml_text(out, title);
   out += "</name><description>";
-  append_xml_text(out, map_description(f));
+  append_map_description(out, f, append_xml_text);
   out += "</description><styleUrl>#" + style_id(f.entry.resolution) + "</styleUrl>";
   const std::vector<LonLatBox> pieces = drawn_pieces(f);
   if (pieces.size() > 1) out += "<MultiGeometry>";
@@ -89,9 +90,9 @@ void append_placemark(std::string& out, const MapFeature& f) {
   out += "</Placemark>\n";
 }
 
-}  // namespace
-
-void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink) {
+// The document around the placemarks of the maps that `each_map(visit)` hands over one at a time.
+template <typename EachMap>
+void write_document(EachMap each_map, const std::string& name, const TextSink& sink) {
   ChunkedText out(sink);
   out.text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -101,13 +102,31 @@ void write_kml(const IndexListing& listing, const std::string& name, const TextS
   for (const ResolutionColour& c : resolution_colours())
     append_style(out.text, style_id(c.letter), c.letter);
   append_style(out.text, kOtherStyle, '\0');
-  for (const MapFeature& f : listing.maps) {
-    if (!usable(f)) continue;
+  each_map([&](const MapFeature& f) {
+    if (!usable(f)) return;
     append_placemark(out.text, f);
     out.flush_if_full();
-  }
+  });
   out.text += "</Document>\n</kml>\n";
   out.finish();
+}
+
+}  // namespace
+
+void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink) {
+  write_document(
+      [&listing](const auto& visit) {
+        for (const MapFeature& f : listing.maps) visit(f);
+      },
+      name, sink);
+}
+
+IndexListing write_kml(std::string_view file_bytes, MapOrder order, const std::string& name,
+                       const TextSink& sink) {
+  IndexListing listing;
+  write_document([&](const auto& visit) { listing = walk_maps(file_bytes, order, visit); }, name,
+                 sink);
+  return listing;
 }
 
 std::string kml_text(const IndexListing& listing, const std::string& name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "atlas/listing.h"
 #include "atlas/markup.h"
@@ -12,6 +13,10 @@ namespace ktx {
 // `name` names the Document (the index file's name, UTF-8). Maps without a usable extent are
 // left out.
 void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink);
+// The same from an index's bytes, each Placemark written as its map is read (walk_maps); the
+// listing returned has no maps.
+IndexListing write_kml(std::string_view file_bytes, MapOrder order, const std::string& name,
+                       const TextSink& sink);
 std::string kml_text(const IndexListing& listing, const std::string& name);
 
 }  // namespace ktx

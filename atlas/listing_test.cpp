@@ -1,9 +1,13 @@
-// Tests of listing an index read whole: the orders, bytes past the end, the note on stderr.
+// Tests of listing an index read whole: the orders, bytes past the end, the note on stderr, the
+// exports written map by map.
 #include "atlas/listing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "atlas/geojson.h"
+#include "atlas/kml.h"
 
 namespace ktx {
 namespace {
@@ -63,25 +67,68 @@ TEST(ListMaps, ShortAndNegativeHeadersListNothing) {
 TEST(UnusableNote, CountsAndListsAtMostTenRecords) {
   IndexListing l;
   l.map_count = 170;
-  for (int r = 1; r <= 12; ++r) {
-    MapFeature f;
-    f.record = static_cast<std::uint32_t>(r);
-    f.unusable = r % 4 == 0 ? Unusable::kNone : Unusable::kZeroSize;
-    l.maps.push_back(f);
-    if (!usable(f)) ++l.unusable_count;
+  for (std::uint32_t r = 1; r <= 12; ++r) {
+    if (r % 4 == 0) continue;
+    ++l.unusable_count;
+    l.unusable_records.push_back(r);
   }
   EXPECT_EQ(unusable_note(l),
             "9 of 170 maps have no usable extent (records 1, 2, 3, 5, 6, 7, 9, 10, 11)");
-  l.maps.push_back(l.maps[0]);
-  l.maps.push_back(l.maps[0]);
+  l.unusable_records.push_back(1);
+  l.unusable_records.push_back(1);
   l.unusable_count = 11;
   EXPECT_EQ(unusable_note(l),
             "11 of 170 maps have no usable extent (records 1, 2, 3, 5, 6, 7, 9, 10, 11, 1, ...)");
   l.unusable_count = 1;
-  l.maps = {l.maps[0]};
+  l.unusable_records = {1};
   EXPECT_EQ(unusable_note(l), "1 of 170 maps has no usable extent (record 1)");
   l.unusable_count = 0;
   EXPECT_EQ(unusable_note(l), "");
+}
+
+TEST(WalkMaps, HandsOverTheMapsListMapsKeepsAndTalliesTheSame) {
+  for (const std::string& bytes :
+       {index_bytes(5, {300, 100, 200}, {2, 3, 1}), index_bytes(40, {7}, {1}), std::string()}) {
+    const IndexListing kept = list_maps(bytes, MapOrder::kNumber);
+    std::vector<std::uint32_t> walked;
+    const IndexListing tally = walk_maps(bytes, MapOrder::kNumber,
+                                         [&](const MapFeature& f) { walked.push_back(f.record); });
+    std::vector<std::uint32_t> records;
+    for (const MapFeature& f : kept.maps) records.push_back(f.record);
+    EXPECT_EQ(walked, records);
+    EXPECT_TRUE(tally.maps.empty());
+    EXPECT_EQ(tally.unusable_count, kept.unusable_count);
+    EXPECT_EQ(unusable_note(tally), unusable_note(kept));
+    EXPECT_EQ(tally.display_class, kept.display_class);
+
+    // The exports written map by map are the exports of the kept listing.
+    std::string geojson, kml;
+    write_geojson(bytes, MapOrder::kNumber, [&](std::string_view piece) { geojson += piece; });
+    write_kml(bytes, MapOrder::kNumber, "t", [&](std::string_view piece) { kml += piece; });
+    EXPECT_EQ(geojson, geojson_text(kept));
+    EXPECT_EQ(kml, kml_text(kept, "t"));
+  }
+}
+
+// The description's outside texts escaped alone give the bytes of the whole sentence escaped.
+TEST(MapDescription, EscapedInPiecesIsTheWholeSentenceEscaped) {
+  for (const std::string& projection :
+       {std::string("Polar \"<&>'\\"), std::string("\xC3\x28\xE2\x82"), std::string("UTM\tzone\n"),
+        std::string(12, ' ')}) {
+    for (char resolution : {'"', '<', '\0', 'M', '\xE9'}) {
+      MapEntry e;
+      e.map_number = 12;
+      e.projection_name = projection;
+      e.resolution = resolution;
+      e.centre_lat = -0.0005f;
+      e.centre_lon = 179.75f;
+      const MapFeature f = map_feature(e, 3);
+      EXPECT_EQ(feature_property(f, "note"), json_string(map_description(f)));
+      std::string xml;
+      append_map_description(xml, f, append_xml_text);
+      EXPECT_EQ(xml, xml_text(map_description(f)));
+    }
+  }
 }
 
 }  // namespace

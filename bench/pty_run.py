@@ -2,7 +2,8 @@
 # Drives ktxlst in a real 80 x 25 pseudo-terminal for bench/run: one whole dialogue (its
 # terminal bytes), or a 10-second wait at the sort menu (its CPU time).
 #
-#   pty_run.py dialogue CMD...   sort 2, disk file, then N; prints "bytes N" and "status N"
+#   pty_run.py dialogue CMD...   sort 2, disk file, then N; prints "pty PATH" (the slave's
+#                                name), "bytes N" and "status N"
 #   pty_run.py idle SECONDS CMD...  waits at the sort menu; prints "idle_cpu_us N",
 #                                   "idle_ticks N" and "total_cpu_us N"
 # The environment (KARTOLUX, KTX_CLOCK) is passed on unchanged.
@@ -32,13 +33,14 @@ def spawn(cmd):
         if slave > 2:
             os.close(slave)
         os.execvp(cmd[0], cmd)
+    name = os.ttyname(slave)
     os.close(slave)
-    return pid, master
+    return pid, master, name
 
 
 class Session:
     def __init__(self, cmd):
-        self.pid, self.master = spawn(cmd)
+        self.pid, self.master, self.name = spawn(cmd)
         self.out = bytearray()
 
     def pump(self, timeout):
@@ -93,6 +95,7 @@ def dialogue(cmd):
     s.settle(b"(Y/N)")
     s.key("N")
     status, _ = s.finish()
+    print(f"pty {s.name}")
     print(f"bytes {len(s.out)}")
     print(f"status {status}")
 

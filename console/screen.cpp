@@ -147,4 +147,8 @@ void beep(Console& con) {
   if (con.host) con.host->ring_bell();
 }
 
+void show_screen_now(Console& con) {
+  if (con.host) con.host->show_now(con.cells);
+}
+
 }  // namespace ktx

@@ -26,6 +26,8 @@ void line_end(Console& con);
 int cursor_row(const Console& con);
 int cursor_column(const Console& con);
 void beep(Console& con);
+// The screen is seen now, not at the host's next frame (the last state of a report).
+void show_screen_now(Console& con);
 
 Cell& cell_at(Console& con, int row, int col);
 const Cell& cell_at(const Console& con, int row, int col);

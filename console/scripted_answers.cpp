@@ -19,13 +19,21 @@ void ScriptedHost::screen_changed(const ScreenCells& cells) {
   if (display_) display_->screen_changed(cells);
 }
 
+void ScriptedHost::show_now(const ScreenCells& cells) {
+  if (display_) display_->show_now(cells);
+}
+
 std::string ScriptedHost::poll_key(const ScreenCells& cells) {
   if (display_) display_->poll_key(cells);
   return poll_answers(answers_);
 }
 
 std::string ScriptedHost::wait_key(const ScreenCells& cells) {
-  if (display_) display_->poll_key(cells);
+  // The menu that waits is seen at once, as in the dialogue; the poll ends the run on a signal.
+  if (display_) {
+    display_->show_now(cells);
+    display_->poll_key(cells);
+  }
   std::optional<std::string> key = take_answer(answers_);
   if (!key) throw ProgramEnd{0};
   return *key;

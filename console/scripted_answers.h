@@ -28,6 +28,7 @@ class ScriptedHost final : public ConsoleHost {
       : display_(display), answers_(std::move(answers)) {}
 
   void screen_changed(const ScreenCells& cells) override;
+  void show_now(const ScreenCells& cells) override;
   std::string poll_key(const ScreenCells& cells) override;
   std::string wait_key(const ScreenCells& cells) override;
   void write_stdout(std::string_view bytes) override;

@@ -244,16 +244,4 @@ std::string number_text_general(float value) {
   return text;
 }
 
-std::string shortest_number(float value) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, result.ptr);
-}
-
-std::string shortest_real(float value) {
-  std::string text = shortest_number(value);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
-}
-
 }  // namespace ktx

@@ -31,11 +31,4 @@ std::string number_text(float value);
 // whole numbers below 10^7, which a test holds to this one.
 std::string number_text_general(float value);
 
-// The shortest decimal that reads back as the same single-precision value: 37.5, -0.1, 152.
-// Finite values only; the caller keeps NaN and infinities out of its numbers.
-std::string shortest_number(float value);
-// The same with a decimal point always, for readers that type a field by its text (GDAL takes
-// "-180" as an integer): -180.0, 37.5, 1e-07.
-std::string shortest_real(float value);
-
 }  // namespace ktx

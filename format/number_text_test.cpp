@@ -116,34 +116,5 @@ TEST(NumberTextFastWay, WholeNumbersAgreeWithTheGeneralWay) {
     EXPECT_EQ(number_text(v), number_text_general(v)) << v;
 }
 
-TEST(ShortestNumber, IsTheShortestTextThatReadsBackAsTheSameSingle) {
-  const struct {
-    float value;
-    const char* text;
-  } cases[] = {
-      {37.5f, "37.5"},
-      {-0.1f, "-0.1"},
-      {152.0f, "152"},
-      {0.0f, "0"},
-      {-180.0f, "-180"},
-      {42.36f, "42.36"},
-      {-127.98f, "-127.98"},
-      {1e-7f, "1e-07"},
-      {232.02f - 360.0f, "-127.979996"},  // a folded value is another single
-  };
-  for (const auto& c : cases) EXPECT_EQ(shortest_number(c.value), c.text);
-}
-
-TEST(ShortestReal, KeepsADecimalPointOrAnExponent) {
-  const struct {
-    float value;
-    const char* text;
-  } cases[] = {
-      {-180.0f, "-180.0"}, {0.0f, "0.0"},    {5.5f, "5.5"},
-      {1e-7f, "1e-07"},    {1e20f, "1e+20"}, {12345678.0f, "12345678.0"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(shortest_real(c.value), c.text);
-}
-
 }  // namespace
 }  // namespace ktx

@@ -82,16 +82,19 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
   const ExportRequest& req = std::get<ExportRequest>(args);
   const std::string path = index_path_for(settings, req.file);
   const std::string bytes = index_bytes(waiter, path);
-  const IndexListing listing = list_maps(bytes, req.order);
   const std::string name =
       path == "-" ? "standard input" : std::filesystem::path(path).filename().string();
+  // GeoJSON and KML are written map by map; the picture and the page lay out all maps first.
+  IndexListing listing;
+  if (verb == ExportVerb::kPicture || verb == ExportVerb::kHtml)
+    listing = list_maps(bytes, req.order);
   Output out(waiter, req.output, settings.spool_dir);
   switch (verb) {
     case ExportVerb::kGeojson:
-      write_geojson(listing, out.sink());
+      listing = write_geojson(bytes, req.order, out.sink());
       break;
     case ExportVerb::kKml:
-      write_kml(listing, name, out.sink());
+      listing = write_kml(bytes, req.order, name, out.sink());
       break;
     case ExportVerb::kPicture: {
       PictureOptions options;

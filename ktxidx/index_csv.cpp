@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "codepage/cp437.h"
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 #include "platform/hex_escape.h"
 #include "platform/utf8.h"
 

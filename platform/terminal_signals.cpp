@@ -40,6 +40,7 @@ volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_continued = 0;  // counts SIGCONTs, to tell a stop that was dropped
+volatile sig_atomic_t g_woken = 0;      // a wake byte was written since the last take
 volatile sig_atomic_t g_first_signal_s = 0;
 int g_wake_fd = -1;
 
@@ -79,6 +80,7 @@ void restore_from_anywhere() {
 }
 
 void wake() {
+  g_woken = 1;  // before the byte: whoever sees the byte may take the flag with it
   if (g_wake_fd >= 0) {
     const ssize_t ignored = write(g_wake_fd, "s", 1);
     (void)ignored;
@@ -267,6 +269,7 @@ void install_terminal_signals(int wake_fd) {
   g_signal = 0;
   g_resized = 0;
   g_resumed = 0;
+  g_woken = 0;
   g_wake_fd = wake_fd;
   // SA_RESTART: file reads and writes elsewhere in the program are not cut short by a signal.
   each_ending_signal([](int sig) { handle(sig, on_terminating, SA_RESTART); });
@@ -291,6 +294,12 @@ void remove_terminal_signals() {
 }
 
 int pending_terminating_signal() { return g_signal; }
+
+bool take_signal_wake() {
+  if (!g_woken) return false;
+  g_woken = 0;
+  return true;
+}
 
 bool take_resize() {
   if (!g_resized) return false;

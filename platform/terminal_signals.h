@@ -21,6 +21,9 @@ void remove_terminal_signals();
 
 // The first terminating signal received, or 0. It stays set: the program is to end.
 int pending_terminating_signal();
+// True once after a handler wrote its wake byte: a look that would not wait learns of a signal
+// from this instead of a poll of the wake descriptor.
+bool take_signal_wake();
 // True once after each terminal resize.
 bool take_resize();
 // True once after the program went on from a stop: the terminal is ours again but shows nothing.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/os_error.h"
@@ -54,24 +55,53 @@ void Waiter::end_if_signalled() const {
   if (const int sig = pending_terminating_signal()) throw ProgramEnd{128 + sig, sig};
 }
 
-void Waiter::drain_wake() {
+void Waiter::serve_wake() {
+  take_signal_wake();  // taken before the bytes: a signal meanwhile leaves its flag for the next
   char buf[64];
   while (::read(wake_read_.get(), buf, sizeof buf) > 0) {
   }
+  if (on_wake_) on_wake_();
+}
+
+void Waiter::run_before_wait(int wait_ms) {
+  if (!before_wait_ || in_before_wait_) return;
+  in_before_wait_ = true;  // what it writes may wait here too, without calling it again
+  try {
+    before_wait_(wait_ms);
+  } catch (...) {
+    in_before_wait_ = false;
+    throw;
+  }
+  in_before_wait_ = false;
+}
+
+// A look that would not wait, at nothing but the wake (a batch report's look for Esc at each
+// map): the handlers' flag says what a poll would, without the system call.
+void Waiter::look_at_wake(OnSignal on_signal) {
+  if (take_signal_wake()) serve_wake();
+  if (on_signal == OnSignal::kEnd) end_if_signalled();
+}
+
+void Waiter::look(OnSignal on_signal) {
+  if (!watched_.empty()) {
+    wait(nullptr, 0, deadline(0), -1, on_signal);
+    return;
+  }
+  if (on_signal == OnSignal::kEnd) end_if_signalled();
+  run_before_wait(0);
+  look_at_wake(on_signal);
 }
 
 int Waiter::wait(WaitFd* fds, std::size_t n, const Deadline& deadline, int cap_ms,
                  OnSignal on_signal) {
   if (on_signal == OnSignal::kEnd) end_if_signalled();
-  if (before_wait_ && !in_before_wait_) {
-    in_before_wait_ = true;  // what it writes may wait here too, without calling it again
-    try {
-      before_wait_();
-    } catch (...) {
-      in_before_wait_ = false;
-      throw;
-    }
-    in_before_wait_ = false;
+  const int wait_ms = deadline.remaining_ms(cap_ms);
+  run_before_wait(wait_ms);
+  if (wait_ms == 0 && watched_.empty() &&
+      std::all_of(fds, fds + n, [](const WaitFd& f) { return f.fd < 0; })) {
+    for (std::size_t i = 0; i < n; ++i) fds[i].revents = 0;
+    look_at_wake(on_signal);
+    return 0;
   }
   all_.assign(fds, fds + n);
   all_.push_back({wake_read_.get(), kReadable, 0});
@@ -91,10 +121,7 @@ int Waiter::wait(WaitFd* fds, std::size_t n, const Deadline& deadline, int cap_m
       if (all_[i].revents) due.push_back(watched_[i - first_watched].on_ready);
     const bool woke = all_[n].revents != 0;
     for (auto& f : due) f();
-    if (woke) {
-      drain_wake();
-      if (on_wake_) on_wake_();
-    }
+    if (woke) serve_wake();
   }
   if (on_signal == OnSignal::kEnd) end_if_signalled();
   return count;

@@ -52,8 +52,11 @@ class Waiter {
 
   // What a wake-up asks for after its byte is drained (the screen drawn again after a resize).
   void set_on_wake(std::function<void()> on_wake) { on_wake_ = std::move(on_wake); }
-  // What goes out before a wait blocks (a frame held back, so the screen is current meanwhile).
-  void set_before_wait(std::function<void()> before) { before_wait_ = std::move(before); }
+  // What goes out before a wait, told how long it may block (0: not at all, -1: without end): a
+  // frame held back, so that the screen is current meanwhile.
+  void set_before_wait(std::function<void(int wait_ms)> before) {
+    before_wait_ = std::move(before);
+  }
   // A descriptor served during every wait (a printer command's messages, so that it never blocks
   // on them); `on_ready` reads it, and unwatches it at its end.
   void watch(int fd, std::function<void()> on_ready);
@@ -64,20 +67,26 @@ class Waiter {
   // With OnSignal::kEnd a terminating signal, before or during the wait, throws ProgramEnd.
   int wait(WaitFd* fds, std::size_t n, const Deadline& deadline, int cap_ms = -1,
            OnSignal on_signal = OnSignal::kEnd);
+  // A wait that does not wait, for nothing but signals: as wait(nullptr, 0, deadline(0)), without
+  // reading the clock, and without a poll unless a descriptor is watched.
+  void look(OnSignal on_signal = OnSignal::kEnd);
   // Waits `ms` for nothing but signals (before trying again what cannot be polled: a lock).
   void pause(int ms, OnSignal on_signal = OnSignal::kEnd);
   // Throws ProgramEnd when a terminating signal has come.
   void end_if_signalled() const;
 
  private:
-  void drain_wake();
+  void run_before_wait(int wait_ms);
+  void look_at_wake(OnSignal on_signal);
+  // Drains the wake descriptor and runs what a wake-up asks for.
+  void serve_wake();
 
   const MonotonicClock* clock_;
   Poller* poller_;
   UniqueFd wake_read_;
   UniqueFd wake_write_;
   std::function<void()> on_wake_;
-  std::function<void()> before_wait_;
+  std::function<void(int wait_ms)> before_wait_;
   bool in_before_wait_ = false;
   struct Watched {
     int fd;

@@ -156,6 +156,7 @@ void list_maps(Console& con, RunState& rs, OutputChannel& ch) {
     const std::string key = poll_keyboard(con);
     if (key == std::string(1, kEsc) || listed == kReportLimit) break;
   }
+  show_screen_now(con);  // the count and bar where the report ended, not a frame before
   file.close();
   rs.maps_listed = listed;
 

@@ -18,6 +18,9 @@ class ConsoleHost {
 
   // The screen model changed. The host may hold the frame back to coalesce a burst of changes.
   virtual void screen_changed(const ScreenCells& cells) = 0;
+  // The screen model changed and is to be seen now, not at the next frame: a menu, the end of a
+  // report.
+  virtual void show_now(const ScreenCells& cells) { screen_changed(cells); }
 
   // One key string: "" when no key is waiting, one character, or code 0 and an extended code.
   // Never waits for a key. At the end of non-terminal input, or after a terminating signal,

@@ -12,6 +12,7 @@
 #include "platform/terminal_signals.h"
 #include "platform/tty.h"
 #include "platform/unique_fd.h"
+#include "terminal/frame_rule.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_render.h"
 #include "terminal/terminal_charset.h"
@@ -20,8 +21,6 @@ namespace ktx {
 
 namespace {
 
-// At most about one write per display frame; the rest of a burst of changes waits for it.
-constexpr std::int64_t kFrameMs = 16;
 // How late the rest of a cut-off control sequence may come and still be dropped with it.
 constexpr std::int64_t kSequenceTailMs = 250;
 constexpr std::size_t kReadChunk = 4096;
@@ -129,7 +128,12 @@ void flush_frame(State& s) {
   if (!written) s.out_gone = true;
 }
 
-bool frame_due(const State& s) { return !s.entered || now_ms(s) - s.last_write_ms >= kFrameMs; }
+// The frame rule: a change held back goes out when a frame is due, or before a wait of
+// `wait_ms` that would outlast the frame's time.
+bool frame_due(const State& s, int wait_ms) {
+  return frame_goes_out(s.entered ? std::optional(s.last_write_ms) : std::nullopt, now_ms(s),
+                        wait_ms);
+}
 
 [[noreturn]] void end_of_input(const State& s) {
   s.waiter.end_if_signalled();  // a hang-up tells its own story
@@ -167,6 +171,10 @@ void take_keys_during_output_wait(State& s) {
 // Waits up to `timeout_ms` (-1: without end) for input and appends what came. False when nothing
 // came: the time ran out, or a signal woke us (a resize is drawn by the waiter's wake service).
 bool read_more(State& s, int timeout_ms) {
+  if (s.in_fd < 0 && timeout_ms == 0) {  // no keyboard: a look for signals, once per map
+    s.waiter.look();
+    return false;
+  }
   WaitFd in{s.in_fd, kReadable, 0};
   // A key wait reads the keyboard itself.
   if (s.esc_stops) s.waiter.unwatch(s.in_fd);
@@ -265,10 +273,12 @@ TerminalHost::TerminalHost(Waiter& waiter, int in_fd, int out_fd, TerminalLook l
     s.view.charset = look.charset;
     s.view.colour = look.colour;
   }
-  // Whatever is held back is on the screen while the program waits; a resize or a resume that
-  // wakes a wait is drawn at once. An Esc seen during a frame's own wait stops the next one.
-  waiter.set_before_wait([&s] {
-    flush_frame(s);
+  // What is held back goes out by the frame rule before a wait, so that the screen is current
+  // while the program waits, and a look for a key between maps writes nothing; a resize or a
+  // resume that wakes a wait is drawn at once. An Esc seen during a frame's own wait stops the
+  // next one.
+  waiter.set_before_wait([&s](int wait_ms) {
+    if (s.out_tty && frame_due(s, wait_ms)) flush_frame(s);
     if (s.esc_pending && s.esc_stops && !s.writing) {
       s.esc_pending = false;
       throw OutputStopped{};
@@ -288,14 +298,20 @@ TerminalHost::~TerminalHost() {
 void TerminalHost::screen_changed(const ScreenCells& cells) {
   State& s = *state_;
   note_model(s, cells);
-  if (s.out_tty && s.dirty && frame_due(s)) flush_frame(s);
+  if (s.out_tty && s.dirty && frame_due(s, 0)) flush_frame(s);
+}
+
+void TerminalHost::show_now(const ScreenCells& cells) {
+  State& s = *state_;
+  note_model(s, cells);
+  flush_frame(s);
 }
 
 std::string TerminalHost::poll_key(const ScreenCells& cells) {
   State& s = *state_;
   note_model(s, cells);
   s.waiter.end_if_signalled();
-  if (frame_due(s)) flush_frame(s);
+  if (s.out_tty && frame_due(s, 0)) flush_frame(s);
   return next_key(s, false);
 }
 

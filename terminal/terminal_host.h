@@ -32,6 +32,7 @@ class TerminalHost : public ConsoleHost {
   TerminalHost& operator=(const TerminalHost&) = delete;
 
   void screen_changed(const ScreenCells& cells) override;
+  void show_now(const ScreenCells& cells) override;
   std::string poll_key(const ScreenCells& cells) override;
   std::string wait_key(const ScreenCells& cells) override;
   void write_stdout(std::string_view bytes) override;

@@ -18,6 +18,7 @@
 
 #include "platform/program_end.h"
 #include "terminal/screen_render.h"
+#include "tests/testing/fake_wait.h"
 
 namespace ktx {
 namespace {
@@ -271,6 +272,46 @@ TEST(TerminalHostOnPty, LateRestOfACutSequenceIsDropped) {
   const std::size_t restore = child.output.find(kTerminalRestore);
   ASSERT_NE(restore, std::string::npos);
   EXPECT_EQ(child.output.substr(restore + kTerminalRestore.size()), "keys 79 32 \r\r\n");
+}
+
+// A report's maps a millisecond apart on the fake clock, each changing the screen and looking
+// for Esc: a frame at most every 16 ms, not one a look, and the last state at the report's end.
+TEST(TerminalHostOnPty, AReportDrawsAFrameEvery16MsAndItsEnd) {
+  constexpr int kMaps = 100;
+  PtyChild child(25, 80, [] {
+    FakeClock clock;
+    FakePoller poller(clock);
+    Waiter waiter(clock, poller);
+    auto host = start_terminal_host(waiter, kLook);
+    ScreenCells cells = blue_screen_with("");
+    for (int map = 0; map < kMaps; ++map) {
+      // Row 1 all of one letter, the next each map: a frame draws it as one run of 80.
+      for (int c = 0; c < 80; ++c) cells[c] = Cell{static_cast<std::uint8_t>('A' + map % 26), 0x1E};
+      host->screen_changed(cells);
+      host->poll_key(cells);
+      clock.advance(1);
+    }
+    host->show_now(cells);
+    host->finish(cells, "");
+    return 0;
+  });
+  const int status = child.wait_status();
+  ASSERT_TRUE(WIFEXITED(status));
+  int frames = 0;
+  std::size_t last_at = 0;
+  char last = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string run(80, letter);
+    for (std::size_t at = child.output.find(run); at != std::string::npos;
+         at = child.output.find(run, at + run.size())) {
+      ++frames;
+      if (at >= last_at) last_at = at, last = letter;
+    }
+  }
+  // At 0, 16, ... 96 ms, and map 99's state when the report ends.
+  EXPECT_EQ(frames, kMaps / 16 + 2);
+  EXPECT_EQ(last, 'A' + (kMaps - 1) % 26);
+  EXPECT_LT(last_at, child.output.find(kTerminalRestore));
 }
 
 TEST(TerminalHostOnPty, SignalEndsTheWaitAndTheTerminalIsGivenBack) {

@@ -6,7 +6,7 @@
 
 #include "atlas/picture_layout.h"
 #include "atlas/world_land.h"
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 
 namespace ktx {
 namespace {

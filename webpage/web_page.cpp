@@ -17,7 +17,7 @@
 #include "atlas/picture_layout.h"
 #include "atlas/picture_svg.h"
 #include "format/field_template.h"
-#include "format/number_text.h"
+#include "format/shortest_text.h"
 #include "web_page_assets.inc"
 #include "webpage/page_base_map.h"
 #include "webpage/page_places.h"

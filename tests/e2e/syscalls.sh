@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # System calls of whole 700-map reports under strace: one positioned read of a record per map,
 # one more of an order column for sort options 2-4, no whole-file read of the index, and no more
-# writes of the report than its size / 4096 + 2.  Usage: syscalls.sh KTXLST KTXIDX SORT
+# writes of the report than its size / 4096 + 2; the same report without the dialogue (--sort,
+# --to) makes no poll per map.  Usage: syscalls.sh KTXLST KTXIDX SORT
 . "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") sort=$3
 command -v strace > /dev/null || skip "strace is not installed"
@@ -12,9 +13,11 @@ mkdir -p "$work/inst"
 } > "$work/maps.csv"
 "$ktxidx" build "$work/maps.csv" "$work/inst/KTXMAPDB.BIN"
 printf 'x\r\n' > "$work/inst/KTXSETUP.DAT"
+clock="2026-12-23 10:00:00.00"  # the catalogue's time, the same in both of its runs
 
 printf "${sort}4%s N" "$(printf '%700s' | tr ' ' .)" |
-  env -i KARTOLUX="$work/inst" strace -qq -o "$work/trace" -e trace=openat,close,read,pread64,write \
+  env -i KARTOLUX="$work/inst" KTX_CLOCK="$clock" \
+    strace -qq -o "$work/trace" -e trace=openat,close,read,pread64,write \
     "$ktxlst" > /dev/null
 # Descriptors of the index and of the report, from their last opens.
 index_fd=$(grep 'KTXMAPDB.BIN' "$work/trace" | tail -1 | sed 's/.*= //')
@@ -33,4 +36,14 @@ want_columns=0
 echo "sort $sort: $records record reads, $columns order-column reads, $reads plain reads," \
   "$writes writes of $size bytes"
 [ "$records" = 700 ] && [ "$columns" = "$want_columns" ] && [ "$reads" = 0 ] &&
-  [ "$writes" -le $((size / 4096 + 2)) ]
+  [ "$writes" -le $((size / 4096 + 2)) ] || exit 1
+cp "$work/inst/KTXLST.TXT" "$work/dialogue.txt"
+
+# Without a keyboard the report's look for Esc at each map is a flag the signal handlers set,
+# not a poll of their wake descriptor: no poll at all.
+kinds=(size number title catalogue)
+env -i KARTOLUX="$work/inst" KTX_CLOCK="$clock" strace -qq -f -o "$work/batch_trace" -e trace=poll,ppoll \
+  "$ktxlst" -q --sort "${kinds[sort - 1]}" --to disk < /dev/null > /dev/null
+polls=$(grep -c 'poll(' "$work/batch_trace" || true)
+echo "sort $sort without the dialogue: $polls polls"
+[ "$polls" = 0 ] && cmp -s "$work/inst/KTXLST.TXT" "$work/dialogue.txt"
