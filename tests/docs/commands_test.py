@@ -128,19 +128,17 @@ def copy_checkout(work):
 
 
 def install_prefix(work):
-    """`cmake --install` into a prefix of the test's own; the build tree's record of the last
-    install is put back, so that its uninstall target still undoes what the user installed."""
+    """`cmake --install` into a prefix of the test's own, as one component: that install keeps its
+    manifest apart and notes nothing in the build tree's records, so that the uninstall target
+    still undoes what the user installed, and an install that root made there stays root's."""
     prefix = os.path.join(work, "prefix")
-    manifest = os.path.join(BUILD, "install_manifest.txt")
-    kept = open(manifest, "rb").read() if os.path.exists(manifest) else None
+    manifest = os.path.join(BUILD, "install_manifest_Unspecified.txt")
     try:
-        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component",
+                        "Unspecified"], check=True, stdout=subprocess.DEVNULL)
     finally:
-        if kept is None:
-            os.path.exists(manifest) and os.remove(manifest)
-        else:
-            open(manifest, "wb").write(kept)
+        if os.path.exists(manifest):
+            os.remove(manifest)
     return prefix
 
 
