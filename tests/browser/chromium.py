@@ -1,6 +1,7 @@
 """Headless Chromium through Selenium, as the page tests, the bench and the screenshot use it."""
 import os
 import shutil
+import tempfile
 
 try:
     from selenium import webdriver
@@ -18,6 +19,14 @@ def browser_missing():
     return None
 
 
+def own_directories(scratch):
+    """The environment with TMPDIR, the home and the XDG directories all inside SCRATCH, where
+    Chromium leaves its profile, caches and sockets."""
+    return dict(os.environ, TMPDIR=scratch, HOME=scratch,
+                XDG_CONFIG_HOME=os.path.join(scratch, "config"),
+                XDG_CACHE_HOME=os.path.join(scratch, "cache"))
+
+
 def start_browser(javascript=True, width=1600, height=1000, arguments=()):
     options = webdriver.ChromeOptions()
     options.add_argument("--headless=new")
@@ -32,5 +41,23 @@ def start_browser(javascript=True, width=1600, height=1000, arguments=()):
         options.add_experimental_option(
             "prefs", {"profile.managed_default_content_settings.javascript": 2})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    return webdriver.Chrome(options=options,
-                            service=Service(executable_path=shutil.which("chromedriver")))
+    # Chromium leaves its profile, caches and scratch directories behind in TMPDIR and the home
+    # directory: give it a directory of its own for all of them, removed when it quits.
+    scratch = tempfile.mkdtemp(prefix="ktx-chromium-")
+    env = own_directories(scratch)
+    options.add_argument(f"--user-data-dir={os.path.join(scratch, 'profile')}")
+    try:
+        driver = webdriver.Chrome(options=options, service=Service(
+            executable_path=shutil.which("chromedriver"), env=env))
+    except BaseException:
+        shutil.rmtree(scratch, ignore_errors=True)
+        raise
+    quit_browser = driver.quit
+
+    def quit_and_clean():
+        try:
+            quit_browser()
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+    driver.quit = quit_and_clean
+    return driver

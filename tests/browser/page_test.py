@@ -25,7 +25,7 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 KTXIDX = SAMPLE = None
 
-from chromium import browser_missing, start_browser
+from chromium import browser_missing, own_directories, start_browser
 
 try:
     from selenium.webdriver.common.action_chains import ActionChains
@@ -786,13 +786,16 @@ class SevenHundredMaps(ScriptedPage):
         flags = "--headless=new --disable-gpu --no-first-run --disable-background-networking"
         if os.geteuid() == 0:
             flags += " --no-sandbox"  # Chromium's sandbox cannot run as root
+        scratch = os.path.join(self.work, "lighthouse-home")  # goes with the work directory
+        os.makedirs(scratch, exist_ok=True)
         try:
             subprocess.run([lighthouse, f"http://127.0.0.1:{server.server_port}/maps700.html",
                             "--preset=desktop", "--quiet", "--output=json",
                             f"--output-path={report}", "--only-categories=accessibility",
                             f"--chrome-flags={flags}"],
                            check=True, timeout=120,
-                           env={**os.environ, "CHROME_PATH": shutil.which("chromium") or ""})
+                           env={**own_directories(scratch),
+                                "CHROME_PATH": shutil.which("chromium") or ""})
         finally:
             server.shutdown()
             thread.join()
