@@ -11,11 +11,18 @@ except ImportError:
 
 
 def browser_missing():
-    """Why the browser cannot run here, or None."""
+    """Why the browser tests cannot run here, or None."""
+    if os.environ.get("KTX_NO_BROWSER") == "1":
+        return "left out (KTX_NO_BROWSER=1)"
     if webdriver is None:
         return "python3-selenium is not installed"
     if not shutil.which("chromedriver"):
         return "chromium-driver is not installed"
+    if not shutil.which("chromium"):
+        return "chromium is not installed"
+    modules = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules")
+    if not os.path.exists(os.path.join(modules, ".package-lock.json")):
+        return "the npm packages are not in tests/browser/node_modules (npm ci)"
     return None
 
 
@@ -61,3 +68,12 @@ def start_browser(javascript=True, width=1600, height=1000, arguments=()):
             shutil.rmtree(scratch, ignore_errors=True)
     driver.quit = quit_and_clean
     return driver
+
+
+if __name__ == "__main__":
+    # For scripts/test: says why the browser tests cannot run here, with status 1.
+    import sys
+    why = browser_missing()
+    if why:
+        print(why)
+    sys.exit(1 if why else 0)

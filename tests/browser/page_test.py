@@ -3,7 +3,8 @@
 and sorts, searches, hovers, clicks and types in it, with JavaScript and without.
 
 Usage: page_test.py KTXIDX SAMPLE_INDEX [unittest arguments]
-Exit 77 when Chromium, its driver or Selenium is missing (a failure when CI=true).
+Exit 77 when Chromium, its driver, Selenium or the npm packages are missing, or with
+KTX_NO_BROWSER=1 (a failure when CI=true).
 """
 import base64
 import csv
