@@ -94,7 +94,8 @@ CSV of maps
   those two columns are recomputed, so a row may leave them out or empty.
   map_number, north_south_km  0-65535
 )";
-constexpr std::string_view kHelpTopicsAfterProjection = R"(  max_lat .. max_lon          degrees as single-precision numbers
+constexpr std::string_view kHelpTopicsAfterProjection =
+    R"(  max_lat .. max_lon          degrees as single-precision numbers
   resolution                  exactly one character
   title                       up to 21 characters, padded with blanks
   centre_lat                  degrees in hundredths (a 16-bit count of 1/100)

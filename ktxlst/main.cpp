@@ -1,6 +1,7 @@
 // Program entry: start-up, then the report cycle; every end closes the files, gives the terminal
 // back, ends what the program started, and leaves the screen dump when one is asked for.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "basic/run_error.h"
@@ -17,6 +18,7 @@
 #include "platform/end_messages.h"
 #include "platform/out_of_memory.h"
 #include "platform/program_end.h"
+#include "platform/program_path.h"
 #include "platform/standard_descriptors.h"
 #include "terminal/screen_dump.h"
 #include "terminal/terminal_host.h"
@@ -64,8 +66,11 @@ int main(int argc, char** argv) {
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   const CommandLine command = read_command_line(argc, argv);
   switch (command.action) {
-    case CommandLine::Action::kHelp:
-      return write_text(waiter, 1, usage_text()) ? 0 : 1;
+    case CommandLine::Action::kHelp: {
+      std::optional<OutsideText> program;
+      if (const std::optional<std::string> path = running_program_path()) program.emplace(*path);
+      return write_text(waiter, 1, usage_text(program, utf8)) ? 0 : 1;
+    }
     case CommandLine::Action::kVersion:
       return write_text(waiter, 1, version_text()) ? 0 : 1;
     case CommandLine::Action::kUsageError:
