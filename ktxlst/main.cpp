@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   for (std::string& key : dialogue_answers(command.reports)) answers.keys.push_back(key);
   std::unique_ptr<TerminalHost> host = scripted ? start_display_host(waiter, settings.look)
                                                 : start_terminal_host(waiter, settings.look);
-  ScriptedHost scripted_host(host.get(), std::move(answers));
+  ScriptedHost scripted_host(host.get(), {});
   Console con;
   con.host = scripted ? static_cast<ConsoleHost*>(&scripted_host) : host.get();
   RunState rs;
@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
   if (settings.frozen_clock) rs.clock = &frozen.emplace(*settings.frozen_clock);
   const RunEnd end = run_to_end(con, [&] {
     start_up(con, rs, settings.places);
+    // The answers are the menus' choices, given once start-up is done: the not-found screen's
+    // wait finds none and ends the run as the end of piped keys does, its screen kept.
+    scripted_host.give_answers(std::move(answers));
     run_report_cycle(con, rs, waiter, scripted || interactive ? summarise_report : nullptr);
   });
   if (end.error) {
