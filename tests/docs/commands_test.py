@@ -261,7 +261,9 @@ def run_dialogue(where, row, command, cwd, env, work):
     if os.path.exists(status):
         os.remove(status)
     with open(script, "w") as f:
-        f.write(f"cd {shlex.quote(cwd)}\n{command}\necho $? > {shlex.quote(status)}\nsleep 60\n")
+        # The status lands whole by a rename: a file being written may be read empty.
+        f.write(f"cd {shlex.quote(cwd)}\n{command}\necho $? > {shlex.quote(status)}.new\n"
+                f"mv {shlex.quote(status)}.new {shlex.quote(status)}\nsleep 60\n")
     tmux = ["tmux", "-S", sock]
     subprocess.run(tmux + ["-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
                            "bash " + script], env=env, check=True)
@@ -296,8 +298,8 @@ def check_package_lists():
     bootstrap = open(os.path.join(SOURCE, "scripts/bootstrap"), encoding="utf-8").read()
     readme = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()
     names = []
-    for array in re.findall(r"^(?:build_packages|test_packages|npm_package)=\((.*?)\)$",
-                            bootstrap, re.M | re.S):
+    lists = r"^(?:build_packages|test_packages|browser_packages|npm_package)=\((.*?)\)$"
+    for array in re.findall(lists, bootstrap, re.M | re.S):
         names += shlex.split(array, comments=True)[::2]  # each name, then what it is for
     if len(names) < 10:
         fail("scripts/bootstrap", "its package lists were not found")
