@@ -36,15 +36,28 @@ foreach(program ktxlst ktxidx ktxpdf)
           DESTINATION ${KTX_COMPLETIONS_DIR})
 endforeach()
 
-# FILE compressed (gzip -9n) into DESTINATION at install time, after @SAMPLEDIR@, @DOCDIR@ and
-# @BINDIR@ are filled in; respects --prefix and DESTDIR.
+# The manual pages, compressed at build time into ${CMAKE_BINARY_DIR}/man for the configured
+# prefix; an install to another prefix (--prefix) makes them again in place for its own paths.
 function(ktx_install_gzipped file destination)
+  get_filename_component(name "${file}" NAME)
+  set(built ${CMAKE_BINARY_DIR}/man/${name}.gz)
+  set(paths -Dktx_sampledir=${CMAKE_INSTALL_FULL_DATADIR}/ktxlst/sample
+      -Dktx_docdir=${CMAKE_INSTALL_FULL_DOCDIR} -Dktx_bindir=${CMAKE_INSTALL_FULL_BINDIR})
+  add_custom_command(
+    OUTPUT ${built}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -Dktx_file=${file} -Dktx_output=${built} ${paths}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ManualPage.cmake
+    DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/ManualPage.cmake
+    COMMENT "Compressing the manual page ${name}")
+  add_custom_target(manual_page_${name} ALL DEPENDS ${built})
   install(CODE "set(ktx_file \"${file}\")
+    set(ktx_built \"${built}\")
+    set(ktx_built_prefix \"${CMAKE_INSTALL_PREFIX}\")
     set(ktx_destination \"${destination}\")
     set(ktx_sampledir \"${KTX_SAMPLE_DIR_INSTALL}\")
     set(ktx_docdir \"${CMAKE_INSTALL_DOCDIR}\")
     set(ktx_bindir \"${CMAKE_INSTALL_BINDIR}\")
-    set(ktx_work \"${CMAKE_BINARY_DIR}/gzipped\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/InstallGzipped.cmake\")")
 endfunction()
 

@@ -26,6 +26,8 @@ class ScriptedHost final : public ConsoleHost {
  public:
   ScriptedHost(ConsoleHost* display, ScriptedAnswers answers)
       : display_(display), answers_(std::move(answers)) {}
+  // The answers from here on (before them, a wait finds none).
+  void give_answers(ScriptedAnswers answers) { answers_ = std::move(answers); }
 
   void screen_changed(const ScreenCells& cells) override;
   void show_now(const ScreenCells& cells) override;

@@ -8,6 +8,7 @@
 #include "ktxidx/covering.h"
 #include "ktxidx/exports.h"
 #include "ktxidx/index_verbs.h"
+#include "mapindex/map_index.h"
 
 namespace ktx {
 namespace {
@@ -106,7 +107,8 @@ constexpr std::string_view kExportFiles =
   file named is a host path, taken as it is written.
 )";
 
-// The rest of --help, after the verbs.
+// The rest of --help, after the verbs: the CSV's columns up to the projection's, which the
+// projection table names, and the rest.
 constexpr std::string_view kHelpTopics = R"(
 CSV of maps
   UTF-8 text; a byte order mark at the start is skipped. Lines starting with
@@ -119,8 +121,9 @@ CSV of maps
   optionally followed by ',number_order,title_order' as a dump writes it;
   those two columns are recomputed, so a row may leave them out or empty.
   map_number, north_south_km  0-65535
-  projection                  code 0-255 (0-6 are named)
-  max_lat .. max_lon          degrees as single-precision numbers
+)";
+constexpr std::string_view kHelpTopicsAfterProjection =
+    R"(  max_lat .. max_lon          degrees as single-precision numbers
   resolution                  exactly one character
   title                       up to 21 characters, padded with blanks
   centre_lat                  degrees in hundredths (a 16-bit count of 1/100)
@@ -151,6 +154,36 @@ constexpr std::string_view kUsageIndent = "       ";
 // A verb's paragraph starts after this many columns, or two blanks after a longer name.
 constexpr std::size_t kHelpIndent = 7;
 
+// The projection column's row: each code the table names with its name, wrapped under the
+// column's text, so that a CSV written by hand needs no guess.
+std::string projection_help() {
+  constexpr std::string_view kLead = "  projection                  ";
+  std::vector<std::string> items = {"code", "0-255:"};
+  const int count = named_projection_count();
+  std::string name;
+  for (int code = 0; code < count; ++code) {
+    name = projection_name(static_cast<std::uint8_t>(code));
+    name.erase(name.find_last_not_of(' ') + 1);
+    items.push_back(std::to_string(code) + " " + name + (code + 1 < count ? "," : ";"));
+  }
+  for (const char* word : {"codes", "past", "them", "are"}) items.emplace_back(word);
+  items.push_back(name + " too");
+  std::string text(kLead);
+  std::size_t line_start = 0;
+  bool first = true;
+  for (const std::string& item : items) {
+    if (!first && text.size() - line_start + 1 + item.size() > kColumns) {
+      text += '\n';
+      line_start = text.size();
+      text += std::string(kLead.size(), ' ');
+      first = true;
+    }
+    text += (first ? "" : " ") + item;
+    first = false;
+  }
+  return text + '\n';
+}
+
 }  // namespace
 
 std::string help_text() {
@@ -177,6 +210,8 @@ std::string help_text() {
   }
   text += kExportFiles;
   text += kHelpTopics;
+  text += projection_help();
+  text += kHelpTopicsAfterProjection;
   return text;
 }
 

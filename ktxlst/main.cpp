@@ -1,6 +1,7 @@
 // Program entry: start-up, then the report cycle; every end closes the files, gives the terminal
 // back, ends what the program started, and leaves the screen dump when one is asked for.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "basic/run_error.h"
@@ -17,6 +18,7 @@
 #include "platform/end_messages.h"
 #include "platform/out_of_memory.h"
 #include "platform/program_end.h"
+#include "platform/program_path.h"
 #include "platform/standard_descriptors.h"
 #include "terminal/screen_dump.h"
 #include "terminal/terminal_host.h"
@@ -64,8 +66,11 @@ int main(int argc, char** argv) {
   // Answered before the terminal is taken, so that they work from scripts and pipes.
   const CommandLine command = read_command_line(argc, argv);
   switch (command.action) {
-    case CommandLine::Action::kHelp:
-      return write_text(waiter, 1, usage_text()) ? 0 : 1;
+    case CommandLine::Action::kHelp: {
+      std::optional<OutsideText> program;
+      if (const std::optional<std::string> path = running_program_path()) program.emplace(*path);
+      return write_text(waiter, 1, usage_text(program, utf8)) ? 0 : 1;
+    }
     case CommandLine::Action::kVersion:
       return write_text(waiter, 1, version_text()) ? 0 : 1;
     case CommandLine::Action::kUsageError:
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
   for (std::string& key : dialogue_answers(command.reports)) answers.keys.push_back(key);
   std::unique_ptr<TerminalHost> host = scripted ? start_display_host(waiter, settings.look)
                                                 : start_terminal_host(waiter, settings.look);
-  ScriptedHost scripted_host(host.get(), std::move(answers));
+  ScriptedHost scripted_host(host.get(), {});
   Console con;
   con.host = scripted ? static_cast<ConsoleHost*>(&scripted_host) : host.get();
   RunState rs;
@@ -102,6 +107,9 @@ int main(int argc, char** argv) {
   if (settings.frozen_clock) rs.clock = &frozen.emplace(*settings.frozen_clock);
   const RunEnd end = run_to_end(con, [&] {
     start_up(con, rs, settings.places);
+    // The answers are the menus' choices, given once start-up is done: the not-found screen's
+    // wait finds none and ends the run as the end of piped keys does, its screen kept.
+    scripted_host.give_answers(std::move(answers));
     run_report_cycle(con, rs, waiter, scripted || interactive ? summarise_report : nullptr);
   });
   if (end.error) {

@@ -47,8 +47,7 @@ output:
   -q, --quiet      only failures on standard error: no summary lines, and not
                    what a printer command that did its job said
 Examples:
-  0 6 * * 1 KARTOLUX=/srv/maps /usr/bin/ktxlst -q --sort number --to disk
-  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to laser
+@CRON@  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to laser
   ktxlst --sort number --to disk --sort catalogue --to laser
 
 Any other argument is an error; everything else comes from the environment.
@@ -79,12 +78,26 @@ Exit status:
 See ktxlst(1), ktxidx(1) and ktxpdf(1).
 )";
 
+constexpr std::size_t kColumns = 80;
+
+// A crontab line for a weekly report. Cron's PATH is /usr/bin:/bin, so it names this program
+// by its full path; where that makes the line too wide, a PATH line before it names the directory.
+std::string cron_example(const std::optional<OutsideText>& program, bool utf8) {
+  const std::string path = program ? MessageText(*program).text(utf8) : "/usr/bin/ktxlst";
+  constexpr std::string_view kArguments = " -q --sort number --to disk\n";
+  const std::string line = "  0 6 * * 1 KARTOLUX=/srv/maps " + path + std::string(kArguments);
+  if (line.size() - 1 <= kColumns) return line;
+  const std::size_t slash = path.rfind('/');
+  return "  PATH=" + path.substr(0, slash == 0 ? 1 : slash) + ":/usr/bin:/bin\n" +
+         "  0 6 * * 1 KARTOLUX=/srv/maps " + path.substr(slash + 1) + std::string(kArguments);
+}
+
 }  // namespace
 
-std::string_view usage_text() {
-  static const std::string text =
-      std::string(kForms) + std::string(kUsage) + environment_help() + std::string(kExitStatus);
-  return text;
+std::string usage_text(const std::optional<OutsideText>& program, bool utf8) {
+  std::string usage(kUsage);
+  usage.replace(usage.find("@CRON@"), 6, cron_example(program, utf8));
+  return std::string(kForms) + usage + environment_help() + std::string(kExitStatus);
 }
 
 std::string version_text() { return std::string("ktxlst ") + KTX_VERSION + "\n"; }

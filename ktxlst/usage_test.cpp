@@ -21,28 +21,28 @@ TEST(Version, IsOneLineWithTheProjectVersion) {
 
 // The help with every run of blanks and line ends made one blank, so wrapped lines read whole.
 std::string flat_usage() {
-  std::istringstream in{std::string(usage_text())};
+  std::istringstream in{usage_text(std::nullopt, false)};
   std::string word, flat;
   while (in >> word) flat += (flat.empty() ? "" : " ") + word;
   return flat;
 }
 
 TEST(Usage, FitsAnEightyColumnTerminal) {
-  std::istringstream in{std::string(usage_text())};
+  std::istringstream in{usage_text(std::nullopt, false)};
   int lines = 0;
   for (std::string line; std::getline(in, line); ++lines) {
     EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(line.find('\t'), std::string::npos) << line;
   }
   EXPECT_GT(lines, 0);
-  EXPECT_EQ(usage_text().back(), '\n');
+  EXPECT_EQ(usage_text(std::nullopt, false).back(), '\n');
 }
 
 // The list is the one the environment reader holds to: a variable read is a variable listed.
 TEST(Usage, NamesEveryVariableTheProgramReads) {
   std::set<std::string> words;
   std::string word;
-  for (char c : std::string(usage_text()) + "\n") {
+  for (char c : usage_text(std::nullopt, false) + "\n") {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
       word += c;
     } else if (!word.empty()) {
@@ -76,7 +76,7 @@ TEST(Usage, ListsRunErrorCodesWithTheirReportedMessages) {
 }
 
 TEST(Usage, ShowsTheScriptedFormWithItsExamples) {
-  const std::string text(usage_text());
+  const std::string text = usage_text(std::nullopt, false);
   for (const char* line :
        {"\n       ktxlst [-q] --sort KIND --to DEST [--sort KIND --to DEST]...\n",
         // cron's PATH is /usr/bin:/bin: the program by its full path.
@@ -85,6 +85,29 @@ TEST(Usage, ShowsTheScriptedFormWithItsExamples) {
         "\n  KTX_LPT1='|ktxpdf -o /tmp/maps.pdf' ktxlst --sort catalogue --to "
         "laser\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+}
+
+// The crontab example names the running program by its full path, on one line where that fits
+// 80 columns, else with a PATH line that names its directory; a path is outside text.
+TEST(Usage, CronExampleNamesTheRunningProgram) {
+  struct Row {
+    const char* path;
+    const char* lines;
+  } const rows[] = {
+      {"/usr/local/bin/ktxlst",
+       "\n  0 6 * * 1 KARTOLUX=/srv/maps /usr/local/bin/ktxlst -q --sort number --to disk\n"},
+      {"/home/runner/work/ktxlst/ktxlst/build/ktxlst",
+       "\n  PATH=/home/runner/work/ktxlst/ktxlst/build:/usr/bin:/bin\n"
+       "  0 6 * * 1 KARTOLUX=/srv/maps ktxlst -q --sort number --to disk\n"},
+      {"/opt/k\tx/ktxlst", "\n  0 6 * * 1 KARTOLUX=/srv/maps /opt/k\\x09x/ktxlst -q --sort number"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = usage_text(OutsideText(row.path), false);
+    EXPECT_NE(text.find(row.lines), std::string::npos) << row.path << "\n" << text;
+    EXPECT_EQ(text.find("/usr/bin/ktxlst"), std::string::npos) << row.path;
+    std::istringstream in{text};
+    for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 80u) << line;
   }
 }
 

@@ -80,6 +80,8 @@ const char* projection_name(std::uint8_t code) {
   return code < kProjectionCount ? kProjectionNames[code] : kProjectionNames[kProjectionCount - 1];
 }
 
+std::uint8_t named_projection_count() { return static_cast<std::uint8_t>(kProjectionCount); }
+
 std::int64_t rounded_record_count(std::uint64_t length) {
   // Halves go to the even neighbour: 3 + 62n + 31 bytes count n or n + 1, whichever is even.
   const double quotient = (static_cast<double>(length) - kHeaderSize) / kRecordSize;

@@ -100,6 +100,8 @@ std::string index_file_name(const std::string& windir);
 const char* display_class_name(std::uint8_t code);
 // Always 12 characters; codes past the table are named "Undefined   ".
 const char* projection_name(std::uint8_t code);
+// The codes the projection table names are 0 to this less one; ktxidx --help lists them.
+std::uint8_t named_projection_count();
 
 // Record count for a file length: (L - 3) / 62 rounded half to even, whatever its size.
 std::int64_t rounded_record_count(std::uint64_t length);

@@ -1,9 +1,15 @@
-// Where the running program's file is, for the files installed beside it.
+// Where the running program's file is, as the kernel found it when the program started, for
+// the files installed beside it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace ktx {
+
+// The absolute path of the running program; none where it cannot be read, or when its file has
+// since been removed or replaced.
+std::optional<std::string> running_program_path();
 
 // The first argument the program was started with, kept for when /proc is not mounted.
 void remember_program_argument(const char* argv0);

@@ -4,8 +4,8 @@ loads the sample's KML, renders frames until every placemark is drawn, and must 
 render error; every placemark is there by name. Nothing is fetched from the network.
 
 Usage: globe_test.py KTXIDX SAMPLE_INDEX [unittest arguments]
-Exit 77 when Chromium, its driver, Selenium or the cesium package is missing (a failure when
-CI=true).
+Exit 77 when Chromium, its driver, Selenium or the npm packages (cesium among them) are
+missing, or with KTX_NO_BROWSER=1 (a failure when CI=true).
 """
 import collections
 import json

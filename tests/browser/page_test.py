@@ -3,7 +3,8 @@
 and sorts, searches, hovers, clicks and types in it, with JavaScript and without.
 
 Usage: page_test.py KTXIDX SAMPLE_INDEX [unittest arguments]
-Exit 77 when Chromium, its driver or Selenium is missing (a failure when CI=true).
+Exit 77 when Chromium, its driver, Selenium or the npm packages are missing, or with
+KTX_NO_BROWSER=1 (a failure when CI=true).
 """
 import base64
 import csv
@@ -25,7 +26,7 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 KTXIDX = SAMPLE = None
 
-from chromium import browser_missing, start_browser
+from chromium import browser_missing, own_directories, start_browser
 
 try:
     from selenium.webdriver.common.action_chains import ActionChains
@@ -791,13 +792,16 @@ class SevenHundredMaps(ScriptedPage):
         flags = "--headless=new --disable-gpu --no-first-run --disable-background-networking"
         if os.geteuid() == 0:
             flags += " --no-sandbox"  # Chromium's sandbox cannot run as root
+        scratch = os.path.join(self.work, "lighthouse-home")  # goes with the work directory
+        os.makedirs(scratch, exist_ok=True)
         try:
             subprocess.run([lighthouse, f"http://127.0.0.1:{server.server_port}/maps700.html",
                             "--preset=desktop", "--quiet", "--output=json",
                             f"--output-path={report}", "--only-categories=accessibility",
                             f"--chrome-flags={flags}"],
                            check=True, timeout=120,
-                           env={**os.environ, "CHROME_PATH": shutil.which("chromium") or ""})
+                           env={**own_directories(scratch),
+                                "CHROME_PATH": shutil.which("chromium") or ""})
         finally:
             server.shutdown()
             thread.join()

@@ -128,19 +128,17 @@ def copy_checkout(work):
 
 
 def install_prefix(work):
-    """`cmake --install` into a prefix of the test's own; the build tree's record of the last
-    install is put back, so that its uninstall target still undoes what the user installed."""
+    """`cmake --install` into a prefix of the test's own, as one component: that install keeps its
+    manifest apart and notes nothing in the build tree's records, so that the uninstall target
+    still undoes what the user installed, and an install that root made there stays root's."""
     prefix = os.path.join(work, "prefix")
-    manifest = os.path.join(BUILD, "install_manifest.txt")
-    kept = open(manifest, "rb").read() if os.path.exists(manifest) else None
+    manifest = os.path.join(BUILD, "install_manifest_Unspecified.txt")
     try:
-        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component",
+                        "Unspecified"], check=True, stdout=subprocess.DEVNULL)
     finally:
-        if kept is None:
-            os.path.exists(manifest) and os.remove(manifest)
-        else:
-            open(manifest, "wb").write(kept)
+        if os.path.exists(manifest):
+            os.remove(manifest)
     return prefix
 
 
@@ -263,7 +261,9 @@ def run_dialogue(where, row, command, cwd, env, work):
     if os.path.exists(status):
         os.remove(status)
     with open(script, "w") as f:
-        f.write(f"cd {shlex.quote(cwd)}\n{command}\necho $? > {shlex.quote(status)}\nsleep 60\n")
+        # The status lands whole by a rename: a file being written may be read empty.
+        f.write(f"cd {shlex.quote(cwd)}\n{command}\necho $? > {shlex.quote(status)}.new\n"
+                f"mv {shlex.quote(status)}.new {shlex.quote(status)}\nsleep 60\n")
     tmux = ["tmux", "-S", sock]
     subprocess.run(tmux + ["-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
                            "bash " + script], env=env, check=True)
@@ -298,8 +298,8 @@ def check_package_lists():
     bootstrap = open(os.path.join(SOURCE, "scripts/bootstrap"), encoding="utf-8").read()
     readme = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()
     names = []
-    for array in re.findall(r"^(?:build_packages|test_packages|npm_package)=\((.*?)\)$",
-                            bootstrap, re.M | re.S):
+    lists = r"^(?:build_packages|test_packages|browser_packages|npm_package)=\((.*?)\)$"
+    for array in re.findall(lists, bootstrap, re.M | re.S):
         names += shlex.split(array, comments=True)[::2]  # each name, then what it is for
     if len(names) < 10:
         fail("scripts/bootstrap", "its package lists were not found")

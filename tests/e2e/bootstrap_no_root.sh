@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The bootstrap as a user who can install nothing (not root; no sudo, or a sudo that does not let
 # them in): it lists what is missing and the command that installs it, and installs nothing.
+# Then a machine whose npm fails: the browser tests are given up in one line, except in CI.
 # Usage: bootstrap_no_root.sh BOOTSTRAP
 . "$(dirname "$0")/preamble.sh"
 bootstrap=$(realpath "$1")
@@ -39,4 +40,27 @@ for machine in no_sudo sudo_refuses; do
     "$work/stderr" || fail "$machine: no command to install them"
   ! grep -q Sorry "$work/stderr" || fail "$machine: sudo's own refusal is the last word"
   [ "$machine" = no_sudo ] || grep -qx -- "-v" "$work/sudo-ran" || fail "sudo was not asked"
+done
+
+# A machine with every package, whose npm cannot reach the registry: one line with npm's reason,
+# and the bootstrap goes on (the browser tests to be skipped); with CI=true it fails.
+printf '#!%s\necho "install ok installed"\n' "$(command -v bash)" > "$work/bin/dpkg-query"
+printf '#!%s\necho "npm ERR! code ENOTFOUND" >&2\necho "npm ERR! network request failed" >&2\nexit 1\n' \
+  "$(command -v bash)" > "$work/bin/npm"
+chmod +x "$work/bin/dpkg-query" "$work/bin/npm"
+for ci in "" true; do
+  set +e
+  CI=$ci PATH=$work/bin bash "$work/repo/scripts/bootstrap" --tests --packages-only \
+    > "$work/stdout" 2> "$work/stderr"
+  status=$?
+  set -e
+  if [ -z "$ci" ]; then
+    [ "$status" = 0 ] || fail "npm fails: status $status"
+    [ "$(cat "$work/stderr")" = "bootstrap: the browser tests will be skipped: npm ci failed: code ENOTFOUND" ] ||
+      fail "npm fails: said $(cat "$work/stderr")"
+  else
+    [ "$status" = 1 ] || fail "npm fails in CI: status $status"
+    [ "$(cat "$work/stderr")" = "bootstrap: FAILED: the browser tests cannot run, and CI must run them: npm ci failed: code ENOTFOUND" ] ||
+      fail "npm fails in CI: said $(cat "$work/stderr")"
+  fi
 done

@@ -183,8 +183,8 @@ case $case in
     (cd "$work/cwd" && exec env -i PATH=/usr/bin:/bin KARTOLUX="$inst" \
       KTX_LPT1="|sleep 1; cat > '$work/out.prn'" "$ktxlst" < "$work/keys" > "$work/stdout") &
     pid=$!
-    sleep 0.5
-    group=$(pgrep -P "$pid") || fail "no printer command running"
+    for _ in $(seq 250); do group=$(pgrep -P "$pid") && break; sleep 0.02; done
+    [ -n "${group:-}" ] || fail "no printer command running"
     kill -"${sig^^}" "$pid"
     set +e
     wait "$pid"
@@ -199,9 +199,11 @@ case $case in
     # and a single SIGTERM ends the program, by that signal, at once.
     index_of 700
     mkfifo "$inst/KTXLST.TXT"
-    sleep 30 <> "$inst/KTXLST.TXT" &  # holds the FIFO open, never reads
+    # The reader has it open before the program starts: opened here, handed to sleep.
+    exec 3<> "$inst/KTXLST.TXT" 4< "$inst/KTXLST.TXT" 3>&-
+    sleep 30 <&4 &  # holds the FIFO open, never reads
     reader=$!
-    sleep 0.2
+    exec 4<&-
     (cd "$work/cwd" && exec env -i PATH=/usr/bin:/bin KARTOLUX="$inst" "$ktxlst" --sort number \
       --to disk > "$work/stdout" 2> "$work/stderr") &
     pid=$!

@@ -43,10 +43,16 @@ case $case in
     expect 0 ""
     [ -c /dev/null ] || fail "/dev/null is no device any more"
     # A FIFO with a reader gets the index; one without fails at once.
+    # The reader has the FIFO open before the build starts: this shell opens it and hands it to
+    # cat, and holds a writer's end of its own until the build is done, so that cat reads on
+    # to the build's end and not to the end of no writer yet.
     mkfifo "$work/fifo"
-    cat "$work/fifo" > "$work/through" &
+    exec 3<> "$work/fifo" 4< "$work/fifo"
+    cat <&4 3>&- 4<&- > "$work/through" &
     reader=$!
+    exec 4<&-
     run build "$work/maps.csv" "$work/fifo"
+    exec 3>&-
     wait "$reader"
     expect 0 ""
     cmp -s "$work/want.bin" "$work/through" || fail "the FIFO's reader did not get the index"

@@ -64,8 +64,11 @@ end_report() {  # end_report [SIGNAL]: signals the program (none: waits for it),
   took=$(($(now_ms) - start))
 }
 hold_lock() {  # hold_lock FILE: another program holds FILE locked (flock) until $holder is killed
-  (flock 9 && exec sleep 10) 9>> "$1" &
+  rm -f "$work/held"
+  mkfifo "$work/held"
+  (flock 9 && echo held > "$work/held" && exec sleep 10) 9>> "$1" &
   holder=$!
+  read -r _ < "$work/held"  # once the lock is taken
 }
 nothing_left() { ! pgrep -g "$group" > /dev/null || fail "a process of the printer command is left"; }
 
@@ -149,7 +152,6 @@ case $case in
     # A KTXLST.TXT another program has locked: "Permission denied", and the file as it was.
     printf 'earlier\r\n' > "$inst/KTXLST.TXT"
     hold_lock "$inst/KTXLST.TXT"
-    sleep 0.2
     run "24${dots}N"
     kill "$holder"
     expect 70 "Permission denied"
@@ -185,7 +187,6 @@ case $case in
         fail "run $i: the two reports are mixed"
     done
     hold_lock "$work/lpt1.prn"
-    sleep 0.2
     run "22N" KTX_LPT1="$work/lpt1.prn" KTX_LPT1_TIMEOUT=1
     kill "$holder"
     expect 24 "Device timeout"

@@ -12,8 +12,11 @@ what="printer ($how)"
 if [ "$how" = esc_disk ]; then
   make_installation 700  # more than a pipe holds
   mkfifo "$work/inst/KTXLST.TXT"
-  sleep 60 <> "$work/inst/KTXLST.TXT" > /dev/null 2>&1 &  # holds it open, never reads
+  # The reader has it open before the program starts: opened here, handed to sleep.
+  exec 3<> "$work/inst/KTXLST.TXT" 4< "$work/inst/KTXLST.TXT" 3>&-
+  sleep 60 <&4 > /dev/null 2>&1 &  # holds it open, never reads
   holder=$!
+  exec 4<&-
 else
   make_installation 50
 fi

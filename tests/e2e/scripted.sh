@@ -36,6 +36,7 @@ run() {
   (cd "$work/cwd" && printf "$input" | timeout 10 env -i PATH=/usr/bin:/bin \
     KARTOLUX="$work/inst" KTX_LPT1="${printer:-$work/lpt1.prn}" \
     KTX_LPT1_TIMEOUT="${KTX_LPT1_TIMEOUT:-}" KTX_CLOCK="2026-12-23 23:59:59.60" \
+    ${KTX_SCREEN_DUMP:+KTX_SCREEN_DUMP="$KTX_SCREEN_DUMP"} \
     "$ktxlst" "$@" > "$work/$name.stdout" 2> "$work/$name.stderr")
   echo $? > "$work/$name.status"
   set -e
@@ -165,8 +166,13 @@ ktxlst: Catalog of Maps, 6 of 6 maps, to the laser printer ($prn)" ;;
     [ "$(cat "$work/scripted.stderr")" = "ktxlst: File not found (53): $work/inst/KTXSETUP.DAT: No such file or directory" ] ||
       fail "standard error: $(cat "$work/scripted.stderr")" ;;
   not_found)
-    run scripted '' --sort number --to disk
-    expect scripted 53 "ktxlst: no installation found: KTXMAPDB.BIN is not in \$KARTOLUX ($work/inst), C:\\KARTOLUX, D:\\KARTOLUX, the working directory or a PATH entry" ;;
+    # The screen dump keeps the not-found screen, as when piped keys end there.
+    KTX_SCREEN_DUMP=$work/scripted.dump run scripted '' --sort number --to disk
+    expect scripted 53 "ktxlst: no installation found: KTXMAPDB.BIN is not in \$KARTOLUX ($work/inst), C:\\KARTOLUX, D:\\KARTOLUX, the working directory or a PATH entry"
+    KTX_SCREEN_DUMP=$work/piped.dump run piped ''
+    [ "$(cat "$work/piped.status")" = 53 ] || fail "piped: status $(cat "$work/piped.status")"
+    grep -q '^ *KTXMAPDB.BIN not found *$' "$work/scripted.dump" || fail "no not-found screen dumped"
+    same "$work/scripted.dump" "$work/piped.dump" ;;
   # A disk file the installation does not let us write: root meets a read-only mount, anyone else
   # a directory without write permission.
   install_read_only)
