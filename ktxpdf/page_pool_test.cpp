@@ -17,21 +17,26 @@ std::shared_ptr<const Page> blank() {
   return std::make_shared<const Page>(Page{PrinterKind::kLaser, {}});
 }
 
+// Every worker does the same.
+PagePool::MakeWork work_of(PagePool::Work work) {
+  return [work] { return work; };
+}
+
 TEST(PagePool, MakesEveryPageOnceWithAtMostSoManyInFlight) {
   for (const std::size_t in_flight : {1, 3, 8}) {
     std::mutex mutex;
     std::multiset<int> made;
     std::atomic<int> busy{0}, most{0};
     {
-      PagePool pool(8, in_flight, [&](int number, const Page&) {
-        const int now = ++busy;
-        for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-        }
-        for (int i = 0; i < 100; ++i) std::this_thread::yield();  // a while in flight
-        --busy;
-        std::lock_guard lock(mutex);
-        made.insert(number);
-      });
+      PagePool pool(8, in_flight, work_of([&](int number, const Page&) {
+                      const int now = ++busy;
+                      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+                      }
+                      for (int i = 0; i < 100; ++i) std::this_thread::yield();  // a while in flight
+                      --busy;
+                      std::lock_guard lock(mutex);
+                      made.insert(number);
+                    }));
       for (int n = 1; n <= 40; ++n) pool.add(n, blank());
       pool.finish();
     }
@@ -54,10 +59,10 @@ std::string failure_of(PagePool& pool, int pages) {
 
 TEST(PagePool, AFailureIsTheRunsAndStopsThePagesAfterIt) {
   std::atomic<int> made{0};
-  PagePool pool(2, 2, [&](int number, const Page&) {
-    if (number == 3) throw Failure{"cannot write pages/page-003.png: disk full"};
-    ++made;
-  });
+  PagePool pool(2, 2, work_of([&](int number, const Page&) {
+                  if (number == 3) throw Failure{"cannot write pages/page-003.png: disk full"};
+                  ++made;
+                }));
   EXPECT_EQ(failure_of(pool, 1000), "cannot write pages/page-003.png: disk full");
   EXPECT_LT(made.load(), 1000);
 }
@@ -65,9 +70,9 @@ TEST(PagePool, AFailureIsTheRunsAndStopsThePagesAfterIt) {
 // Every page fails (a full disk): the failure said is the first page's, whatever the workers.
 TEST(PagePool, TheFirstPagesFailureIsTheOneSaid) {
   for (int round = 0; round < 20; ++round) {
-    PagePool pool(8, 8, [&](int number, const Page&) {
-      throw Failure{"page " + MessageText::own(std::to_string(number))};
-    });
+    PagePool pool(8, 8, work_of([&](int number, const Page&) {
+                    throw Failure{"page " + MessageText::own(std::to_string(number))};
+                  }));
     EXPECT_EQ(failure_of(pool, 8), "page 1");
   }
 }
