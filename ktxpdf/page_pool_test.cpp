@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <set>
 #include <string>
 #include <thread>
@@ -74,6 +76,44 @@ TEST(PagePool, TheFirstPagesFailureIsTheOneSaid) {
                     throw Failure{"page " + MessageText::own(std::to_string(number))};
                   }));
     EXPECT_EQ(failure_of(pool, 8), "page 1");
+  }
+}
+
+// Workers start as pages find the others busy, each through the caller's launch and with its
+// own work, up to the number allowed: one page starts one.
+TEST(PagePool, AWorkerStartsOnlyWhenTheOthersAreBusy) {
+  for (const int pages : {1, 3, 12}) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::atomic<int> made{0}, launched{0}, done{0};
+    {
+      PagePool pool(
+          8, 8,
+          [&] {
+            ++made;
+            return [&](int, const Page&) {
+              std::unique_lock lock(mutex);
+              released.wait(lock, [&] { return go; });
+              ++done;
+            };
+          },
+          [&](const std::function<void()>& start) {
+            ++launched;
+            start();
+          });
+      for (int n = 1; n <= std::min(pages, 8); ++n) pool.add(n, blank());
+      {
+        std::lock_guard lock(mutex);
+        go = true;
+      }
+      released.notify_all();
+      for (int n = 9; n <= pages; ++n) pool.add(n, blank());
+      pool.finish();
+    }
+    EXPECT_EQ(done.load(), pages);
+    EXPECT_EQ(launched.load(), std::min(pages, 8)) << pages;
+    EXPECT_LE(made.load(), launched.load()) << pages;
   }
 }
 
