@@ -198,6 +198,8 @@ bool write_png(std::string* bytes, std::string* error, const unsigned char* cove
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
     png_set_compression_level(png, 7);
   }
+  // IDAT chunks of 64 KiB rather than 8: a few hundred bytes fewer a page, for no time.
+  png_set_compression_buffer_size(png, 64 * 1024);
   png_write_info(png, info);
   png_set_invert_mono(png);  // the ink's coverage is 255 - grey, and a black pixel 0
   // cairo packs a two-level row in 32-bit words whose first pixel is the lowest bit on a
