@@ -41,11 +41,11 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 // Characters go out in runs of one pitch and size, each glyph at its own place; one cluster per
 // character keeps the text of the PDF the characters' own. A character whose cell crosses the
 // printable area's right edge is cut there, as the printer's raster is. Without `images` every
-// run is text; with it, the styles it does not take are filled as outlines. `lines_added`: the
-// page's first run goes out a line at a time, added to the surface. Returns what stopped it, if
+// run is text; with it, the styles it does not take are filled as outlines, and the page's
+// first run goes out a line at a time, added to the surface. Returns what stopped it, if
 // anything did that cairo's own status does not tell.
 cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
-                         const GlyphImageStyles* images, bool lines_added) {
+                         const GlyphImageStyles* images) {
   const double right = printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
@@ -61,7 +61,7 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
   cairo_status_t stopped = CAIRO_STATUS_SUCCESS;
   // Only where nothing is drawn yet does adding give what drawing over gives; a clip is left to
   // cairo's own way.
-  const bool by_lines = lines_added && !crosses;
+  const bool by_lines = images && !crosses;
   bool first_run = true;
   const auto flush = [&](const PrintedChar& style) {
     if (glyphs.empty() || stopped != CAIRO_STATUS_SUCCESS) return;
@@ -75,8 +75,10 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
       if (stopped != CAIRO_STATUS_SUCCESS) return;
       if (by_lines && first_run) {
         // Line by line, so that the mask cairo composites each call through is a line's and not
-        // the page's (a new 2 MB a page). Added, the lines' coverage is what one mask of them
-        // all would give: the sum, capped at full ink, whatever the order.
+        // the page's (a new 2 MB a page at 150 dpi), and so that cairo's lock on its glyph
+        // images, held through each call, is not held through a page while other workers wait.
+        // Added, the lines' coverage is what one mask of them all would give: the sum, capped
+        // at full ink, whatever the order.
         cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
         std::size_t from = 0;
         for (std::size_t i = 1; i <= glyphs.size(); ++i) {
@@ -236,7 +238,7 @@ PdfPages::~PdfPages() {
 }
 
 void PdfPages::add(const Page& page) {
-  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr, false);
+  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr);
   check(stopped, "cannot draw the PDF");
   cairo_show_page(cr_);
   if (out_.failure) std::rethrow_exception(out_.failure);
@@ -311,7 +313,7 @@ std::string_view PngPainter::paint(const Page& page) {
   const Picture picture = picture_size(paper_, dpi_);
   unsigned char* const data = cairo_image_surface_get_data(surface_);
   const int stride = cairo_image_surface_get_stride(surface_);
-  // The last page's ink goes; a new surface would be zeroed by the kernel page by page.
+  // The one surface serves every page this worker makes: the last page's ink goes.
   cairo_surface_flush(surface_);
   std::memset(data, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(picture.height));
   cairo_surface_mark_dirty(surface_);
@@ -323,8 +325,7 @@ std::string_view PngPainter::paint(const Page& page) {
   set_font(cr, typeface_, antialias);  // the glyph images
   cairo_status_t stopped;
   try {
-    // A two-level page's whole-page mask is an eighth the size, and drawn faster in one call.
-    stopped = draw_page(cr, page, paper_, typeface_, &images_, ink_ == PngInk::kGrey);
+    stopped = draw_page(cr, page, paper_, typeface_, &images_);
   } catch (...) {  // out of memory
     cairo_destroy(cr);
     throw;
@@ -332,7 +333,8 @@ std::string_view PngPainter::paint(const Page& page) {
   const cairo_status_t drawn = stopped != CAIRO_STATUS_SUCCESS ? stopped : cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
-  check(drawn, "cannot draw the PNG page");
+  check(drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface_),
+        "cannot draw the PNG page");
   bytes_.clear();  // its room stays for the next page
   std::string error;
   if (!write_png(&bytes_, &error, data, stride, picture, dpi_, ink_))
