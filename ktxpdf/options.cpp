@@ -20,7 +20,7 @@ or PNG pictures of them. With no FILE, or when FILE is -, reads standard input.
                   -o nor --png it goes to standard output, if not a terminal
   --png DIR       write the pages as DIR/page-001.png, ...; a PDF only with -o
   --mono          make the PNG pages black and white, not anti-aliased grey:
-                  a third to a fifth of the bytes, in about half the time
+                  a third to a fifth of the bytes, made faster
   --dpi N         resolution of the PNG pages, 10 to 600 (default 150)
   --paper NAME    letter or a4 (default: PAPERSIZE, then the file PAPERCONF
                   names or /etc/papersize, then letter)
