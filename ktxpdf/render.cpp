@@ -41,11 +41,11 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 // Characters go out in runs of one pitch and size, each glyph at its own place; one cluster per
 // character keeps the text of the PDF the characters' own. A character whose cell crosses the
 // printable area's right edge is cut there, as the printer's raster is. Without `images` every
-// run is text; with it, the styles it does not take are filled as outlines, and the page's
-// first run goes out a line at a time, added to the surface. Returns what stopped it, if
+// run is text; with it, the styles it does not take are filled as outlines. `by_lines`: the
+// page's first run goes out a line at a time, added to the surface. Returns what stopped it, if
 // anything did that cairo's own status does not tell.
 cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
-                         const GlyphImageStyles* images) {
+                         const GlyphImageStyles* images, bool by_lines) {
   const double right = printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
@@ -61,7 +61,7 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
   cairo_status_t stopped = CAIRO_STATUS_SUCCESS;
   // Only where nothing is drawn yet does adding give what drawing over gives; a clip is left to
   // cairo's own way.
-  const bool by_lines = images && !crosses;
+  by_lines = by_lines && !crosses;
   bool first_run = true;
   const auto flush = [&](const PrintedChar& style) {
     if (glyphs.empty() || stopped != CAIRO_STATUS_SUCCESS) return;
@@ -75,7 +75,7 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
       if (stopped != CAIRO_STATUS_SUCCESS) return;
       if (by_lines && first_run) {
         // Line by line, so that the mask cairo composites each call through is a line's and not
-        // the page's (a new 2 MB a page at 150 dpi), and so that cairo's lock on its glyph
+        // the page's (a new 2 MB a page at 150 dpi), and so that cairo's one lock on its glyph
         // images, held through each call, is not held through a page while other workers wait.
         // Added, the lines' coverage is what one mask of them all would give: the sum, capped
         // at full ink, whatever the order.
@@ -238,7 +238,7 @@ PdfPages::~PdfPages() {
 }
 
 void PdfPages::add(const Page& page) {
-  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr);
+  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr, false);
   check(stopped, "cannot draw the PDF");
   cairo_show_page(cr_);
   if (out_.failure) std::rethrow_exception(out_.failure);
@@ -325,7 +325,8 @@ std::string_view PngPainter::paint(const Page& page) {
   set_font(cr, typeface_, antialias);  // the glyph images
   cairo_status_t stopped;
   try {
-    stopped = draw_page(cr, page, paper_, typeface_, &images_);
+    // A two-level page's mask is an eighth of a grey one's, and measured faster in one call.
+    stopped = draw_page(cr, page, paper_, typeface_, &images_, ink_ == PngInk::kGrey);
   } catch (...) {  // out of memory
     cairo_destroy(cr);
     throw;
