@@ -1,6 +1,7 @@
 // Fuzz target: outside bytes through the text readers: the UTF-8 decoder, both escape policies
 // and the CSV field's way back, outside text in a message, the whole-number reader, the paper's
-// name as PAPERSIZE or its file gives it, and the command-line reader.
+// name as PAPERSIZE or its file gives it, the cgroup files that cap the usable CPUs, and the
+// command-line reader.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/hex_escape.h"
 #include "platform/message_text.h"
 #include "platform/paper.h"
+#include "platform/usable_cpus.h"
 #include "platform/utf8.h"
 #include "platform/whole_number.h"
 
@@ -59,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ktx::paper_from(bytes, std::nullopt) != ktx::paper_from(std::nullopt, bytes) &&
       bytes.find_first_of(" \t\n\r\v\f#") == std::string_view::npos && !bytes.empty())
     fail("one word names another paper as PAPERSIZE than as the file");
+  if (const std::optional<std::size_t> cpus = ktx::cpu_max_cpus(bytes); cpus && *cpus == 0)
+    fail("a quota of no CPU");
+  if (const std::optional<std::string> path = ktx::cgroup_v2_path(bytes);
+      path && (path->empty() || (*path)[0] != '/' || path->find('\n') != std::string::npos))
+    fail("a cgroup path that is no path");
   // Arguments: the input split at NUL bytes.
   std::vector<std::string> words{"prog"};
   std::string word;

@@ -6,7 +6,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ktxpdf/options.h"
@@ -18,6 +17,7 @@
 #include "platform/command_options.h"
 #include "platform/out_of_memory.h"
 #include "platform/standard_descriptors.h"
+#include "platform/usable_cpus.h"
 #include "platform/wait.h"
 #include "printout/page_model.h"
 #include "tool/tool_io.h"
@@ -82,19 +82,21 @@ int run(int argc, char** argv, const PdfSettings& settings) {
   std::optional<PagePool> pool;
   if (options.png_dir) {
     png_out.emplace(*options.png_dir);
+    const PngInk ink = options.png_two_level ? PngInk::kTwoLevel : PngInk::kGrey;
     const std::size_t at_once =
-        pages_at_once(std::thread::hardware_concurrency(),
-                      png_page_bytes(options.paper, options.dpi), kPngBudget);
+        pages_at_once(usable_cpus(), png_page_bytes(options.paper, options.dpi, ink), kPngBudget);
+    const auto make_work = [&, ink]() -> PagePool::Work {
+      // Not thread_local: glibc ends the process when it has no room for such a one's end.
+      auto waiter = std::make_shared<Waiter>();
+      auto painter =
+          std::make_shared<PngPainter>(options.paper, typeface, options.dpi, ink, image_styles);
+      return [&, waiter, painter](int number, const Page& page) {
+        png_out->write(*waiter, number, painter->paint(page));
+      };
+    };
     // The workers take no signal: the handler runs where the staged pages change only with the
     // signals held.
-    start_without_signals([&] {
-      pool.emplace(at_once, at_once, [&](int number, const Page& page) {
-        // Not thread_local: glibc ends the process when it has no room for such a one's end.
-        Waiter worker_waiter;
-        png_out->write(worker_waiter, number,
-                       render_png(page, options.paper, typeface, options.dpi, image_styles));
-      });
-    });
+    pool.emplace(at_once, at_once, make_work, start_without_signals);
   }
 
   int pages = 0;

@@ -19,6 +19,8 @@ or PNG pictures of them. With no FILE, or when FILE is -, reads standard input.
   -o FILE         write the PDF to FILE (- for standard output); with neither
                   -o nor --png it goes to standard output, if not a terminal
   --png DIR       write the pages as DIR/page-001.png, ...; a PDF only with -o
+  --mono          make the PNG pages black and white, not anti-aliased grey:
+                  a third to a fifth of the bytes, made faster
   --dpi N         resolution of the PNG pages, 10 to 600 (default 150)
   --paper NAME    letter or a4 (default: PAPERSIZE, then the file PAPERCONF
                   names or /etc/papersize, then letter)
@@ -67,10 +69,10 @@ T chosen(const Choice<T> (&choices)[N], std::string_view name, const char* takes
   usage_error(MessageText::own(takes) + ", not " + quoted(OutsideText(name)));
 }
 
-enum OptionId { kOut, kPng, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
+enum OptionId { kOut, kPng, kMono, kDpi, kPaper, kPrinter, kHelpOption, kVersionOption };
 constexpr KnownOption kOptions[] = {
-    {nullptr, 'o', true}, {"png", 0, true},     {"dpi", 0, true},        {"paper", 0, true},
-    {"printer", 0, true}, {"help", 'h', false}, {"version", 'V', false},
+    {nullptr, 'o', true}, {"png", 0, true},     {"mono", 0, false},   {"dpi", 0, true},
+    {"paper", 0, true},   {"printer", 0, true}, {"help", 'h', false}, {"version", 'V', false},
 };
 
 PdfOptions parse_options(const std::vector<std::string_view>& args, Paper default_paper,
@@ -96,6 +98,9 @@ PdfOptions parse_options(const std::vector<std::string_view>& args, Paper defaul
         if (value.empty()) usage_error("--png needs a directory name");
         o.png_dir = std::string(value);
         break;
+      case kMono:
+        o.png_two_level = true;
+        break;
       case kDpi:
         o.dpi = read_dpi(value);
         break;
@@ -111,6 +116,7 @@ PdfOptions parse_options(const std::vector<std::string_view>& args, Paper defaul
   }
   if (given.fault != CommandArgs::Fault::kNone) usage_error(fault_message(given));
   o.inputs = given.operands;
+  if (o.png_two_level && !o.png_dir) usage_error("--mono is for PNG pages: give --png DIR too");
   if (o.pdf == "-") {
     o.pdf.reset();
     o.pdf_to_stdout = true;

@@ -17,6 +17,7 @@ struct PdfOptions {
   std::optional<std::string> pdf;   // -o FILE; "-" is standard output
   bool pdf_to_stdout = false;       // no -o, no --png, standard output not a terminal
   std::optional<std::string> png_dir;
+  bool png_two_level = false;  // --mono
   int dpi = 150;
   Paper paper = Paper::kLetter;
   std::optional<PrinterKind> printer;

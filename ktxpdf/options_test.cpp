@@ -16,7 +16,8 @@ std::string summary(const PdfOptions& o) {
   s << "in=";
   for (const auto& f : o.inputs) s << "[" << f << "]";
   s << " pdf=" << (o.pdf_to_stdout ? "stdout" : o.pdf ? *o.pdf : "none");
-  s << " png=" << (o.png_dir ? *o.png_dir : "none") << " dpi=" << o.dpi;
+  s << " png=" << (o.png_dir ? *o.png_dir : "none") << (o.png_two_level ? " mono" : "")
+    << " dpi=" << o.dpi;
   s << " paper=" << (o.paper == Paper::kA4 ? "a4" : "letter");
   s << " printer=" << (!o.printer ? "any" : *o.printer == PrinterKind::kLaser ? "laser" : "epson");
   return s.str();
@@ -50,6 +51,9 @@ TEST(PdfOptions, EachCommandLineRunsWhatItSays) {
       {{"--png=pages", "--dpi=100", "-o", "x.pdf"},
        true,
        "in= pdf=x.pdf png=pages dpi=100 paper=letter printer=any"},
+      {{"--mono", "--png", "pages", "--dpi", "300"},
+       true,
+       "in= pdf=none png=pages mono dpi=300 paper=letter printer=any"},
       {{"--dpi", "10", "--dpi", "600", "-o", "x"},
        true,
        "in= pdf=x png=none dpi=600 paper=letter printer=any"},
@@ -102,6 +106,9 @@ TEST(PdfOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--paper", "legal"}, false, "--paper takes letter or a4, not 'legal'"},
       {{"--printer", "inkjet"}, false, "--printer takes laser or epson, not 'inkjet'"},
       {{"--help=1"}, false, "option '--help=1' takes no value"},
+      {{"--mono"}, false, "--mono is for PNG pages: give --png DIR too"},
+      {{"--mono", "-o", "x.pdf"}, false, "--mono is for PNG pages: give --png DIR too"},
+      {{"--mono=yes", "--png", "p"}, false, "option '--mono=yes' takes no value"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.args, c.tty), "error: " + c.want) << testing::PrintToString(c.args);

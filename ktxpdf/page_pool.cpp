@@ -2,13 +2,15 @@
 #include "ktxpdf/page_pool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace ktx {
 
-PagePool::PagePool(std::size_t threads, std::size_t in_flight, Work work)
-    : work_(std::move(work)), in_flight_(std::max<std::size_t>(1, in_flight)) {
-  const std::size_t n = std::clamp<std::size_t>(threads, 1, in_flight_);
-  for (std::size_t i = 0; i < n; ++i) workers_.emplace_back([this] { serve(); });
+PagePool::PagePool(std::size_t threads, std::size_t in_flight, MakeWork make_work, Launch launch)
+    : make_work_(std::move(make_work)),
+      launch_(std::move(launch)),
+      in_flight_(std::max<std::size_t>(1, in_flight)) {
+  threads_ = std::clamp<std::size_t>(threads, 1, in_flight_);
 }
 
 PagePool::~PagePool() {
@@ -22,6 +24,7 @@ PagePool::~PagePool() {
 }
 
 void PagePool::serve() {
+  Work work;
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
@@ -32,7 +35,8 @@ void PagePool::serve() {
     lock.unlock();
     std::exception_ptr failure;
     try {
-      work_(number, *page);
+      if (!work) work = make_work_();  // a failure to make it is this page's
+      work(number, *page);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -60,7 +64,16 @@ void PagePool::add(int number, std::shared_ptr<const Page> page) {
   changed_.wait(lock, [&] { return failure_ ? busy_ == 0 : waiting_.size() + busy_ < in_flight_; });
   rethrow();
   waiting_.emplace_back(number, std::move(page));
+  const bool another = waiting_.size() > workers_.size() - busy_ && workers_.size() < threads_;
   changed_.notify_all();
+  lock.unlock();
+  if (another) {
+    try {
+      launch_([&] { workers_.emplace_back([this] { serve(); }); });
+    } catch (const std::system_error&) {
+      if (workers_.empty()) throw;  // no thread at all; with some, the pages wait for them
+    }
+  }
 }
 
 void PagePool::finish() {

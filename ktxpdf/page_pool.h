@@ -1,5 +1,6 @@
 // PNG pages made on worker threads as the reader hands them on: each page is independent, and
-// the pages in flight are held to a number, so that memory stays bounded at any resolution.
+// the pages in flight are held to a number, so that memory stays bounded at any resolution. A
+// worker starts only when a page finds every other busy, so a short run starts few.
 #pragma once
 
 #include <condition_variable>
@@ -20,7 +21,13 @@ class PagePool {
  public:
   // `work(number, page)` runs on a worker for each page added; numbers count from 1.
   using Work = std::function<void(int, const Page&)>;
-  PagePool(std::size_t threads, std::size_t in_flight, Work work);
+  // Each worker's own work, made on its thread before its first page (with its own image).
+  using MakeWork = std::function<Work()>;
+  // Starts the thread `start` starts, as the caller wants threads started (no signals taken).
+  using Launch = std::function<void(const std::function<void()>& start)>;
+  PagePool(
+      std::size_t threads, std::size_t in_flight, MakeWork make_work,
+      Launch launch = [](const std::function<void()>& start) { start(); });
   ~PagePool();  // stops the workers; pages not yet made are left
   PagePool(const PagePool&) = delete;
   PagePool& operator=(const PagePool&) = delete;
@@ -35,7 +42,9 @@ class PagePool {
   void serve();
   void rethrow();
 
-  Work work_;
+  MakeWork make_work_;
+  Launch launch_;
+  std::size_t threads_;
   std::size_t in_flight_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -47,8 +56,8 @@ class PagePool {
   std::vector<std::thread> workers_;
 };
 
-// How many pages to make at once on this machine: one a core, at most what `budget` bytes hold
-// at `page_bytes` each, at least one.
+// How many pages to make at once: one a CPU the process may use, at most what `budget` bytes
+// hold at `page_bytes` each, at least one.
 std::size_t pages_at_once(std::size_t cores, std::size_t page_bytes, std::size_t budget);
 
 }  // namespace ktx

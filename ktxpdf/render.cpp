@@ -1,4 +1,4 @@
-// Drawing the pages with cairo onto a PDF stream surface or an A8 image surface, and the
+// Drawing the pages with cairo onto a PDF stream surface or an A8 or A1 image surface, and the
 // greyscale PNG written from it with libpng.
 #include "ktxpdf/render.h"
 
@@ -7,8 +7,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -39,10 +41,11 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 // Characters go out in runs of one pitch and size, each glyph at its own place; one cluster per
 // character keeps the text of the PDF the characters' own. A character whose cell crosses the
 // printable area's right edge is cut there, as the printer's raster is. Without `images` every
-// run is text; with it, the styles it does not take are filled as outlines. Returns what
-// stopped it, if anything did that cairo's own status does not tell.
+// run is text; with it, the styles it does not take are filled as outlines. `by_lines`: the
+// page's first run goes out a line at a time, added to the surface. Returns what stopped it, if
+// anything did that cairo's own status does not tell.
 cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
-                         const GlyphImageStyles* images) {
+                         const GlyphImageStyles* images, bool by_lines) {
   const double right = printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
@@ -56,6 +59,10 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
   std::vector<std::uint8_t> codes;
   std::string text;
   cairo_status_t stopped = CAIRO_STATUS_SUCCESS;
+  // Only where nothing is drawn yet does adding give what drawing over gives; a clip is left to
+  // cairo's own way.
+  by_lines = by_lines && !crosses;
+  bool first_run = true;
   const auto flush = [&](const PrintedChar& style) {
     if (glyphs.empty() || stopped != CAIRO_STATUS_SUCCESS) return;
     const double across = style.pitch_pt / typeface.advance_em();
@@ -66,9 +73,26 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
       // cairo asserts, rather than fails, when it shows a font it could not make (no memory).
       stopped = cairo_scaled_font_status(cairo_get_scaled_font(cr));
       if (stopped != CAIRO_STATUS_SUCCESS) return;
-      cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
-                             static_cast<int>(glyphs.size()), clusters.data(),
-                             static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+      if (by_lines && first_run) {
+        // Line by line, so that the mask cairo composites each call through is a line's and not
+        // the page's (a new 2 MB a page at 150 dpi), and so that cairo's one lock on its glyph
+        // images, held through each call, is not held through a page while other workers wait.
+        // Added, the lines' coverage is what one mask of them all would give: the sum, capped
+        // at full ink, whatever the order.
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        std::size_t from = 0;
+        for (std::size_t i = 1; i <= glyphs.size(); ++i) {
+          if (i == glyphs.size() || glyphs[i].y != glyphs[from].y) {
+            cairo_show_glyphs(cr, glyphs.data() + from, static_cast<int>(i - from));
+            from = i;
+          }
+        }
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      } else {
+        cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                               static_cast<int>(glyphs.size()), clusters.data(),
+                               static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+      }
     } else {
       // The typeface's own outlines, scaled here: cairo makes no font of this size, so nothing
       // of it is kept. One glyph a fill, as a fill holds the edges of its whole path.
@@ -81,6 +105,7 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
         cairo_fill(cr);
       }
     }
+    first_run = false;
     glyphs.clear();
     clusters.clear();
     codes.clear();
@@ -142,9 +167,13 @@ void png_append(png_structp png, png_bytep data, png_size_t length) {
 
 void png_flushed(png_structp) {}
 
+cairo_format_t format_of(PngInk ink) {
+  return ink == PngInk::kGrey ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_A1;
+}
+
 // libpng reports its failures by longjmp: nothing here may need a destructor.
 bool write_png(std::string* bytes, std::string* error, const unsigned char* coverage, int stride,
-               Picture picture, int dpi) {
+               Picture picture, int dpi, PngInk ink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, png_failed, png_warned);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -153,17 +182,31 @@ bool write_png(std::string* bytes, std::string* error, const unsigned char* cove
     return false;
   }
   png_set_write_fn(png, bytes, png_append, png_flushed);
+  const bool grey = ink == PngInk::kGrey;
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(picture.height), grey ? 8 : 1, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   const auto per_metre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
   png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
-  // Text on white: the raw rows, with their long runs of white, compress best (filters and
-  // run-length coding were measured larger), and zlib's default level is the best for its time.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 6);
+  if (grey) {
+    // Text on white: the raw rows, with their long runs of white, compress best (filters and
+    // run-length coding were measured larger), and zlib's default level is the best for its time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
+  } else {
+    // Two levels: each row Sub or Up as libpng's heuristic picks, at level 7, measured smallest
+    // for its time on the reports' pages (0.90 of the raw rows at level 6 for 1.1 times the
+    // time; every filter at level 6 0.93; level 8 0.89 for 1.7 times, level 9 for 3.6 times).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_set_compression_level(png, 7);
+  }
+  // IDAT chunks of 64 KiB rather than 8: a few hundred bytes fewer a page, for no time.
+  png_set_compression_buffer_size(png, 64 * 1024);
   png_write_info(png, info);
-  png_set_invert_mono(png);  // the ink's coverage is 255 - grey
+  png_set_invert_mono(png);  // the ink's coverage is 255 - grey, and a black pixel 0
+  // cairo packs a two-level row in 32-bit words whose first pixel is the lowest bit on a
+  // little-endian machine, the highest on a big-endian one; PNG wants it highest in each byte.
+  if (!grey && std::endian::native == std::endian::little) png_set_packswap(png);
   for (int y = 0; y < picture.height; ++y) {
     png_write_row(png, const_cast<png_bytep>(coverage + static_cast<std::ptrdiff_t>(y) * stride));
   }
@@ -195,7 +238,7 @@ PdfPages::~PdfPages() {
 }
 
 void PdfPages::add(const Page& page) {
-  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr);
+  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr, false);
   check(stopped, "cannot draw the PDF");
   cairo_show_page(cr_);
   if (out_.failure) std::rethrow_exception(out_.failure);
@@ -212,9 +255,9 @@ void PdfPages::finish(const std::string& title) {
   check(cairo_surface_status(surface_), "cannot make the PDF");
 }
 
-std::size_t png_page_bytes(Paper paper, int dpi) {
+std::size_t png_page_bytes(Paper paper, int dpi, PngInk ink) {
   const Picture picture = picture_size(paper, dpi);
-  return static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, picture.width)) *
+  return static_cast<std::size_t>(cairo_format_stride_for_width(format_of(ink), picture.width)) *
          static_cast<std::size_t>(picture.height);
 }
 
@@ -252,40 +295,59 @@ bool GlyphImageStyles::drawn_as_images(double pitch_pt, double height_pt) const 
   return std::find(styles_.begin(), styles_.end(), std::pair{pitch_pt, height_pt}) != styles_.end();
 }
 
-// The ink is drawn as coverage on an A8 surface, a quarter of an RGB one.
-std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi,
-                       const GlyphImageStyles& images) {
+// The ink is drawn as coverage on an A8 surface, a quarter of an RGB one, or an A1 one.
+PngPainter::PngPainter(Paper paper, const Typeface& typeface, int dpi, PngInk ink,
+                       const GlyphImageStyles& images)
+    : paper_(paper), typeface_(typeface), dpi_(dpi), ink_(ink), images_(images) {
   const Picture picture = picture_size(paper, dpi);
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_A8, picture.width, picture.height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, dpi / 72.0, dpi / 72.0);
-  set_font(cr, typeface, CAIRO_ANTIALIAS_GRAY);
+  surface_ = cairo_image_surface_create(format_of(ink), picture.width, picture.height);
+  if (const cairo_status_t status = cairo_surface_status(surface_)) {
+    cairo_surface_destroy(surface_);
+    check(status, "cannot draw the PNG page");
+  }
+}
+
+PngPainter::~PngPainter() { cairo_surface_destroy(surface_); }
+
+std::string_view PngPainter::paint(const Page& page) {
+  const Picture picture = picture_size(paper_, dpi_);
+  unsigned char* const data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  // The one surface serves every page this worker makes: the last page's ink goes.
+  cairo_surface_flush(surface_);
+  std::memset(data, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(picture.height));
+  cairo_surface_mark_dirty(surface_);
+  cairo_t* cr = cairo_create(surface_);
+  cairo_scale(cr, dpi_ / 72.0, dpi_ / 72.0);
+  const cairo_antialias_t antialias =
+      ink_ == PngInk::kGrey ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE;
+  cairo_set_antialias(cr, antialias);  // the outlines' fills
+  set_font(cr, typeface_, antialias);  // the glyph images
   cairo_status_t stopped;
   try {
-    stopped = draw_page(cr, page, paper, typeface, &images);
+    // A two-level page's mask is an eighth of a grey one's, and measured faster in one call.
+    stopped = draw_page(cr, page, paper_, typeface_, &images_, ink_ == PngInk::kGrey);
   } catch (...) {  // out of memory
     cairo_destroy(cr);
-    cairo_surface_destroy(surface);
     throw;
   }
   const cairo_status_t drawn = stopped != CAIRO_STATUS_SUCCESS ? stopped : cairo_status(cr);
   cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  std::string bytes, error;
-  bool written = false;
-  if (drawn == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    written = write_png(&bytes, &error, cairo_image_surface_get_data(surface),
-                        cairo_image_surface_get_stride(surface), picture, dpi);
-  }
-  const cairo_status_t status =
-      drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  check(status, "cannot draw the PNG page");
-  if (!written)
+  cairo_surface_flush(surface_);
+  check(drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface_),
+        "cannot draw the PNG page");
+  bytes_.clear();  // its room stays for the next page
+  std::string error;
+  if (!write_png(&bytes_, &error, data, stride, picture, dpi_, ink_))
     throw Failure{"cannot make the PNG page: " +
                   (error.empty() ? MessageText("out of memory") : MessageText::own(error))};
-  return bytes;
+  return bytes_;
+}
+
+std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi,
+                       const GlyphImageStyles& images, PngInk ink) {
+  PngPainter painter(paper, typeface, dpi, ink, images);
+  return std::string(painter.paint(page));
 }
 
 std::optional<std::string> date_from_epoch(const std::string& seconds) {

@@ -78,13 +78,41 @@ class GlyphImageStyles {
 // What the images of one style's glyphs may come to at `dpi`, as cairo and pixman each keep them.
 std::size_t glyph_image_bytes(double pitch_pt, double height_pt, int dpi);
 
-// The page as the bytes of an 8-bit greyscale PNG file at `dpi`, black on white, its resolution
-// recorded; the styles `images` does not take are drawn as outlines.
+// How a PNG page shows the ink: anti-aliased in 256 levels of grey, or drawn without
+// anti-aliasing in two, a pixel black or white (an eighth of the bytes to compress).
+enum class PngInk { kGrey, kTwoLevel };
+
+// One worker's page image, drawn over for every page it makes: a page of any number reuses its
+// memory, so that the pages do not each map and unmap their own.
+class PngPainter {
+ public:
+  // The styles `images` does not take are drawn as outlines.
+  PngPainter(Paper paper, const Typeface& typeface, int dpi, PngInk ink,
+             const GlyphImageStyles& images);
+  ~PngPainter();
+  PngPainter(const PngPainter&) = delete;
+  PngPainter& operator=(const PngPainter&) = delete;
+
+  // The page as the bytes of a PNG file at the resolution, black on white, greyscale of 8 bits
+  // or of 1, its resolution recorded; valid until the next page.
+  std::string_view paint(const Page& page);
+
+ private:
+  Paper paper_;
+  const Typeface& typeface_;
+  int dpi_;
+  PngInk ink_;
+  const GlyphImageStyles& images_;
+  cairo_surface_t* surface_ = nullptr;
+  std::string bytes_;
+};
+
+// One page painted as a painter of its own paints it.
 std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi,
-                       const GlyphImageStyles& images);
+                       const GlyphImageStyles& images, PngInk ink = PngInk::kGrey);
 
 // The bytes the image of one page takes at `dpi`, for holding the pages in flight to a budget.
-std::size_t png_page_bytes(Paper paper, int dpi);
+std::size_t png_page_bytes(Paper paper, int dpi, PngInk ink = PngInk::kGrey);
 
 // The date SOURCE_DATE_EPOCH gives (seconds since 1970, UTC) in the form above; none when the
 // text is no such number.

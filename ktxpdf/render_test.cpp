@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "tests/testing/printer_sequences.h"
+#include "tests/testing/scratch.h"
 #include "tool/tool_run.h"
 
 namespace ktx {
@@ -241,6 +243,154 @@ TEST(RenderPng, OutlinesInkAsTheGlyphImagesDo) {
   EXPECT_GT(ink_a, 255 * 2000);
   EXPECT_NEAR(static_cast<double>(ink_b) / ink_a, 1, 0.02);
   EXPECT_LT(apart, ink_a / 4);
+}
+
+// A decoded PNG: its grey levels, row by row (0 black, 255 white).
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<int> grey;
+  int at(int x, int y) const { return grey[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Pixels pixels_of(const std::string& png) {
+  std::string_view rest = png;
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read_bytes, &rest);
+  EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(s);
+  Pixels p{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), {}};
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+      p.grey.push_back(static_cast<int>(pixel & 0xff));  // blue; the pages are grey
+    }
+  }
+  cairo_surface_destroy(s);
+  return p;
+}
+
+// Pages that hold what the drawing must get right: every glyph of the code page in lines close
+// enough for accents and descenders to meet, a character cut by the right edge, type of two
+// sizes on one page, overstrikes, and an Epson page.
+std::vector<Page> drawing_fixture_pages() {
+  const PrinterSequences& seq = golden_sequences();
+  std::string glyphs;
+  for (int code = 32; code < 256; ++code) {
+    if (code != 127) glyphs += static_cast<char>(code);
+  }
+  std::string laser = seq.laser_setup;
+  for (std::size_t from = 0; from < glyphs.size(); from += 56) {
+    laser += glyphs.substr(from, 56) + "\r\n";
+  }
+  laser += std::string(84, 'W') + "\xdb\r\n";  // past the logical page's edge
+  laser += "Map title 0208\rMap title_0208 \xc9\xcd\xbb\r\n\f";
+  laser += "Two sizes\r\n\x1b(s12V" + glyphs.substr(16, 40) + "\r\n\xba\xdb\xb0 gjpqy\r\n" +
+           seq.laser_finish;
+  std::string epson = seq.epson_setup;
+  for (std::size_t from = 0; from < glyphs.size(); from += 70) {
+    epson += glyphs.substr(from, 70) + "\r\n";
+  }
+  epson += seq.epson_finish;
+  if (const char* dump = std::getenv("KTX_DUMP_STREAMS")) {
+    std::ofstream(std::string(dump) + "/laser.prn", std::ios::binary) << laser;
+    std::ofstream(std::string(dump) + "/epson.prn", std::ios::binary) << epson;
+  }
+  std::vector<Page> pages;
+  for (const std::string& stream : {laser, epson}) {
+    for (Page& page : read_printout(stream, {Paper::kLetter, std::nullopt}).pages) {
+      pages.push_back(std::move(page));
+    }
+  }
+  return pages;
+}
+
+// The anti-aliased pages are, pixel for pixel, those of the drawing every page was made with
+// before the lines were drawn one at a time: the checked-in pages are that build's
+// `ktxpdf laser.prn epson.prn --png DIR --dpi 100` of the streams KTX_DUMP_STREAMS=DIR writes.
+TEST(RenderPng, GreyPagesArePixelForPixelAsBefore) {
+  const Typeface t(std::nullopt);
+  const std::vector<Page> pages = drawing_fixture_pages();
+  ASSERT_EQ(pages.size(), 3u);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string name = "ktxpdf_page-" + std::to_string(i + 1) + ".png";
+    const Pixels want = pixels_of(golden_file(name));
+    const Pixels got = pixels_of(png_of(pages[i], Paper::kLetter, t, 100));
+    ASSERT_EQ(got.width, want.width) << name;
+    ASSERT_EQ(got.height, want.height) << name;
+    EXPECT_TRUE(got.grey == want.grey) << name;
+  }
+}
+
+// Two-level pages ink where the grey ones are at least half ink, and leave paper where they are
+// at least half paper, each within a pixel.
+TEST(RenderPng, TwoLevelPagesInkWhereGreyOnesAreHalfInk) {
+  const Typeface t(std::nullopt);
+  // Whether `p` has a pixel of a grey level `wanted` accepts within a pixel of x, y.
+  const auto near = [](const Pixels& p, int x, int y, auto wanted) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && wanted(p.at(nx, ny)))
+          return true;
+      }
+    }
+    return false;
+  };
+  const auto black = [](int grey) { return grey == 0; };
+  const auto white = [](int grey) { return grey == 255; };
+  for (const int dpi : {100, 150}) {
+    for (const Page& page : drawing_fixture_pages()) {
+      GlyphImageStyles images(dpi);
+      images.take(page);
+      const Pixels grey = pixels_of(render_png(page, Paper::kLetter, t, dpi, images));
+      const Pixels mono =
+          pixels_of(render_png(page, Paper::kLetter, t, dpi, images, PngInk::kTwoLevel));
+      ASSERT_EQ(mono.width, grey.width);
+      ASSERT_EQ(mono.height, grey.height);
+      long half_ink = 0, no_ink = 0, other_levels = 0;
+      for (int y = 0; y < grey.height; ++y) {
+        for (int x = 0; x < grey.width; ++x) {
+          other_levels += !black(mono.at(x, y)) && !white(mono.at(x, y));
+          if (grey.at(x, y) <= 127) {
+            ++half_ink;
+            no_ink += !near(mono, x, y, black);
+          } else {
+            no_ink += !near(mono, x, y, white);
+          }
+        }
+      }
+      EXPECT_GT(half_ink, 1000) << dpi;
+      EXPECT_EQ(no_ink, 0) << dpi << " dpi";
+      EXPECT_EQ(other_levels, 0) << dpi << " dpi";
+    }
+  }
+}
+
+// The header of a two-level page: 1-bit greyscale.
+TEST(RenderPng, TwoLevelPagesAreOneBitGreyscale) {
+  const Typeface t(std::nullopt);
+  const std::string png = render_png(two_pages().pages[0], Paper::kA4, t, 150,
+                                     GlyphImageStyles(150), PngInk::kTwoLevel);
+  ASSERT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(png[24], 1);  // bit depth
+  EXPECT_EQ(png[25], 0);  // colour type: grey
+  EXPECT_NE(png.find("pHYs"), std::string::npos);
+}
+
+// A painter reused for page after page draws each as a painter of its own would.
+TEST(RenderPng, APainterDrawsEachPageAsANewOneWould) {
+  const Typeface t(std::nullopt);
+  const std::vector<Page> pages = drawing_fixture_pages();
+  for (const PngInk ink : {PngInk::kGrey, PngInk::kTwoLevel}) {
+    GlyphImageStyles images(100);
+    for (const Page& page : pages) images.take(page);
+    PngPainter painter(Paper::kLetter, t, 100, ink, images);
+    for (const Page& page : {pages[0], pages[2], pages[1], pages[0]}) {
+      EXPECT_EQ(painter.paint(page), render_png(page, Paper::kLetter, t, 100, images, ink));
+    }
+  }
 }
 
 Page page_in(std::initializer_list<std::pair<double, double>> styles) {

@@ -51,6 +51,7 @@ completes ktxpdf "a4" --paper = a
 completes ktxpdf "laser epson" --printer ""
 completes ktxpdf "--png --paper --printer" --p
 completes ktxpdf "pages" --png pa
+completes ktxpdf "--mono" --m
 completes ktxpdf "reports.prn" -o rep
 completes ktxpdf "reports.prn" rep
 

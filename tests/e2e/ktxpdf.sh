@@ -539,5 +539,39 @@ Try 'ktxpdf --help'." \
         cmp -s "$page" "$work/together/${page##*/}" || fail "round $round: ${page##*/} of another run"
       done
     done ;;
+  png_mono)
+    # --mono: 1-bit black and white pages, far smaller than the grey ones.
+    index_of 700
+    report "22$(dots 700)N"
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/grey" --dpi 100
+    "$ktxpdf" "$work/lpt1.prn" --png "$work/mono" --mono --dpi 100
+    [ "$(ls "$work/mono" | wc -l)" = 10 ] || fail "pages: $(ls "$work/mono")"
+    for page in "$work/mono"/page-*.png; do
+      [[ $(file "$page") = *"PNG image data, 850 x 1100, 1-bit grayscale, non-interlaced" ]] ||
+        fail "$(file "$page")"
+    done
+    grey=$(cat "$work/grey"/*.png | wc -c) mono=$(cat "$work/mono"/*.png | wc -c)
+    [ $((mono * 5)) -le $((grey * 2)) ] || fail "$mono bytes black and white, $grey grey" ;;
+  png_workers)
+    # As many workers as there are pages or CPUs the process may use, whichever is fewer.
+    index_of 700
+    report "22$(dots 700)N"
+    command -v strace > /dev/null && command -v taskset > /dev/null ||
+      skip "strace or taskset is not installed"
+    workers() {  # workers ARG...: the threads a run of ktxpdf ARG... starts
+      strace -f -qq -o "$work/trace" -e trace=clone,clone3 "$@" > /dev/null
+      grep -c 'clone' "$work/trace" || true
+    }
+    cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+    for ink in "" --mono; do
+      [ "$(workers taskset -c "$cpu" "$ktxpdf" "$work/lpt1.prn" --png "$work/one" $ink)" = 1 ] ||
+        fail "$ink: not one worker on one CPU: $(cat "$work/trace")"
+    done
+    head -c 9000 "$work/lpt1.prn" > "$work/page.prn"
+    [ "$(workers "$ktxpdf" "$work/page.prn" --png "$work/page")" = 1 ] ||
+      fail "not one worker for one page: $(cat "$work/trace")"
+    cpus=$(nproc)
+    [ "$(workers "$ktxpdf" "$work/lpt1.prn" --png "$work/ten")" -le $((cpus < 10 ? cpus : 10)) ] ||
+      fail "more workers than pages or CPUs: $(cat "$work/trace")" ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac
