@@ -11,9 +11,11 @@
 #include "basic/run_error.h"
 #include "codepage/cp437.h"
 #include "format/print.h"
+#include "ktxidx/export_args.h"
 #include "ktxidx/index_csv.h"
 #include "ktxidx/index_verbs.h"
 #include "ktxidx/map_data.h"
+#include "listline/list_line.h"
 #include "mapindex/map_index.h"
 #include "platform/command_options.h"
 #include "platform/hex_escape.h"
@@ -35,12 +37,6 @@ constexpr std::array<KnownOption, 5> kKnown = {{
     {"sort", 0, true},
     {"csv", 0, false},
 }};
-
-// The list report's line as the disk file has it (the printers' first 9 blanks cut), then the
-// template of each extent value.
-constexpr std::string_view kLineTemplate =
-    "   #### ##### #####km \\\\\\                   \\ \\          \\ ####.## ####.## ";
-constexpr std::string_view kExtentTemplate = "####.## ";
 
 // A print target that keeps the line, as the disk file's channel counts its columns.
 class LineTarget final : public PrintTarget {
@@ -119,14 +115,10 @@ std::variant<CoveringRequest, MessageText> read_covering_args(int argc, const ch
         ++asked;
         break;
       case kSort:
-        if (o.value == "size")
-          req.order = MapOrder::kStored;
-        else if (o.value == "number")
-          req.order = MapOrder::kNumber;
-        else if (o.value == "title")
-          req.order = MapOrder::kTitle;
+        if (auto order = order_named(o.value); std::holds_alternative<MapOrder>(order))
+          req.order = std::get<MapOrder>(order);
         else
-          return "--sort takes size, number or title, not " + quoted(OutsideText(o.value));
+          return std::get<MessageText>(order);
         break;
       case kCsv:
         req.csv = true;
@@ -210,24 +202,7 @@ std::vector<const MapFeature*> covering_maps(const IndexListing& listing,
 
 std::string list_line_utf8(int k, const MapEntry& e) {
   LineTarget t;
-  PrintStatement st = begin_print(&t);
-  attach_template(st, kLineTemplate);
-  print_integer(st, static_cast<std::int16_t>(k + 1), Sep::kSemicolon);
-  // Unsigned 16-bit values are exact as single values.
-  print_number(st, static_cast<float>(e.map_number), Sep::kSemicolon);
-  print_number(st, static_cast<float>(e.north_south_km), Sep::kSemicolon);
-  print_text(st, std::string(1, e.resolution), Sep::kSemicolon);
-  print_text(st, e.title, Sep::kSemicolon);
-  print_text(st, e.projection_name, Sep::kSemicolon);
-  print_number(st, e.centre_lat, Sep::kSemicolon);
-  print_number(st, e.centre_lon, Sep::kSemicolon);
-  end_statement(st);
-  for (float extent : e.extent) {
-    PrintStatement ext = begin_print(&t);
-    attach_template(ext, kExtentTemplate);
-    print_number(ext, extent, Sep::kSemicolon);
-    end_statement(ext);
-  }
+  write_list_line(t, kListLineTemplate.substr(kDiskFileCut), k, e);
   // Code page 437 to UTF-8 as the dump writes titles: control bytes and the backslash escaped.
   std::string line = t.text();
   while (!line.empty() && line.back() == ' ') line.pop_back();

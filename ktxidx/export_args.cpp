@@ -23,6 +23,13 @@ constexpr std::array<KnownOption, 6> kKnown = {{
 
 }  // namespace
 
+std::variant<MapOrder, MessageText> order_named(const std::string& value) {
+  if (value == "size") return MapOrder::kStored;
+  if (value == "number") return MapOrder::kNumber;
+  if (value == "title") return MapOrder::kTitle;
+  return "--sort takes size, number or title, not " + quoted(OutsideText(value));
+}
+
 std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int argc,
                                                           const char* const* argv) {
   const CommandArgs args = read_command_args(argc, argv, kKnown);
@@ -34,14 +41,10 @@ std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int a
     switch (o.which) {
       case kSort:
         if (picture) return MessageText("picture takes no --sort");
-        if (o.value == "size")
-          req.order = MapOrder::kStored;
-        else if (o.value == "number")
-          req.order = MapOrder::kNumber;
-        else if (o.value == "title")
-          req.order = MapOrder::kTitle;
+        if (auto order = order_named(o.value); std::holds_alternative<MapOrder>(order))
+          req.order = std::get<MapOrder>(order);
         else
-          return "--sort takes size, number or title, not " + quoted(OutsideText(o.value));
+          return std::get<MessageText>(order);
         break;
       case kOutput:
         if (o.value.empty()) return MessageText("-o needs a file name");

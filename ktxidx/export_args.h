@@ -31,6 +31,9 @@ constexpr int kMinPictureWidth = 200;
 constexpr int kMaxPictureWidth = 8000;
 constexpr std::size_t kMaxPagePlaces = 100000;
 
+// The order --sort names (size, number or title), or its usage error.
+std::variant<MapOrder, MessageText> order_named(const std::string& value);
+
 // The words after the verb (argv[0] is the verb). A usage error comes back as its message,
 // without the program's name.
 std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int argc,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "listline/list_line.h"
 #include "mapindex/map_index.h"
 #include "report/output_channel.h"
 #include "report/run_state.h"
@@ -14,26 +15,17 @@ namespace ktx {
 
 constexpr int kMapsPerPage = 75;
 constexpr int kReportLimit = 700;
-constexpr int kDiskFileCut = 9;
 
 // 115 characters; the disk file drops the first 9.
 constexpr std::string_view kListHeader =
     "             Cnt MapNo   N-S   R Map Title             Projection    Cen-NS  Cen-EW"
     " Max-Lat Min-Lat Min-Lon Max-Lon";
-// 84 characters, then the extent template once per extent value.
-constexpr std::string_view kListLineTemplate =
-    "            #### ##### #####km \\\\\\                   \\ \\          \\ ####.## ####.## ";
-constexpr std::string_view kExtentTemplate = "####.## ";
 
 // Opens the index and the output channel of rs.destination, writes the whole report and closes
 // the channel. Esc pressed while the output takes nothing (a printer not ready, a FIFO nobody
 // drains) stops it there and abandons the channel. Leaves the display class, the map count and
 // the number of maps listed in the run state.
 void run_report(Console& con, RunState& rs, OutputChannel& ch);
-
-// One list line: the line template filled with position k + 1 and the entry, the extent
-// template once per extent value, then the line end.
-void write_list_line(PrintTarget& t, std::string_view line_template, int k, const MapEntry& e);
 
 // The count text of the footers and the summary line: right-aligned in four columns when it
 // fits, else written whole so the line grows by the extra characters.
