@@ -150,7 +150,8 @@ const Place& chosen_place(const std::vector<Place>& places, const std::string& q
     for (std::size_t i = 0; i < found.size() && i < kListedPlaces; ++i)
       text += MessageText::own("\n  ") + OutsideText(found[i]->name + place_said(*found[i]));
     if (found.size() > kListedPlaces)
-      text += MessageText::own("\n  and " + std::to_string(found.size() - kListedPlaces) + " others");
+      text +=
+          MessageText::own("\n  and " + std::to_string(found.size() - kListedPlaces) + " others");
     return text;
   };
   if (whole.empty()) {
