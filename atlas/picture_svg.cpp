@@ -67,6 +67,18 @@ void append_text(std::string& out, const Text& t, std::string_view extra) {
   out += "</text>";
 }
 
+// A path's points: a move to the first, a line to each of the others.
+void append_path_points(std::string& out, const std::vector<Point>& points) {
+  char command = 'M';
+  for (const Point& pt : points) {
+    out += command;
+    append_pixels(out, pt.x);
+    out += ' ';
+    append_pixels(out, pt.y);
+    command = 'L';
+  }
+}
+
 void append_land(std::string& out, const PictureLayout& p) {
   out += "<path clip-path=\"url(#area)\"";
   append_fill(out, p.land_fill);
@@ -75,14 +87,7 @@ void append_land(std::string& out, const PictureLayout& p) {
   out += " d=\"";
   for (const auto& ring : p.land) {
     if (ring.empty()) continue;
-    char command = 'M';
-    for (const Point& pt : ring) {
-      out += command;
-      append_pixels(out, pt.x);
-      out += ' ';
-      append_pixels(out, pt.y);
-      command = 'L';
-    }
+    append_path_points(out, ring);
     out += 'Z';
   }
   out += "\"/>";
@@ -93,16 +98,7 @@ void append_borders(std::string& out, const PictureLayout& p) {
          "\" stroke-linejoin=\"round\"";
   append_attr(out, "stroke-width", p.border_width);
   out += " d=\"";
-  for (const auto& line : p.borders) {
-    char command = 'M';
-    for (const Point& pt : line) {
-      out += command;
-      append_pixels(out, pt.x);
-      out += ' ';
-      append_pixels(out, pt.y);
-      command = 'L';
-    }
-  }
+  for (const auto& line : p.borders) append_path_points(out, line);
   out += "\"/>";
 }
 
