@@ -381,7 +381,9 @@ void StagedOutput::take_room_by_writing(std::uint64_t old_size, std::uint64_t si
   }
   if (error == 0 && size > old_size) error = write_zeros(old_size, size);
   if (error == 0) return;
-  ::ftruncate(fd_.get(), static_cast<off_t>(old_size));
+  // Should the cut fail too, the old bytes are still whole and only the zeros past them stay;
+  // the write's error is the one to report.
+  [[maybe_unused]] const int cut = ::ftruncate(fd_.get(), static_cast<off_t>(old_size));
   fail(OsAction::kWrite, error);
 }
 
