@@ -1,5 +1,6 @@
 // The URL's fragment holds the state, so that a link opens the same page.
 const makeFragment = (state, columnCount, frames, { history, location } = globalThis) => {
+  const firstOrder = [state.sort, state.descending];  // the order the page opens in
   const round = (v, places) => Math.round(v * 10 ** places) / 10 ** places;
   const text = () => {
     const p = new URLSearchParams();
@@ -20,8 +21,8 @@ const makeFragment = (state, columnCount, frames, { history, location } = global
   const kGestureRest = 500;
   const kMoveRest = 100;  // a moving view is written once it rests, so as not to flood the history
   let inGesture = false;
-  const put = (push) => {
-    const t = text();
+  let gestureText = "";  // the state at the gesture's last input
+  const put = (push, t = text()) => {
     if (t === location.hash.slice(1)) return;
     const url = t ? `#${t}` : location.pathname + location.search;
     if (push) history.pushState(null, "", url);
@@ -33,21 +34,30 @@ const makeFragment = (state, columnCount, frames, { history, location } = global
     frames.cancel(inPlace);
     put(false);
   };
+  // A step taken while a gesture is open: the gesture's entry as it ended.
+  const gestureCut = () => {
+    inGesture = false;
+    frames.cancel(gestureEnds);
+    frames.cancel(inPlace);
+    put(false, gestureText);
+  };
   // "step"; "move", a gesture's input (typing a search is one too); or "keep", written in place.
   const write = (how) => {
     if (how === "move") {
-      if (!inGesture) put(true);
+      gestureText = text();
+      if (!inGesture) put(true, gestureText);
       else frames.afterRest(inPlace, kMoveRest);
       inGesture = true;
       frames.afterRest(gestureEnds, kGestureRest);
     } else if (how === "keep") {
-      if (inGesture) frames.afterRest(inPlace, kMoveRest);
-      else put(false);
-    } else {
       if (inGesture) {
-        frames.cancel(gestureEnds);
-        gestureEnds();
+        gestureText = text();
+        frames.afterRest(inPlace, kMoveRest);
+      } else {
+        put(false);
       }
+    } else {
+      if (inGesture) gestureCut();
       put(true);
     }
   };
@@ -63,6 +73,7 @@ const makeFragment = (state, columnCount, frames, { history, location } = global
     state.proj = p.get("proj") || "";
     state.inView = p.get("inview") === "1";
     const sort = /^(\d*)(d?)$/.exec(p.get("sort") || "");
+    [state.sort, state.descending] = firstOrder;
     if (sort && sort[0] !== "") {
       state.sort = sort[1] === "" ? -1 : Math.min(Number(sort[1]), columnCount - 1);
       state.descending = sort[2] === "d";
