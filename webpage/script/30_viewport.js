@@ -49,8 +49,10 @@ const makeViewport = (view) => {
     return all.filter((v) => v.west < v.east);
   };
   // The point of the world under a point of the canvas, its longitude between -180 and 180.
-  const worldAt = (x, y) => ({ lon: wrap(toLon(x)), lat: toLat(y), inside: Math.abs(toLat(y)) <= 90 &&
-    (!fitsAcross() || Math.abs(toLon(x)) <= 180) });
+  const worldAt = (x, y) => ({
+    lon: wrap(toLon(x)), lat: toLat(y),
+    inside: Math.abs(toLat(y)) <= 90 && (!fitsAcross() || Math.abs(toLon(x)) <= 180),
+  });
   // A new size of the canvas; false when it is the size it had.
   const resize = (w, h) => {
     if (w === width && h === height) return false;

@@ -295,7 +295,8 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     }
     for (let lon = Math.ceil(v.west / step) * step; lon <= v.east; lon += step) {
       const x = toX(lon);
-      if (x > 50 && x < width - 24) hold(f.degrees(lon, "E", "W"), x, Math.min(height, y0 + 180 * s) - 9, "center");
+      const y = Math.min(height, y0 + 180 * s) - 9;
+      if (x > 50 && x < width - 24) hold(f.degrees(lon, "E", "W"), x, y, "center");
     }
     return held;
   };
