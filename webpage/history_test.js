@@ -104,8 +104,11 @@ for (const [what, steps, want] of cases) {
   const fragment = makeFragment(state, 11, makeFrames(clock.host), page);
   state.view.zoom = 4;
   fragment.write("move");
+  check(fragment.holds(), "the page holds the fragment it wrote", page.location.hash, "");
   page.back();
+  check(!fragment.holds(), "Back brings another fragment", page.location.hash, "");
   const given = fragment.read();
+  check(fragment.holds(), "which the page holds once read", page.location.hash, "");
   check(!given && state.view.zoom === 1, "Back to a fragment without a view shows the world",
     [given, state.view], [false, { lon: 0, lat: 0, zoom: 1 }]);
   state.view.zoom = 8;

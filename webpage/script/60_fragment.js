@@ -22,11 +22,14 @@ const makeFragment = (state, columnCount, frames, { history, location } = global
   const kMoveRest = 100;  // a moving view is written once it rests, so as not to flood the history
   let inGesture = false;
   let gestureText = "";  // the state at the gesture's last input
+  let held = null;  // the fragment last written or read, which the state is
   const put = (push, t = text()) => {
-    if (t === location.hash.slice(1)) return;
-    const url = t ? `#${t}` : location.pathname + location.search;
-    if (push) history.pushState(null, "", url);
-    else history.replaceState(null, "", url);
+    if (t !== location.hash.slice(1)) {
+      const url = t ? `#${t}` : location.pathname + location.search;
+      if (push) history.pushState(null, "", url);
+      else history.replaceState(null, "", url);
+    }
+    held = location.hash;
   };
   const inPlace = () => put(false);
   const gestureEnds = () => {
@@ -67,6 +70,7 @@ const makeFragment = (state, columnCount, frames, { history, location } = global
   };
   // True when the fragment gives the view; without one the view is the world.
   const read = () => {
+    held = location.hash;
     const p = new URLSearchParams(location.hash.slice(1));
     state.q = p.get("q") || "";
     state.res = p.get("res") || "";
@@ -88,6 +92,8 @@ const makeFragment = (state, columnCount, frames, { history, location } = global
     [state.view.lon, state.view.lat, state.view.zoom] = v || [0, 0, 1];
     return v !== null;
   };
-  return { write, read };
+  // False when the address has come to another fragment than the page's own.
+  const holds = () => location.hash === held;
+  return { write, read, holds };
 };
 

@@ -132,8 +132,12 @@ const restore = () => {
   moved("none");
   update({ sort: true });
 };
-addEventListener("popstate", restore);
-addEventListener("hashchange", restore);
+// Back fires both events, the history's and the fragment's; the state is read once.
+const restoreNew = () => {
+  if (!fragment.holds()) restore();
+};
+addEventListener("popstate", restoreNew);
+addEventListener("hashchange", restoreNew);
 
 const viewGiven = fragment.read();
 bar.show();
