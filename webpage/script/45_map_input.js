@@ -120,11 +120,12 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
     let best = null, bestScore = Infinity;
     for (const i of mapDraw.boxesShown()) {
       if (i === state.keyBox) continue;
-      const [x, y] = rows.centre(i);
-      const along = (x - from[0]) * dx + (y - from[1]) * dy;
-      const across = Math.abs((x - from[0]) * dy - (y - from[1]) * dx);
+      const [lon, y] = rows.centre(i);
+      const east = viewport.wrap(lon - from[0]);  // the shorter way round the world
+      const along = east * dx + (y - from[1]) * dy;
+      const across = Math.abs(east * dy - (y - from[1]) * dx);
       if (atBox() && (along <= 0 || across > 2 * along)) continue;
-      const score = atBox() ? along + 2 * across : Math.hypot(x - from[0], y - from[1]);
+      const score = atBox() ? along + 2 * across : Math.hypot(east, y - from[1]);
       if (score < bestScore || (score === bestScore && i < best)) [best, bestScore] = [i, score];
     }
     if (best === null) return;
