@@ -40,7 +40,8 @@ const covered = makeCovered(                      // the maps at the spot
 const bar = makeBar(                              // search, filters, legend
   { tools: $("tools"), search: $("q"), resolution: $("res"), projection: $("proj"),
     inView: $("inview"), shown: $("shown"), printNote: $("print-note"), legend: $("legend") },
-  rows, state, fields, { changed: (control) => update({ how: control === $("q") ? "move" : "step" }) });
+  rows, state, fields,  // typing a search goes into the history as a gesture does
+  { changed: (control) => update({ how: control === $("q") ? "move" : "step" }) });
 makeFinder({ search: $("q"), found: $("found") }, places, { goTo });  // places and points
 const fragment = makeFragment(state, rows.columns.length, frames);  // the state in the URL
 makeDownloads({ geojson: $("get-geojson"), csv: $("get-csv") }, data, rows, state, pageExports);
