@@ -4,7 +4,7 @@ after the page's script is ready, each header's sort, a keystroke in the search,
 of the map, the layout shift, the page's element count and, for pages of at most 3,000 maps,
 printing the table to PDF. Each time runs to the frame after the change, so style, layout and
 paint are in it. The search is typed titles, numbers, places and points; the map is zoomed and
-panned over the world and at sheet scale over Paris, with its place names drawn.
+panned over the world and at sheet scale over Paris, with its place names drawn, and across 180°.
 
 Usage: web_page_bench.py PAGE LOAD_MS SORT_MS KEY_MS FRAME_MS [PAGE ...]
 (a target of - is none; medians of 5 runs). The last page is timed again with the CPU slowed
@@ -101,7 +101,14 @@ def bench(driver, page, load_target, sort_target, key_target, frame_target, labe
                          ("to Paris at sheet scale", "location.hash = 'view=2.35,48.85,60';"),
                          ("pan there", DRAG.format(40)), ("pan back there", DRAG.format(-40)),
                          ("zoom out there", WHEEL.format(240)),
-                         ("zoom in there", WHEEL.format(-240))]:
+                         ("zoom in there", WHEEL.format(-240)),
+                         ("to 180° over the world", "location.hash = 'view=180,0,1.5';"),
+                         ("pan across 180°", DRAG.format(40)), ("pan back across", DRAG.format(-40)),
+                         ("zoom in across 180°", WHEEL.format(-240)),
+                         ("zoom out across 180°", WHEEL.format(240)),
+                         ("to 180° at sheet scale", "location.hash = 'view=179.9,-17,40';"),
+                         ("pan across there", DRAG.format(40)), ("pan back there too", DRAG.format(-40)),
+                         ("zoom out across there", WHEEL.format(240))]:
         ms = timed(driver, script)
         worst = max(worst, ms)
         print(f"    {name}: {ms:.1f} ms")

@@ -543,13 +543,14 @@ class SamplePage(ScriptedPage):
         finally:
             self.driver.set_window_size(1600, 1000)
 
-    def test_a_row_hovered_or_focused_lights_its_box_and_brings_it_into_view(self):
+    def test_a_row_hovered_or_focused_lights_its_box_and_a_click_brings_it_into_view(self):
         self.driver.find_element(By.ID, "zoom-in").click()
         self.driver.find_element(By.ID, "zoom-in").click()
         self.type_search("Tokyo")
         row = self.rows()[0]
         ActionChains(self.driver).move_to_element(row).perform()
         self.assertIn("lit", row.get_attribute("class").split())
+        row.click()
         record = int(row.get_attribute("data-r"))
         lon, lat, zoom = self.view()
         m = self.sample.records[record - 1]
@@ -1047,6 +1048,257 @@ class FindingPlaces(ScriptedPage):
         self.assertEqual(self.listed()[0], "3105 Paris")
         self.assertTrue(self.in_view(2.35, 48.85))
         self.assertGreater(self.view()[2], 2)
+
+
+class TheMapKeepsTheView(ScriptedPage):
+    """The view is the user's: a hover lights and never moves it, each deliberate step is one
+    entry that Back undoes, the world repeats across 180°, a spot dims the maps away from it."""
+
+    def setUp(self):
+        self.open(self.sample)
+
+    def go(self, fragment):
+        """The page at a fragment, opened anew."""
+        self.driver.get("about:blank")
+        self.driver.get(self.sample.url + fragment)
+        self.page = self.sample
+
+    def frame(self):
+        self.driver.execute_async_script(
+            "requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
+
+    def rest(self):
+        """Waits out the half second after which a zoom or pan gesture is over."""
+        self.driver.execute_async_script(
+            "setTimeout(() => requestAnimationFrame(arguments[0]), 600);")
+
+    def canvas_size(self):
+        return self.js("const r = document.getElementById('chart').getBoundingClientRect();"
+                       "return [r.width, r.height];")
+
+    def to_pixel(self, lon, lat):
+        width, height = self.canvas_size()
+        vlon, vlat, zoom = self.view()
+        scale = min(width / 360, height / 180) * zoom
+        return width / 2 + (lon - vlon) * scale, height / 2 - (lat - vlat) * scale
+
+    # What the map draws from now on: the rectangles of its boxes' paths, and its texts with
+    # their boxes, in the canvas's pixels.
+    RECORD = """
+        window.drawn = {rects: [], texts: [], strokes: []};
+        const stroke = CanvasRenderingContext2D.prototype.stroke;
+        CanvasRenderingContext2D.prototype.stroke = function (path) {
+          if (path instanceof Path2D) drawn.strokes.push(this.strokeStyle);
+          return stroke.apply(this, arguments);
+        };
+        const rect = Path2D.prototype.rect;
+        Path2D.prototype.rect = function (...a) { drawn.rects.push(a); return rect.apply(this, a); };
+        const fill = CanvasRenderingContext2D.prototype.fillText;
+        CanvasRenderingContext2D.prototype.fillText = function (text, x, y) {
+          const w = this.measureText(text).width;
+          const left = this.textAlign === 'center' ? x - w / 2 : x;
+          drawn.texts.push([text, left, y - 6, left + w, y + 6]);
+          return fill.call(this, text, x, y);
+        };"""
+
+    def drawn_at(self, fragment):
+        """What the map draws, once, at a fragment set in the address of the open page."""
+        self.js("location.hash = arguments[0];", fragment)
+        self.frame()
+        self.js("drawn.rects = []; drawn.texts = []; drawn.strokes = [];"
+                "document.getElementById('chart').dispatchEvent(new Event('focus'));")
+        self.frame()
+        return self.js("return drawn;")
+
+    def test_a_hovered_row_lights_its_box_where_it_is_and_moves_neither_view_nor_link(self):
+        self.go("#view=2.35,48.85,60")
+        before = (self.view(), self.js("return location.hash;"), self.js("return history.length;"))
+        width, height = self.canvas_size()
+        vlon, vlat, zoom = self.view()
+        half_w, half_h = (d / 2 / (min(width / 360, height / 180) * zoom) for d in (width, height))
+        marked = []
+        for row in self.rows()[:25]:
+            ActionChains(self.driver).move_to_element(row).perform()
+            self.frame()
+            self.assertIn("lit", row.get_attribute("class").split())
+            box = self.sample.box(int(row.get_attribute("data-r")))
+            off = box is not None and not box[4] and not (
+                box[0] >= vlat - half_h and box[1] <= vlat + half_h and (
+                    (box[3] >= vlon - half_w and box[2] <= vlon + half_w) if box[2] <= box[3]
+                    else (vlon + half_w >= box[2] or vlon - half_w <= box[3])))
+            toward = self.js("return document.getElementById('chart').dataset.toward || null;")
+            self.assertEqual(toward is not None, off, (row.text, box))
+            if toward:
+                # The mark on the edge, dark on its halo, toward the box the shorter way.
+                x, y = (int(v) for v in toward.split(","))
+                self.assertTrue(x <= 12 or x >= width - 12 or y <= 12 or y >= height - 12)
+                marked.append(row.text)
+        self.assertGreater(len(marked), 2, "rows whose maps are elsewhere")
+        ActionChains(self.driver).move_to_element(self.driver.find_element(By.TAG_NAME, "h1")) \
+            .perform()
+        self.settle()
+        self.assertEqual((self.view(), self.js("return location.hash;"),
+                          self.js("return history.length;")), before, "hover moves nothing")
+        # A click on a row, or Enter, brings its map into view.
+        far = next(r for r in self.rows()[:25] if r.text in marked)
+        far.click()
+        self.assertNotEqual(self.view(), before[0])
+        box = self.sample.box(int(far.get_attribute("data-r")))
+        self.assertTrue(self.view()[1] >= box[1] - 1 and self.view()[1] <= box[0] + 1)
+        self.go("#view=2.35,48.85,60")
+        row = next(r for r in self.rows()[:25] if r.text in marked)
+        self.js("arguments[0].focus();", row)
+        self.assertEqual(self.view(), before[0], "the focus lights, as a hover does")
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.assertNotEqual(self.view(), before[0])
+
+    def test_back_undoes_each_kind_of_step_and_a_hover_adds_none(self):
+        canvas = self.driver.find_element(By.ID, "chart")
+        fragments = [self.js("return location.hash;")]
+        length = self.js("return history.length;")
+
+        def stepped(what):
+            self.assertEqual(self.js("return history.length;"), length + len(fragments), what)
+            fragments.append(self.js("return location.hash;"))
+            self.assertNotEqual(fragments[-1], fragments[-2], what)
+        ActionChains(self.driver).scroll_from_origin(
+            ScrollOrigin.from_element(canvas, 50, 0), 0, -300).perform()
+        ActionChains(self.driver).scroll_from_origin(
+            ScrollOrigin.from_element(canvas, 50, 0), 0, -300).perform()
+        self.rest()
+        stepped("a zoom gesture, two turns of the wheel")
+        ActionChains(self.driver).click_and_hold(canvas).move_by_offset(-60, 20) \
+            .move_by_offset(-60, 20).release().perform()
+        self.rest()
+        stepped("a pan")
+        ActionChains(self.driver).move_to_element(self.rows()[3]).perform()
+        self.assertEqual(self.js("return history.length;"), length + len(fragments) - 1, "hover")
+        self.click_map(*self.view()[:2])
+        stepped("a spot")
+        self.driver.find_element(By.ID, "covered-clear").click()
+        stepped("the spot cleared")
+        self.type_search("europe")
+        self.rest()
+        stepped("a search typed")
+        self.header("Map Title").find_element(By.TAG_NAME, "button").click()
+        stepped("a sort")
+        Select(self.driver.find_element(By.ID, "res")).select_by_index(1)
+        stepped("a filter")
+        shown = {}
+        for k in range(len(fragments) - 1, 0, -1):
+            shown[k] = (self.view(), self.driver.find_element(By.ID, "q").get_attribute("value"),
+                        self.spot(), sorted(self.shown_records()))
+            self.driver.back()
+            self.frame()
+            self.assertEqual(self.js("return location.hash;"), fragments[k - 1])
+            self.assertEqual(self.view()[2], self.view_of(fragments[k - 1])[2], k)
+        self.assertEqual(self.view(), (0, 0, 1))
+        self.assertEqual(len(self.shown_records()), 170)
+        self.assertEqual(self.driver.current_url.split("#")[0], self.sample.url, "still the page")
+        # Forward again gives each state back as it was.
+        for k in range(1, len(fragments)):
+            self.driver.forward()
+            self.frame()
+            self.assertEqual((self.view(), self.driver.find_element(By.ID, "q")
+                              .get_attribute("value"), self.spot(),
+                              sorted(self.shown_records())), shown[k], k)
+
+    def test_a_view_across_180_shows_the_spot_and_its_boxes_on_both_sides(self):
+        self.go("#at=-177,-17&view=180,-17,20")
+        self.js(self.RECORD)
+        lon, lat, zoom = self.view()
+        self.assertEqual((abs(lon), lat, zoom), (180, -17, 20))
+        self.assertIn(self.view_of(self.js("return location.hash;"))[0], (-180, 180),
+                      "a normalised centre")
+        expected = self.sample.covering(-177, -17)
+        self.assertEqual(sorted(self.shown_records()), expected)
+        self.assertIn(f"{len(expected)} maps cover 17°S 177°W",
+                      self.driver.find_element(By.ID, "covered-text").text)
+        drawn = self.drawn_at("#at=-177,-17&view=180,-17,20")
+        width, height = self.canvas_size()
+        west = [r for r in drawn["rects"] if r[0] < width / 2 - 1 and r[0] + r[2] > 0]
+        east = [r for r in drawn["rects"] if r[0] + r[2] > width / 2 + 1 and r[0] < width]
+        self.assertTrue(west and east, "boxes both sides of 180°")
+        # The spot's crosshair in its red, 3° east of the centre.
+        x, y = self.to_pixel(-177 + 360 if lon > 0 else -177, -17)
+        self.assertTrue(0 < x < width)
+        red = self.js("""const c = document.getElementById('chart'), d = devicePixelRatio;
+            const px = c.getContext('2d').getImageData(Math.round((arguments[0] - 12) * d),
+              Math.round((arguments[1] - 12) * d), Math.round(24 * d), Math.round(24 * d)).data;
+            let n = 0;
+            for (let k = 0; k < px.length; k += 4) n += px[k] > 150 && px[k + 1] < 40 && px[k + 2] < 60;
+            return n;""", x, y)
+        self.assertGreater(red, 20)
+        # A pan east goes on past 180 and the centre is kept between -180 and 180.
+        self.go("#view=178,-17,20")
+        self.js("arguments[0].focus();", self.driver.find_element(By.ID, "chart"))
+        for _ in range(4):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_RIGHT) \
+                .key_up(Keys.SHIFT).perform()
+        self.settle()
+        lon = self.view()[0]
+        self.assertTrue(-180 < lon < -170, lon)
+        self.assertEqual(self.view_of(self.js("return location.hash;"))[0], lon)
+
+    def test_a_spot_dims_the_other_maps_and_hides_none(self):
+        self.js(self.RECORD)
+        everything = self.drawn_at("#view=10,50,3")
+        spotted = self.drawn_at("#at=10,50&view=10,50,3")
+        self.assertEqual(sorted(self.shown_records()), self.sample.covering(10, 50))
+        self.assertLess(len(self.shown_records()), len(everything["rects"]) / 2)
+        self.assertEqual(len(spotted["rects"]), len(everything["rects"]), "every box still drawn")
+        self.assertGreater(len(everything["rects"]), 20)
+        # Those away from the spot in grey, under those that cover it in their colours.
+        grey = "#9aa1ab"
+        for drawn in (everything, spotted):  # the boxes' outlines, not the land's and borders'
+            drawn["strokes"] = [c for c in drawn["strokes"] if c not in ("#a9a38f", "#a87896")]
+        self.assertNotIn(grey, everything["strokes"])
+        self.assertEqual(spotted["strokes"][0], grey)
+        self.assertNotIn(grey, spotted["strokes"][1:])
+        self.assertLessEqual(set(spotted["strokes"][1:]), set(everything["strokes"]))
+
+    def test_the_focus_ring_is_whole_at_every_width(self):
+        try:
+            for width in [1600, 1024, 800, 400]:
+                with self.subTest(width):
+                    self.driver.set_window_size(width, 900)
+                    self.open(self.sample)
+                    self.tab_order(8)
+                    self.assertEqual(self.js("return document.activeElement.id;"), "chart")
+                    clipped = self.js("""
+                        const c = document.activeElement, s = getComputedStyle(c);
+                        const out = parseFloat(s.outlineOffset) + parseFloat(s.outlineWidth);
+                        const r = c.getBoundingClientRect();
+                        const ring = [r.left - out, r.top - out, r.right + out, r.bottom + out];
+                        const cut = [];
+                        if (ring[0] < 0 || ring[2] > document.documentElement.clientWidth)
+                          cut.push('window');
+                        for (let e = c.parentElement; e; e = e.parentElement) {
+                          const o = getComputedStyle(e);
+                          if (o.overflowX === 'visible' && o.overflowY === 'visible') continue;
+                          const b = e.getBoundingClientRect();
+                          const left = b.left + e.clientLeft, right = left + e.clientWidth;
+                          if (ring[0] < left || ring[2] > right) cut.push(e.id || e.tagName);
+                        }
+                        return [s.outlineStyle, cut];""")
+                    self.assertEqual(clipped, ["solid", []])
+        finally:
+            self.driver.set_window_size(1600, 1000)
+
+    def test_map_numbers_are_never_drawn_over_the_edge_degrees(self):
+        self.js(self.RECORD)
+        for fragment in ["#view=0,0,1", "#view=2.35,48.85,60", "#view=-130,-30,2",
+                         "#view=-170,0,2", "#view=-90,-30,2", "#view=-130,60,2"]:
+            with self.subTest(fragment):
+                texts = self.drawn_at(fragment)["texts"]
+                degrees = [t for t in texts if "°" in t[0]]
+                numbers = [t for t in texts if re.fullmatch(r"\d+", t[0])]
+                self.assertTrue(degrees)
+                halo = 3  # both texts' halos, 1.5 pixels each
+                over = [(n[0], d[0]) for n in numbers for d in degrees if n[1] < d[3] + halo
+                        and d[1] < n[3] + halo and n[2] < d[4] + halo and d[2] < n[4] + halo]
+                self.assertEqual(over, [])
+        self.assertTrue(numbers, "numbers drawn")
 
 
 class MissingGazetteer(unittest.TestCase):

@@ -1,6 +1,7 @@
-// The one scheduler of work for the next frame: a job asked for many times before a frame runs
-// once in it, in the order first asked.
-const makeFrames = () => {
+// The one scheduler of the page's time: a job asked for many times before a frame runs once in
+// it, in the order first asked; and a job run once the calls for it have rested a while. The
+// host's clock comes in, so that a test can run the time.
+const makeFrames = (host = globalThis) => {
   const jobs = new Set();
   let queued = false;
   const run = () => {
@@ -13,8 +14,20 @@ const makeFrames = () => {
     jobs.add(job);
     if (queued) return;
     queued = true;
-    requestAnimationFrame(run);
+    host.requestAnimationFrame(run);
   };
-  return { later };
+  // Each call puts the job off again, until ms pass without one.
+  const timers = new Map();
+  const afterRest = (job, ms) => {
+    host.clearTimeout(timers.get(job));
+    timers.set(job, host.setTimeout(() => {
+      timers.delete(job);
+      job();
+    }, ms));
+  };
+  const cancel = (job) => {
+    host.clearTimeout(timers.get(job));
+    timers.delete(job);
+  };
+  return { later, afterRest, cancel };
 };
-

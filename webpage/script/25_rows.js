@@ -51,6 +51,8 @@ const makeRows = (data, state, f, places) => {
     if (m[f.kKind] === f.kWorld) return true;
     if (m[f.kKind] !== f.kBox) return false;
     if (north(i) < v.south || south(i) > v.north) return false;
+    // A view across 180° has its west beyond its east, as a box across it has.
+    if (v.west > v.east) return west(i) > east(i) || east(i) >= v.west || west(i) <= v.east;
     if (west(i) <= east(i)) return east(i) >= v.west && west(i) <= v.east;
     return v.west <= east(i) || v.east >= west(i);
   };

@@ -1,5 +1,6 @@
 // The table's virtual rows: every row shown has its place, only those near the window are built;
-// the header's buttons sort, and the rows take the keys and light their map.
+// the header's buttons sort, and the rows take the keys and light their map where it is; a click
+// or Enter on a row brings its map into view.
 const makeTable = (list, rows, state, frames, { sortBy, light }) => {
   const kRowHeight = 22;  // as the style sets it
   const table = document.createElement("table");
@@ -98,6 +99,10 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
   body.addEventListener("keydown", (e) => {
     const tr = rowOf(e.target);
     if (!tr) return;
+    if (e.key === "Enter") {
+      light(Number(tr.dataset.i), true);
+      return;
+    }
     const place = placeOf(tr);
     const page = Math.max(1, Math.floor(innerHeight / kRowHeight) - 2);
     const moves = { ArrowDown: place + 1, ArrowUp: place - 1, PageDown: place + page,
@@ -107,6 +112,10 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     focusRow(moves[e.key]);
   });
   body.addEventListener("mouseover", (e) => {
+    const tr = rowOf(e.target);
+    if (tr) light(Number(tr.dataset.i), false);
+  });
+  body.addEventListener("click", (e) => {
     const tr = rowOf(e.target);
     if (tr) light(Number(tr.dataset.i), true);
   });
@@ -118,7 +127,7 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     const tr = rowOf(e.target);
     if (!tr) return;
     focusPlace = placeOf(tr);
-    light(Number(tr.dataset.i), true);
+    light(Number(tr.dataset.i), false);
   });
 
   // The rows of the lit map marked, and no other.

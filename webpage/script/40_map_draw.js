@@ -1,6 +1,8 @@
-// The canvas map: the sea, the land, the boxes of the maps shown, the graticule and its degrees,
-// the map numbers and the place names where no number is, and over them the lit map, the one
-// the arrow keys are at, the hovered one, the spot and the crosshair of the keys.
+// The canvas map: the sea, the land, the boxes of the maps shown (those away from the spot
+// dimmed), the graticule and its degrees, the map numbers and the place names where no number
+// is, and over them the lit map (or where it is off view, a mark on the edge toward it), the one
+// the arrow keys are at, the hovered one, the spot and the crosshair of the keys. Each copy of
+// the world in view is drawn, so that a view across 180° is whole.
 const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => {
   const ctx = canvas.getContext("2d");
   const { toX, toY } = viewport;
@@ -13,9 +15,14 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     const area = (i) => parts(i).reduce((s, [w, e]) => s + (e - w), 0) * (north(i) - south(i));
     return area(b) - area(a) || a - b;
   });
-  let drawn = [];  // the boxes shown, larger first
-  const refresh = () => {
-    drawn = drawOrder.filter((i) => state.pass[i]);
+  let drawn = [];       // the boxes on the map, larger first
+  let onMap = null;     // 1 for each of them
+  const dimmed = (i) => state.spot !== null && !state.pass[i];  // away from the spot
+  // The boxes that the filters other than the spot let through; those that cover the spot are
+  // the ones that pass.
+  const refresh = (context = state.pass) => {
+    onMap = context;
+    drawn = drawOrder.filter((i) => context[i]);
   };
   const boxesIn = (v) => drawn.filter((i) => north(i) >= v.south && south(i) <= v.north &&
     parts(i).some(([w, e]) => e >= v.west && w <= v.east));
@@ -29,10 +36,12 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   const kFillAlpha = 0x22 / 255;
   const rgb = (hex) => [1, 3, 5].map((k) => parseInt(hex.slice(k, k + 2), 16));
   let layer = null, counts = null;
+  const kDimColour = "#9aa1ab";
+  const colourOf = (i) => (dimmed(i) ? kDimColour : rows.colourOf(resOf(i)));
   const byColour = (boxes) => {
     const groups = new Map();
     for (const i of boxes) {
-      const c = rows.colourOf(resOf(i));
+      const c = colourOf(i);
       if (!groups.has(c)) groups.set(c, []);
       groups.get(c).push(i);
     }
@@ -41,7 +50,6 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   // The corners of one colour's boxes into the difference grid, in cells of the layer.
   const countCorners = (boxes, cell, w, h) => {
     const clampX = (x) => Math.min(w, Math.max(0, x)), clampY = (y) => Math.min(h, Math.max(0, y));
-    counts.fill(0);
     for (const i of boxes) {
       const y0 = clampY(Math.floor(toY(north(i)) / cell));
       const y1 = clampY(Math.max(Math.ceil(toY(south(i)) / cell), y0 + 1));
@@ -90,7 +98,8 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     }
     return image;
   };
-  const drawCounted = (boxes, dpr) => {
+  // `copies` holds each copy of the world's boxes in view, in the order eachCopy goes.
+  const drawCounted = (copies, dpr) => {
     // Counted in cells of two pixels on a large canvas: a quarter of the work, and no edge
     // among so many boxes to be seen sharp.
     const width = viewport.width(), height = viewport.height();
@@ -101,21 +110,25 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
       counts = new Int32Array((w + 1) * (h + 1));
     }
     const cover = new Float32Array(w * h * 4);  // premultiplied colour and alpha
-    for (const [colour, list] of byColour(boxes)) {
-      countCorners(list, cell, w, h);
+    const groups = copies.map(byColour);
+    for (const colour of new Set(groups.flatMap((g) => [...g.keys()]))) {
+      counts.fill(0);
+      viewport.eachCopy((at, k) => countCorners(groups[k].get(colour) || [], cell, w, h));
       stackFills(colour, cover, w, h);
     }
     layer.getContext("2d").putImageData(coverImage(cover, w, h), 0, 0);
     pixels(dpr);
     ctx.drawImage(layer, 0, 0, w * cell, h * cell);
   };
-  const drawOutlined = (boxes, dpr, s) => {
+  const drawOutlined = (copies, dpr, s) => {
     const paths = new Map();  // colour -> the path of its boxes, in pixels
-    for (const i of boxes) {
-      const colour = rows.colourOf(resOf(i));
-      if (!paths.has(colour)) paths.set(colour, new Path2D());
-      for (const part of parts(i)) paths.get(colour).rect(...rectOf(i, part, s));
-    }
+    viewport.eachCopy((at, k) => {
+      for (const i of copies[k]) {
+        const colour = colourOf(i);
+        if (!paths.has(colour)) paths.set(colour, new Path2D());
+        for (const part of parts(i)) paths.get(colour).rect(...rectOf(i, part, s));
+      }
+    });
     pixels(dpr);
     ctx.lineWidth = 1;
     for (const [colour, path] of paths) {
@@ -125,22 +138,26 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
       ctx.stroke(path);
     }
   };
-  const drawBoxes = ({ dpr, s, v }) => {
-    const boxes = boxesIn(v);
-    if (boxes.length > kOutlinedBoxes) drawCounted(boxes, dpr);
-    else drawOutlined(boxes, dpr, s);
+  // The boxes away from the spot first, so that those covering it are over them.
+  const drawBoxes = ({ dpr, s }) => {
+    const copies = [];
+    viewport.eachCopy(() => copies.push(boxesIn(viewport.bounds())));
+    const away = copies.map((boxes) => boxes.filter(dimmed));
+    const here = state.spot === null ? copies : copies.map((boxes) => boxes.filter((i) => !dimmed(i)));
+    for (const set of state.spot === null ? [here] : [away, here]) {
+      if (set.reduce((n, boxes) => n + boxes.length, 0) > kOutlinedBoxes) drawCounted(set, dpr);
+      else drawOutlined(set, dpr, s);
+    }
   };
 
-  // The world's sea on the canvas's ground, then the base map clipped to the world.
+  // The world's sea, then the base map clipped to the world.
   const drawGround = ({ dpr, s }) => {
-    const width = viewport.width(), height = viewport.height(), view = viewport.view;
+    const height = viewport.height(), view = viewport.view;
     pixels(dpr);
-    ctx.fillStyle = "#eef1f4";
-    ctx.fillRect(0, 0, width, height);
     ctx.fillStyle = "#d6e6f5";
     ctx.fillRect(toX(-180), toY(90), 360 * s, 180 * s);
-    // Degrees to pixels: x = s * lon + (width / 2 - view.lon * s); the land path has y = -lat.
-    ctx.setTransform(dpr * s, 0, 0, dpr * s, dpr * (width / 2 - view.lon * s), dpr * (height / 2 + view.lat * s));
+    // Degrees to pixels: x = toX(lon) = s * lon + (toX(0)); the land path has y = -lat.
+    ctx.setTransform(dpr * s, 0, 0, dpr * s, dpr * toX(0), dpr * (height / 2 + view.lat * s));
     ctx.save();
     ctx.beginPath();
     ctx.rect(-180, -90, 360, 180);
@@ -256,20 +273,37 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
       ++labels;
     }
   };
-  // Coordinates along the left and bottom edges.
-  const drawEdgeDegrees = ({ s, v }) => {
+  // Coordinates along the left and bottom edges, held before the map numbers so that none is
+  // drawn over them; the latitudes once, at the left.
+  const edgeDegrees = ({ s, v, taken }, first) => {
     const width = viewport.width(), height = viewport.height();
     const step = gridStep(s);
     const x0 = toX(-180), y0 = toY(90);
+    const held = [];
+    const hold = (text, x, y, align) => {
+      const w = ctx.measureText(text).width;
+      const left = align === "left" ? x : x - w / 2;
+      const box = [left - 2, y - 8, left + w + 2, y + 8];
+      if (taken.clash(box)) return;
+      taken.take(box);
+      held.push([text, x, y, align]);
+    };
     textStyle(11, "left");
-    for (let lat = Math.ceil(v.south / step) * step; lat <= v.north; lat += step) {
+    for (let lat = Math.ceil(v.south / step) * step; first && lat <= v.north; lat += step) {
       const y = toY(lat);
-      if (y > 10 && y < height - 24) haloText(f.degrees(lat, "N", "S"), Math.max(4, x0 + 4), y);
+      if (y > 10 && y < height - 24) hold(f.degrees(lat, "N", "S"), Math.max(4, x0 + 4), y, "left");
     }
-    textStyle(11, "center");
     for (let lon = Math.ceil(v.west / step) * step; lon <= v.east; lon += step) {
       const x = toX(lon);
-      if (x > 50 && x < width - 24) haloText(f.degrees(lon, "E", "W"), x, Math.min(height, y0 + 180 * s) - 9);
+      const y = Math.min(height, y0 + 180 * s) - 9;
+      if (x > 50 && x < width - 24) hold(f.degrees(lon, "E", "W"), x, y, "center");
+    }
+    return held;
+  };
+  const drawEdgeDegrees = (held) => {
+    for (const [text, x, y, align] of held) {
+      textStyle(11, align);
+      haloText(text, x, y);
     }
   };
 
@@ -279,9 +313,10 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     ctx.lineWidth = lineWidth;
     for (const part of parts(i)) ctx.strokeRect(...rectOf(i, part, s));
   };
+  const isBox = (i) => i !== null && rows.maps[i][f.kKind] === f.kBox && onMap[i];
   const drawMarks = ({ s }) => {
     const lit = state.lit, keyBox = state.keyBox;
-    if (lit !== null && rows.maps[lit][f.kKind] === f.kBox && state.pass[lit]) {
+    if (isBox(lit)) {
       ctx.fillStyle = rows.colourOf(resOf(lit)) + "66";
       for (const part of parts(lit)) ctx.fillRect(...rectOf(lit, part, s));
       outline(lit, s, "#1e1e1e", 3);
@@ -291,9 +326,34 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
       outline(keyBox, s, "#1e1e1e", 3);
     }
     const hover = state.hover;
-    if (hover !== null && hover !== lit && rows.maps[hover][f.kKind] === f.kBox && state.pass[hover]) {
-      outline(hover, s, "#1e1e1e", 1.5);
-    }
+    if (hover !== lit && isBox(hover)) outline(hover, s, "#1e1e1e", 1.5);
+  };
+  // Some of the box in one of the copies of the world in view.
+  const inSight = (i) => viewport.boundsEach().some((v) => north(i) >= v.south && south(i) <= v.north &&
+    parts(i).some(([w, e]) => e >= v.west && w <= v.east));
+  // A lit box off view: a pointer on the map's edge toward it, the shorter way round the world.
+  const drawToward = ({ s }) => {
+    const i = state.lit;
+    delete canvas.dataset.toward;
+    if (!isBox(i) || inSight(i)) return;
+    const width = viewport.width(), height = viewport.height(), view = viewport.view;
+    const [lon, lat] = rows.centre(i);
+    const dx = viewport.wrap(lon - view.lon) * s, dy = toY(lat) - height / 2;
+    const reach = Math.min(Math.abs(dx) > 0 ? (width / 2 - 12) / Math.abs(dx) : Infinity,
+      Math.abs(dy) > 0 ? (height / 2 - 12) / Math.abs(dy) : Infinity);
+    const x = width / 2 + dx * reach, y = height / 2 + dy * reach;
+    const angle = Math.atan2(dy, dx);
+    ctx.beginPath();
+    ctx.moveTo(x + 10 * Math.cos(angle), y + 10 * Math.sin(angle));
+    ctx.lineTo(x + 9 * Math.cos(angle + 2.3), y + 9 * Math.sin(angle + 2.3));
+    ctx.lineTo(x + 9 * Math.cos(angle - 2.3), y + 9 * Math.sin(angle - 2.3));
+    ctx.closePath();
+    ctx.lineWidth = 3;
+    ctx.strokeStyle = "#fff";
+    ctx.stroke();
+    ctx.fillStyle = "#1e1e1e";
+    ctx.fill();
+    canvas.dataset.toward = `${Math.round(x)},${Math.round(y)}`;
   };
   // A crosshair on a white halo: arms with a gap, so that the point itself stays seen.
   const crosshair = (x, y, colour, ring) => {
@@ -313,38 +373,52 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     ctx.strokeStyle = colour;
     ctx.stroke();
   };
-  // The point Enter lists: the middle of the part of the keys' box in view, or the view's centre.
+  // The point Enter lists, in the degrees of the view (past 180 where it is there): the middle
+  // of the part of the keys' box in view, or the view's centre.
   const keyPoint = () => {
-    const v = viewport.bounds();
     const i = state.keyBox;
-    if (i !== null && state.pass[i] && rows.maps[i][f.kKind] === f.kBox) {
-      for (const [w, e] of parts(i)) {
-        const west = Math.max(w, v.west), east = Math.min(e, v.east);
-        const south = Math.max(rows.south(i), v.south), north = Math.min(rows.north(i), v.north);
-        if (west <= east && south <= north) return [(west + east) / 2, (south + north) / 2];
-      }
+    let found = null;
+    if (isBox(i)) {
+      viewport.eachCopy((at) => {
+        const v = viewport.bounds();
+        for (const [w, e] of parts(i)) {
+          const west = Math.max(w, v.west), east = Math.min(e, v.east);
+          const south = Math.max(rows.south(i), v.south), north = Math.min(rows.north(i), v.north);
+          if (!found && west <= east && south <= north) found = [(west + east) / 2 + at, (south + north) / 2];
+        }
+      });
     }
-    return [viewport.view.lon, viewport.view.lat];
+    return found || [viewport.view.lon, viewport.view.lat];
   };
   const drawSpot = () => {
     if (state.spot) crosshair(toX(state.spot.lon), toY(state.spot.lat), "#b00020", true);
-    if (document.activeElement === canvas) {
-      const [lon, lat] = keyPoint();
-      crosshair(toX(lon), toY(lat), "#1e1e1e", false);
-    }
+  };
+  const drawKeyPoint = () => {
+    if (document.activeElement !== canvas) return;
+    const [lon, lat] = keyPoint();
+    crosshair(toX(lon), toY(lat), "#1e1e1e", false);
   };
 
+  // Each layer in every copy of the world in view before the next layer.
   const draw = () => {
-    const frame = { dpr: devicePixelRatio || 1, s: viewport.scale(), v: viewport.bounds(),
-      taken: labelPlaces() };
-    drawGround(frame);
-    drawBoxes(frame);
-    drawGraticule(frame);
-    drawLabels(frame);
-    drawPlaces(frame);
-    drawEdgeDegrees(frame);
-    drawMarks(frame);
-    drawSpot(frame);
+    const dpr = devicePixelRatio || 1, s = viewport.scale(), taken = labelPlaces();
+    const frame = () => ({ dpr, s, v: viewport.bounds(), taken });
+    const inCopies = (job) => viewport.eachCopy(() => job(frame()));
+    pixels(dpr);
+    ctx.fillStyle = "#eef1f4";
+    ctx.fillRect(0, 0, viewport.width(), viewport.height());
+    inCopies(drawGround);
+    drawBoxes(frame());
+    inCopies(drawGraticule);
+    const degrees = [];
+    viewport.eachCopy((at, k) => degrees.push(...edgeDegrees(frame(), k === 0)));
+    inCopies(drawLabels);
+    inCopies(drawPlaces);
+    drawEdgeDegrees(degrees);
+    inCopies(drawMarks);
+    drawToward(frame());
+    inCopies(drawSpot);
+    drawKeyPoint();
   };
   const redraw = () => frames.later(draw);
 
@@ -362,12 +436,13 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   canvas.addEventListener("focus", redraw);
   canvas.addEventListener("blur", redraw);
 
-  // The smallest box shown under a point of the canvas, or null.
+  // The smallest box on the map under a point of the world, or null.
   const boxAt = (lon, lat) => {
     for (let k = drawn.length - 1; k >= 0; --k) if (rows.covers(drawn[k], lon, lat)) return drawn[k];
     return null;
   };
 
-  return { draw, redraw, refresh, resize, boxesShown: () => drawn, keyPoint, boxAt };
+  return { draw, redraw, refresh, resize, boxesShown: () => drawn, onMap: (i) => onMap[i] === 1,
+    keyPoint, boxAt, inSight };
 };
 

@@ -7,10 +7,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
   // The box the keys are at stays theirs while some of it is in view.
   const keepKeyBox = () => {
     const i = state.keyBox;
-    if (i === null) return;
-    const v = viewport.bounds();
-    if (rows.north(i) >= v.south && rows.south(i) <= v.north &&
-      rows.parts(i).some(([w, e]) => e >= v.west && w <= v.east)) return;
+    if (i === null || mapDraw.inSight(i)) return;
     state.keyBox = null;
     page.focusNote.textContent = "Enter lists the maps at the crosshair, the middle of the view.";
   };
@@ -28,8 +25,8 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
   const showBox = (i) => {
     if (rows.maps[i][f.kKind] !== f.kBox) return;
     const { north, south, parts } = rows;
-    const v = viewport.bounds();
-    const inside = north(i) <= v.north && south(i) >= v.south && parts(i).every(([w, e]) => w >= v.west && e <= v.east);
+    const inside = viewport.boundsEach().some((v) => north(i) <= v.north && south(i) >= v.south &&
+      parts(i).every(([w, e]) => w >= v.west && e <= v.east));
     if (inside) return;
     const [w, e] = parts(i).reduce((a, b) => (b[1] - b[0] > a[1] - a[0] ? b : a));
     const fit = Math.min(360 / (e - w), 180 / (north(i) - south(i))) / 1.5;
@@ -47,9 +44,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
   };
   // The point under the pointer, and the smallest map there.
   const hover = (e) => {
-    const [x, y] = local(e);
-    const lon = viewport.toLon(x), lat = viewport.toLat(y);
-    const inWorld = Math.abs(lon) <= 180 && Math.abs(lat) <= 90;
+    const { lon, lat, inside: inWorld } = viewport.worldAt(...local(e));
     const box = inWorld ? mapDraw.boxAt(lon, lat) : null;
     const m = box === null ? null : rows.maps[box];
     page.pointerAt.textContent = !inWorld ? "" : places.sayPoint({ lat, lon }) +
@@ -99,8 +94,8 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
     const [x, y] = local(e);
     pointers.delete(e.pointerId);
     if (e.type === "pointerup" && pointers.size === 0 && dragged <= 4) {
-      const lon = viewport.toLon(x), lat = viewport.toLat(y);
-      if (Math.abs(lon) <= 180 && Math.abs(lat) <= 90) setSpot({ lon, lat });
+      const { lon, lat, inside } = viewport.worldAt(x, y);
+      if (inside) setSpot({ lon, lat });
     }
   };
   canvas.addEventListener("pointerup", pointerEnd);
@@ -118,18 +113,19 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
   });
 
   // The box the keys are at, while it is shown.
-  const atBox = () => state.keyBox !== null && state.pass[state.keyBox];
+  const atBox = () => state.keyBox !== null && mapDraw.onMap(state.keyBox);
   // The arrow keys step to the nearest box that way among those shown.
   const stepBox = (dx, dy) => {
     const from = atBox() ? rows.centre(state.keyBox) : [view.lon, view.lat];
     let best = null, bestScore = Infinity;
     for (const i of mapDraw.boxesShown()) {
       if (i === state.keyBox) continue;
-      const [x, y] = rows.centre(i);
-      const along = (x - from[0]) * dx + (y - from[1]) * dy;
-      const across = Math.abs((x - from[0]) * dy - (y - from[1]) * dx);
+      const [lon, y] = rows.centre(i);
+      const east = viewport.wrap(lon - from[0]);  // the shorter way round the world
+      const along = east * dx + (y - from[1]) * dy;
+      const across = Math.abs(east * dy - (y - from[1]) * dx);
       if (atBox() && (along <= 0 || across > 2 * along)) continue;
-      const score = atBox() ? along + 2 * across : Math.hypot(x - from[0], y - from[1]);
+      const score = atBox() ? along + 2 * across : Math.hypot(east, y - from[1]);
       if (score < bestScore || (score === bestScore && i < best)) [best, bestScore] = [i, score];
     }
     if (best === null) return;
@@ -154,7 +150,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
       zoomAt(0.5);
     } else if (e.key === "Enter" || e.key === " ") {
       const [lon, lat] = mapDraw.keyPoint();
-      setSpot({ lon, lat });
+      setSpot({ lon: viewport.wrap(lon), lat });
     } else if (e.key === "Escape" && state.spot) {
       setSpot(null);
     } else {

@@ -14,7 +14,7 @@ const makeBar = (page, rows, state, f, { changed }) => {
   page.tools.addEventListener("submit", (e) => e.preventDefault());
   const follow = (control, event, set) => control.addEventListener(event, () => {
     set();
-    changed();
+    changed(control);
   });
   follow(page.search, "input", () => (state.q = page.search.value));
   follow(page.resolution, "change", () => (state.res = page.resolution.value));

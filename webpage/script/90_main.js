@@ -40,43 +40,58 @@ const covered = makeCovered(                      // the maps at the spot
 const bar = makeBar(                              // search, filters, legend
   { tools: $("tools"), search: $("q"), resolution: $("res"), projection: $("proj"),
     inView: $("inview"), shown: $("shown"), printNote: $("print-note"), legend: $("legend") },
-  rows, state, fields, { changed: () => update({}) });
+  rows, state, fields,  // typing a search goes into the history as a gesture does
+  { changed: (control) => update({ how: control === $("q") ? "move" : "step" }) });
 makeFinder({ search: $("q"), found: $("found") }, places, { goTo });  // places and points
-const fragment = makeFragment(state, rows.columns.length);  // the state in the URL
+const fragment = makeFragment(state, rows.columns.length, frames);  // the state in the URL
 makeDownloads({ geojson: $("get-geojson"), csv: $("get-csv") }, data, rows, state, pageExports);
 makePrinting($("print"), state, table);
 
-// Everything that follows a change of state.
-function update({ sort }) {
+// The view's bounds for the filter, as one range of longitudes where the view is across 180°.
+function viewBounds() {
+  const all = viewport.boundsEach();
+  return all.length < 2 ? all[0] || viewport.bounds() : { ...all[0], east: all[all.length - 1].east };
+}
+// Everything that follows a change of state; `how` it goes into the history.
+function update({ sort, how = "keep" }) {
   if (sort) rows.sort();
-  rows.filter(viewport.bounds());
+  // The map shows the maps away from the spot too, dimmed: those the other filters pass.
+  let context = null;
+  if (state.spot !== null) {
+    const spot = state.spot;
+    state.spot = null;
+    rows.filter(viewBounds());
+    context = state.pass.slice();
+    state.spot = spot;
+  }
+  rows.filter(viewBounds());
   table.update();
-  mapDraw.refresh();
+  mapDraw.refresh(context || state.pass);
   covered.show();
   bar.count(data.printLimit);
   if (state.lit !== null && !state.pass[state.lit]) state.lit = null;
   mapDraw.redraw();
-  fragment.write(true);
+  fragment.write(how);
 }
 function sortBy(col) {
   state.descending = col === state.sort ? !state.descending : false;
   state.sort = col;
-  update({ sort: true });
+  update({ sort: true, how: "step" });
 }
 function setSpot(spot) {
   state.spot = spot;
-  update({});
+  update({ how: "step" });
 }
 // The view on a point, at a zoom where the smallest map there shows a third of the view across
 // (where none is, about twenty degrees of the world).
-function centreOn({ lon, lat }) {
+function centreOn({ lon, lat }, how) {
   const here = rows.stored.filter((i) => rows.maps[i][fields.kKind] === fields.kBox &&
     rows.covers(i, lon, lat)).sort(rows.bySize);
   const [width, height] = here.length === 0 ? [20, 10]
     : [rows.parts(here[0]).reduce((sum, [w, e]) => sum + (e - w), 0), rows.north(here[0]) - rows.south(here[0])];
   [state.view.lon, state.view.lat] = [lon, lat];
   state.view.zoom = viewport.zoomToFit(3 * width, 3 * height);
-  moved();
+  moved(how);
 }
 // A place or point chosen in the search: the map goes there and lists the maps covering it; the
 // search gives up its text, which is no title.
@@ -84,45 +99,54 @@ function goTo(spot) {
   state.q = "";
   bar.show();
   state.spot = spot;
-  centreOn(spot);
-  update({});
+  centreOn(spot, "none");
+  update({ how: "step" });
 }
-// One map lit at a time, from its row; the map shows it when it is out of view.
+// One map lit at a time, from its row, where it is; brought into view when asked (a click or
+// Enter on the row), never by a hover.
 function light(i, bring) {
-  if (i === state.lit) return;
+  if (i === state.lit && !bring) return;
   state.lit = i;
   table.showLit(i);
   if (i !== null && bring && !state.inView) mapInput.showBox(i);
   mapDraw.redraw();
 }
-// A moved view redraws; the table follows it when asked to, once the moving stops.
-function moved() {
+// A moved view redraws; the table follows it when asked to, once the moving stops. `how` it goes
+// into the history: a gesture's move, or "none" where a step or the history itself moved it.
+function moved(how = "move") {
   const view = state.view;
   viewport.clamp();
   canvas.dataset.view = `${view.lon},${view.lat},${view.zoom}`;
   mapDraw.redraw();
-  fragment.write(false);
+  if (how !== "none") fragment.write(how);
   if (state.inView) {
     clearTimeout(followTimer);
     followTimer = setTimeout(() => update({}), 120);
   }
 }
 
-addEventListener("hashchange", () => {
+// Back, Forward or a new fragment: the state it holds, and no new entry.
+const restore = () => {
   // A spot without a view is shown where it is.
-  if (!fragment.read() && state.spot) centreOn(state.spot);
+  if (!fragment.read() && state.spot) centreOn(state.spot, "none");
   bar.show();
-  viewport.clamp();
+  moved("none");
   update({ sort: true });
-});
+};
+// Back fires both events, the history's and the fragment's; the state is read once.
+const restoreNew = () => {
+  if (!fragment.holds()) restore();
+};
+addEventListener("popstate", restoreNew);
+addEventListener("hashchange", restoreNew);
 
 const viewGiven = fragment.read();
 bar.show();
 rows.sort();
 viewport.clamp();
 mapDraw.resize();
-if (!viewGiven && state.spot) centreOn(state.spot);
-moved();
+if (!viewGiven && state.spot) centreOn(state.spot, "none");
+moved("keep");
 update({});
 document.documentElement.dataset.ready = "";
 performance.mark("ktx-ready");
