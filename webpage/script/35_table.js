@@ -1,7 +1,8 @@
 // The table's virtual rows: every row shown has its place, only those near the window are built;
 // the header's buttons sort, and the rows take the keys and light their map.
 const makeTable = (list, rows, state, frames, { sortBy, light }) => {
-  const kRowHeight = 22;  // as the style sets it
+  // As the style sets it: taller where the columns that do not fit fold into the row.
+  const rowHeight = () => parseFloat(getComputedStyle(table).getPropertyValue("--row-height")) || 22;
   const table = document.createElement("table");
   table.id = "maps";
   table.setAttribute("aria-label", "Maps");
@@ -44,11 +45,13 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     if (state.printing) return [0, state.shown.length];
     const [from, seen] = visible();
     const top = Math.max(0, from - body.getBoundingClientRect().top);
-    return [Math.max(0, Math.floor(top / kRowHeight) - 15),
-      Math.min(state.shown.length, Math.ceil((top + seen) / kRowHeight) + 15)];
+    const height = rowHeight();
+    return [Math.max(0, Math.floor(top / height) - 15),
+      Math.min(state.shown.length, Math.ceil((top + seen) / height) + 15)];
   };
   const render = () => {
-    body.style.height = state.printing ? "" : `${state.shown.length * kRowHeight}px`;
+    const height = rowHeight();
+    body.style.height = state.printing ? "" : `${state.shown.length * height}px`;
     const [first, last] = placesInSight();
     const next = new Map();
     const wanted = [];
@@ -73,7 +76,7 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
       at.remove();
       at = after;
     }
-    body.style.paddingTop = `${first * kRowHeight}px`;
+    body.style.paddingTop = `${first * height}px`;
   };
   const later = () => frames.later(render);
   addEventListener("scroll", later, { passive: true });
@@ -86,10 +89,12 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     if (state.shown.length === 0) return;
     focusPlace = Math.max(0, Math.min(state.shown.length - 1, place));
     const [from, seen] = visible();
-    const rowTop = body.getBoundingClientRect().top + focusPlace * kRowHeight - from;
-    const headHeight = table.tHead.getBoundingClientRect().height;
-    const by = rowTop < headHeight ? rowTop - headHeight
-      : rowTop + kRowHeight > seen ? rowTop + kRowHeight - seen : 0;
+    const height = rowHeight();
+    const rowTop = body.getBoundingClientRect().top + focusPlace * height - from;
+    // The header may stick under the map, which stays above the table on a narrow screen.
+    const headBottom = table.tHead.getBoundingClientRect().bottom - from;
+    const by = rowTop < headBottom ? rowTop - headBottom
+      : rowTop + height > seen ? rowTop + height - seen : 0;
     if (by !== 0) (ownScroll() ? list : window).scrollBy(0, by);
     render();
     const tr = built.get(focusPlace);
@@ -99,7 +104,7 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     const tr = rowOf(e.target);
     if (!tr) return;
     const place = placeOf(tr);
-    const page = Math.max(1, Math.floor(innerHeight / kRowHeight) - 2);
+    const page = Math.max(1, Math.floor(innerHeight / rowHeight()) - 2);
     const moves = { ArrowDown: place + 1, ArrowUp: place - 1, PageDown: place + page,
       PageUp: place - page, Home: 0, End: state.shown.length - 1 };
     if (!(e.key in moves)) return;
