@@ -688,15 +688,17 @@ class PageLayout(ScriptedPage):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         self.driver.get("about:blank")
-        self.driver.get(self.sample.url + fragment)
+        self.driver.get(self.page.url + fragment)
 
     def rect(self, selector):
         return self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
                        "return [r.left, r.top, r.right, r.bottom];", selector)
 
     def scrollers(self):
-        """The boxes, other than the window, that scroll because their content overflows."""
+        """The boxes, other than the window and the list of the maps at the spot (a box of its
+        own by design), that scroll because their content overflows."""
         return self.js("""return Array.from(document.querySelectorAll('body *')).filter(e => {
+            if (e.id === 'covered-list') return false;
             const s = getComputedStyle(e);
             return (/auto|scroll/.test(s.overflowY) && e.scrollHeight > e.clientHeight) ||
                    (/auto|scroll/.test(s.overflowX) && e.scrollWidth > e.clientWidth);
@@ -824,9 +826,10 @@ class PageLayout(ScriptedPage):
         return pages, images
 
     def test_three_rows_at_a_spot_print_on_one_page_under_the_map(self):
+        page = self.open(self.fixture)
         lon, lat = next((lon, lat) for lat in range(-80, 81, 5) for lon in range(-175, 176, 5)
-                        if len(self.sample.covering(lon, lat)) == 3)
-        records = self.sample.covering(lon, lat)
+                        if len(page.covering(lon, lat)) == 3)
+        records = page.covering(lon, lat)
         self.size(1366, 768, f"#at={lon}%2C{lat}")
         self.assertEqual(sorted(self.shown_records()), records)
         canvas = self.js("const c = document.getElementById('chart'); return [c.width, c.height];")
@@ -834,13 +837,13 @@ class PageLayout(ScriptedPage):
         self.assertEqual(len(pages), 1)
         self.assertEqual(images, [tuple(canvas)], "the map as it was in view")
         lines = [l.strip() for l in pages[0].splitlines() if l.strip()]
-        heading = next(k for k, l in enumerate(lines) if l.startswith("3 of 170 maps"))
+        heading = next(k for k, l in enumerate(lines) if l.startswith("3 of 10 maps"))
         self.assertIn(f"covering {abs(lat)}", lines[heading])
         header = next(k for k, l in enumerate(lines) if "Map Title" in l)
         self.assertLess(heading, header)
         numbers = [l.split()[0] for l in lines[header + 1:]]
         self.assertEqual(sorted(numbers),
-                         sorted(self.sample.records[r - 1]["map_number"] for r in records))
+                         sorted(page.records[r - 1]["map_number"] for r in records))
 
     def test_the_printed_heading_says_what_chose_the_rows(self):
         cases = [

@@ -3,8 +3,11 @@
 const makeFullWindow = (page) => {
   const root = document.documentElement;
   const isFull = () => root.classList.contains("full-window");
+  let scrolled = 0;  // where the page was, to be there again when the map gives the window back
   const set = (full) => {
+    if (full) scrolled = scrollY;
     root.classList.toggle("full-window", full);
+    if (!full) scrollTo(0, scrolled);
     page.button.setAttribute("aria-pressed", String(full));
     for (const el of page.outside) el.inert = full;
     // The focus stays where it was in the map; lost, it comes back to the button.
