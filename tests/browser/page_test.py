@@ -183,7 +183,8 @@ class WithBrowser(unittest.TestCase):
         vlon, vlat, zoom = self.view()
         scale = min(width / 360, height / 180) * zoom
         dx, dy = (lon - vlon) * scale, -(lat - vlat) * scale
-        ActionChains(self.driver).move_to_element_with_offset(canvas, round(dx), round(dy)) \
+        # Toward the centre, so that a point at the edge stays on the canvas.
+        ActionChains(self.driver).move_to_element_with_offset(canvas, int(dx), int(dy)) \
             .click().perform()
 
     def tab_order(self, count, each=lambda: None):

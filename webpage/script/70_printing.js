@@ -23,16 +23,17 @@ const makePrinting = (page, rows, state, f, table, mapDraw) => {
       : `Sorted by ${rows.columns[state.sort][1]}${state.descending ? ", descending" : ""}.`;
   };
   const copyMap = () => {
-    mapDraw.draw();  // as it is now, not as a frame to come would draw it
     page.map.width = page.chart.width;
     page.map.height = page.chart.height;
+    if (page.chart.width === 0 || page.chart.height === 0) return;  // a map not laid out
+    mapDraw.draw();  // as it is now, not as a frame to come would draw it
     page.map.getContext("2d").drawImage(page.chart, 0, 0);
   };
   addEventListener("beforeprint", () => {
     state.printing = true;
     describe();
-    copyMap();
     table.render();
+    copyMap();
   });
   addEventListener("afterprint", () => {
     state.printing = false;
