@@ -744,6 +744,13 @@ class PageLayout(ScriptedPage):
                 at = self.js("return document.elementFromPoint(arguments[0], arguments[1])"
                              ".closest('thead') !== null;", (left + right) / 2, (top + bottom) / 2)
                 self.assertTrue(at, "nothing over it")
+                # Striped by their places, whichever rows were built before them.
+                stripes = self.js("return Array.from(document.querySelectorAll("
+                                  "'#maps tbody tr:not(:hover, .lit)'), tr => [Number("
+                                  "tr.getAttribute('aria-rowindex')),"
+                                  " getComputedStyle(tr).backgroundColor]);")
+                self.assertEqual({c for i, c in stripes if i % 2}, {"rgb(244, 246, 248)"})
+                self.assertNotIn("rgb(244, 246, 248)", {c for i, c in stripes if i % 2 == 0})
                 # A row reached by the keys is not left under the header.
                 row = self.rows()[0]
                 self.js("arguments[0].focus({preventScroll: true});", row)

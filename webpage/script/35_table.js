@@ -32,6 +32,7 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     tr.dataset.i = i;
     tr.dataset.r = rows.record(i);
     tr.setAttribute("aria-rowindex", place + 2);
+    if (place % 2) tr.classList.add("even");  // by its place, not by the rows built before it
     if (state.lit === i) tr.classList.add("lit");
     for (let col = 0; col < rows.columns.length; ++col) tr.insertCell().textContent = rows.cellText(m, col);
     return tr;
