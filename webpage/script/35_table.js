@@ -37,10 +37,8 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     for (let col = 0; col < rows.columns.length; ++col) tr.insertCell().textContent = rows.cellText(m, col);
     return tr;
   };
-  // The table scrolls with the window, or in its own box where the screen is narrower.
-  const ownScroll = () => getComputedStyle(list).overflowY === "auto";
-  const visible = () => (ownScroll() ? [list.getBoundingClientRect().top, list.clientHeight]
-    : [0, innerHeight]);
+  // The table scrolls with the window, the one thing on the page that scrolls.
+  const visible = () => [0, innerHeight];
   // The places to build: those in sight and a margin, or every one for the paper.
   const placesInSight = () => {
     if (state.printing) return [0, state.shown.length];
@@ -81,7 +79,6 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
   };
   const later = () => frames.later(render);
   addEventListener("scroll", later, { passive: true });
-  list.addEventListener("scroll", later, { passive: true });
   addEventListener("resize", later);
 
   const rowOf = (el) => (el instanceof Element ? el.closest("tbody tr") : null);
@@ -96,7 +93,7 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     const headBottom = table.tHead.getBoundingClientRect().bottom - from;
     const by = rowTop < headBottom ? rowTop - headBottom
       : rowTop + height > seen ? rowTop + height - seen : 0;
-    if (by !== 0) (ownScroll() ? list : window).scrollBy(0, by);
+    if (by !== 0) scrollBy(0, by);
     render();
     const tr = built.get(focusPlace);
     if (tr) tr.focus({ preventScroll: true });
