@@ -297,7 +297,11 @@ constexpr const char* kMapTools =
     "</div><div id=\"zoom\"><button type=\"button\" "
     "id=\"zoom-in\" aria-label=\"Zoom in\">+</button><button type=\"button\" id=\"zoom-out\" "
     "aria-label=\"Zoom out\">\u2212</button><button type=\"button\" id=\"zoom-all\" "
-    "aria-label=\"Whole world\">\u25a1</button></div></div>\n"
+    "aria-label=\"Whole world\">\u25a1</button><button type=\"button\" id=\"full-window\" "
+    "aria-pressed=\"false\" aria-label=\"Full window\" title=\"Full window (Esc gives it back)\">"
+    "<svg width=\"16\" height=\"16\" viewBox=\"0 0 16 16\" aria-hidden=\"true\" "
+    "focusable=\"false\"><path d=\"M1 6V1h5M10 1h5v5M15 10v5h-5M6 15H1v-5\" fill=\"none\" "
+    "stroke=\"currentColor\" stroke-width=\"2\"/></svg></button></div></div>\n"
     "<p id=\"map-help\" class=\"scripted\">Drag or Shift and the arrow keys to move, the wheel, "
     "+ and \u2212 to zoom; the arrow keys step from map to map; a click or Enter lists the maps "
     "that cover that spot, marked by the crosshair. A row of the table lights its map where it "
@@ -374,6 +378,11 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   if (listing.maps.size() <= kPrintLimit) out += " hidden";
   out += ">Search or filter first: a printout of more than " + std::to_string(kPrintLimit) +
          " maps may not finish.</small></span></form>\n";
+  // On paper only: what chose the rows, and the map as it was in view (the script fills both).
+  out +=
+      "<div id=\"printout\" class=\"scripted\"><h2 id=\"printed-what\"></h2>"
+      "<p id=\"printed-order\"></p><canvas id=\"printed-map\" role=\"img\" "
+      "aria-label=\"The map as it was shown\"></canvas></div>\n";
   out += "<div id=\"panes\">\n<section id=\"map\" aria-label=\"Coverage map\">\n";
   out += kMapTools;
   out += "<noscript>";

@@ -184,7 +184,8 @@ class WithBrowser(unittest.TestCase):
         vlon, vlat, zoom = self.view()
         scale = min(width / 360, height / 180) * zoom
         dx, dy = (lon - vlon) * scale, -(lat - vlat) * scale
-        ActionChains(self.driver).move_to_element_with_offset(canvas, round(dx), round(dy)) \
+        # Toward the centre, so that a point at the edge stays on the canvas.
+        ActionChains(self.driver).move_to_element_with_offset(canvas, int(dx), int(dy)) \
             .click().perform()
 
     def tab_order(self, count, each=lambda: None):
@@ -511,7 +512,7 @@ class SamplePage(ScriptedPage):
         order = self.tab_order(30)
         self.assertEqual(order.count("chart"), 1)
         expected = ["q", "res", "proj", "inview", "get-geojson", "get-csv", "print", "chart",
-                    "zoom-in", "zoom-out", "zoom-all", "Map No"]
+                    "zoom-in", "zoom-out", "zoom-all", "full-window", "Map No"]
         self.assertEqual(order[:len(expected)], expected)
         self.assertTrue(order[len(expected) + 10].startswith("row "), order)
         self.assertEqual(len([o for o in order if o.startswith("row ")]), 1,
@@ -671,6 +672,210 @@ class SamplePage(ScriptedPage):
         names = [n.get("name", {}).get("value") for n in tree if role(n) == "main"]
         self.assertEqual(len(names), 1, "one main landmark")
         self.assertEqual(len([n for n in tree if role(n) == "banner"]), 1, "the heading's landmark")
+
+
+class PageLayout(ScriptedPage):
+    """The page's layout at the sizes of a laptop and a phone, its full window and its paper."""
+
+    SIZES = [(1366, 768), (1024, 768), (390, 844)]
+
+    def setUp(self):
+        self.open(self.sample)
+
+    def tearDown(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        super().tearDown()
+
+    def size(self, width, height, fragment=""):
+        """The page opened again in a window of exactly this size."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.driver.get("about:blank")
+        self.driver.get(self.page.url + fragment)
+
+    def rect(self, selector):
+        return self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                       "return [r.left, r.top, r.right, r.bottom];", selector)
+
+    def scrollers(self):
+        """The boxes, other than the window and the list of the maps at the spot (a box of its
+        own by design), that scroll because their content overflows."""
+        return self.js("""return Array.from(document.querySelectorAll('body *')).filter(e => {
+            if (e.id === 'covered-list') return false;
+            const s = getComputedStyle(e);
+            return (/auto|scroll/.test(s.overflowY) && e.scrollHeight > e.clientHeight) ||
+                   (/auto|scroll/.test(s.overflowX) && e.scrollWidth > e.clientWidth);
+            }).map(e => e.id || e.tagName);""")
+
+    def test_the_map_is_large_and_the_page_scrolls_once_and_never_sideways(self):
+        for width, height in self.SIZES:
+            for fragment in ["", "#at=2.35%2C48.85"]:
+                with self.subTest(size=(width, height), fragment=fragment):
+                    self.size(width, height, fragment)
+                    self.assertLessEqual(self.js("return document.documentElement.scrollWidth;"),
+                                         width, "no sideways scroll")
+                    self.assertEqual(self.scrollers(), [], "the window alone scrolls")
+                    left, top, right, bottom = self.rect("#chart")
+                    if width >= 1024:
+                        self.assertGreaterEqual(right - left, width / 2, "half the width")
+                        self.assertLessEqual(self.rect("#chart")[2], self.rect("#maps")[0])
+                    self.assertGreater(bottom - top, 150)
+                    # The table's cells stay inside it, folded into their rows where needed.
+                    table = self.rect("#maps")
+                    cells = self.js("return Array.from(document.querySelectorAll("
+                                    "'#maps tr > *'), c => c.getBoundingClientRect().right);")
+                    self.assertLessEqual(max(cells), table[2] + 0.5)
+                    # Nothing left empty under the legend.
+                    last = self.js("const m = document.getElementById('map');"
+                                   "const shown = Array.from(m.children).filter("
+                                   "e => e.getClientRects().length);"
+                                   "return shown[shown.length - 1].getBoundingClientRect().bottom;")
+                    self.assertLess(self.rect("#map")[3] - last, 16)
+
+    def test_the_header_stays_in_sight_as_the_page_scrolls(self):
+        for width, height in self.SIZES:
+            with self.subTest(size=(width, height)):
+                self.size(width, height)
+                self.js("scrollTo(0, 2500);")
+                self.settle()
+                left, top, right, bottom = self.rect("#maps thead")
+                self.assertGreaterEqual(top, 0)
+                self.assertLessEqual(bottom, height)
+                if width < 1024:
+                    self.assertGreaterEqual(top, self.rect("#map")[3] - 0.5, "under the map")
+                at = self.js("return document.elementFromPoint(arguments[0], arguments[1])"
+                             ".closest('thead') !== null;", (left + right) / 2, (top + bottom) / 2)
+                self.assertTrue(at, "nothing over it")
+                # Striped by their places, whichever rows were built before them.
+                stripes = self.js("return Array.from(document.querySelectorAll("
+                                  "'#maps tbody tr:not(:hover, .lit)'), tr => [Number("
+                                  "tr.getAttribute('aria-rowindex')),"
+                                  " getComputedStyle(tr).backgroundColor]);")
+                self.assertEqual({c for i, c in stripes if i % 2}, {"rgb(244, 246, 248)"})
+                self.assertNotIn("rgb(244, 246, 248)", {c for i, c in stripes if i % 2 == 0})
+                # A row reached by the keys is not left under the header.
+                row = self.rows()[0]
+                self.js("arguments[0].focus({preventScroll: true});", row)
+                ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+                focused = self.js("return document.activeElement.getBoundingClientRect().top;")
+                self.assertGreaterEqual(focused, self.rect("#maps thead")[3] - 0.5)
+
+    def test_no_header_loses_a_letter_at_any_width(self):
+        for width in [1920, 1366, 1200, 1024, 800, 390, 320]:
+            for col in range(11):
+                with self.subTest(width=width, sort=col):
+                    if col == 0:
+                        self.size(width, 800)
+                    self.js("location.hash = arguments[0];", f"sort={col}")
+                    self.settle()
+                    cut = self.js("""return Array.from(document.querySelectorAll(
+                        '#maps th, #maps th button'), e => [e.textContent,
+                        e.scrollWidth - e.clientWidth, e.scrollHeight - e.clientHeight])
+                        .filter(([, w, h]) => w > 0 || h > 0);""")
+                    self.assertEqual(cut, [])
+
+    def test_the_map_takes_the_whole_window_and_gives_it_back(self):
+        for width, height in [(1366, 768), (390, 844)]:
+            with self.subTest(size=(width, height)):
+                self.size(width, height, "#at=2.35%2C48.85")
+                self.js("scrollTo(0, 300);")
+                before = self.rect("#chart")
+                button = self.driver.find_element(By.ID, "full-window")
+                self.assertEqual(button.get_attribute("aria-label"), "Full window")
+                button.click()
+                self.assertEqual(button.get_attribute("aria-pressed"), "true")
+                self.assertEqual(self.rect("#map"), [0, 0, width, height])
+                left, top, right, bottom = self.rect("#chart")
+                self.assertGreater((right - left) * (bottom - top), 0.6 * width * height)
+                self.driver.execute_async_script("requestAnimationFrame(arguments[0]);")
+                self.assertEqual(self.js("return document.getElementById('chart').width;"),
+                                 round(right - left), "drawn at its new size")
+                # The rest of the page is out of reach, the keys stay in the map.
+                self.assertTrue(self.js("return document.getElementById('q').closest('[inert]')"
+                                        " !== null && document.getElementById('maps')"
+                                        ".closest('[inert]') !== null;"))
+                for _ in range(8):
+                    ActionChains(self.driver).send_keys(Keys.TAB).perform()
+                    self.assertTrue(self.js("const e = document.activeElement;"
+                                            "return e === document.body || "
+                                            "document.getElementById('map').contains(e);"))
+                self.assertEqual(self.axe(), [])
+                # Esc gives the window back, the spot kept and the focus where it was.
+                self.js("document.getElementById('chart').focus();")
+                ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+                self.assertEqual(button.get_attribute("aria-pressed"), "false")
+                self.assertEqual(self.rect("#chart"), before)
+                self.assertEqual(self.spot(), (2.35, 48.85))
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"),
+                                 "chart")
+                self.assertFalse(self.js("return document.querySelector('[inert]') !== null;"))
+                # And the button, from the keyboard.
+                button.send_keys(Keys.ENTER)
+                self.assertEqual(self.rect("#map"), [0, 0, width, height])
+                button.send_keys(Keys.ENTER)
+                self.assertEqual(self.rect("#chart"), before)
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"),
+                                 "full-window")
+                self.assertEqual(self.axe(), [])
+
+    def print_pdf(self):
+        """The page printed to A4 by Chromium: its pages' text, and its images as pdfimages
+        lists them (width, height)."""
+        pdf = self.driver.execute_cdp_cmd("Page.printToPDF", {
+            "paperWidth": 8.27, "paperHeight": 11.69, "preferCSSPageSize": False})
+        path = os.path.join(self.work, "layout.pdf")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(pdf["data"]))
+        run = lambda *args: subprocess.run(args, check=True, capture_output=True,
+                                           text=True).stdout
+        pages = [p for p in run("pdftotext", "-layout", path, "-").split("\f") if p.strip()]
+        images = [tuple(int(v) for v in l.split()[3:5])
+                  for l in run("pdfimages", "-list", path).splitlines()[2:]]
+        info = dict(l.split(":", 1) for l in run("pdfinfo", path).splitlines() if ":" in l)
+        self.assertEqual(int(info["Pages"]), len(pages))
+        return pages, images
+
+    def test_three_rows_at_a_spot_print_on_one_page_under_the_map(self):
+        page = self.open(self.fixture)
+        lon, lat = next((lon, lat) for lat in range(-80, 81, 5) for lon in range(-175, 176, 5)
+                        if len(page.covering(lon, lat)) == 3)
+        records = page.covering(lon, lat)
+        self.size(1366, 768, f"#at={lon}%2C{lat}")
+        self.assertEqual(sorted(self.shown_records()), records)
+        canvas = self.js("const c = document.getElementById('chart'); return [c.width, c.height];")
+        pages, images = self.print_pdf()
+        self.assertEqual(len(pages), 1)
+        self.assertEqual(images, [tuple(canvas)], "the map as it was in view")
+        lines = [l.strip() for l in pages[0].splitlines() if l.strip()]
+        heading = next(k for k, l in enumerate(lines) if l.startswith("3 of 10 maps"))
+        self.assertIn(f"covering {abs(lat)}", lines[heading])
+        header = next(k for k, l in enumerate(lines) if "Map Title" in l)
+        self.assertLess(heading, header)
+        numbers = [l.split()[0] for l in lines[header + 1:]]
+        self.assertEqual(sorted(numbers),
+                         sorted(page.records[r - 1]["map_number"] for r in records))
+
+    def test_the_printed_heading_says_what_chose_the_rows(self):
+        cases = [
+            ("", "170 of 170 maps", "In the index's stored order."),
+            ("#q=europe&res=M&sort=3d", "{n} of 170 maps: search \u201ceurope\u201d, resolution M",
+             "Sorted by Map Title, descending."),
+            ("#proj=Lambert&inview=1&view=-100%2C45%2C3&sort=0",
+             "{n} of 170 maps: projection Lambert, in the map's view", "Sorted by Map No."),
+            ("#at=2.35%2C48.85", "{n} of 170 maps: covering 48.85°N 2.35°E",
+             "In the index's stored order."),
+        ]
+        for fragment, what, order in cases:
+            with self.subTest(fragment):
+                self.driver.get("about:blank")
+                self.driver.get(self.sample.url + fragment)
+                n = len(self.shown_records())
+                self.assertEqual(self.js("dispatchEvent(new Event('beforeprint'));"
+                                         "const t = [document.getElementById('printed-what')"
+                                         ".textContent, document.getElementById('printed-order')"
+                                         ".textContent];"
+                                         "dispatchEvent(new Event('afterprint')); return t;"),
+                                 [what.format(n=n), order])
 
 
 class FixturePage(ScriptedPage):

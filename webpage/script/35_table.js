@@ -2,7 +2,8 @@
 // the header's buttons sort, and the rows take the keys and light their map where it is; a click
 // or Enter on a row brings its map into view.
 const makeTable = (list, rows, state, frames, { sortBy, light }) => {
-  const kRowHeight = 22;  // as the style sets it
+  // As the style sets it: taller where the columns that do not fit fold into the row.
+  const rowHeight = () => parseFloat(getComputedStyle(table).getPropertyValue("--row-height")) || 22;
   const table = document.createElement("table");
   table.id = "maps";
   table.setAttribute("aria-label", "Maps");
@@ -32,24 +33,25 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     tr.dataset.i = i;
     tr.dataset.r = rows.record(i);
     tr.setAttribute("aria-rowindex", place + 2);
+    if (place % 2) tr.classList.add("even");  // by its place, not by the rows built before it
     if (state.lit === i) tr.classList.add("lit");
     for (let col = 0; col < rows.columns.length; ++col) tr.insertCell().textContent = rows.cellText(m, col);
     return tr;
   };
-  // The table scrolls with the window, or in its own box where the screen is narrower.
-  const ownScroll = () => getComputedStyle(list).overflowY === "auto";
-  const visible = () => (ownScroll() ? [list.getBoundingClientRect().top, list.clientHeight]
-    : [0, innerHeight]);
+  // The table scrolls with the window, the one thing on the page that scrolls.
+  const visible = () => [0, innerHeight];
   // The places to build: those in sight and a margin, or every one for the paper.
   const placesInSight = () => {
     if (state.printing) return [0, state.shown.length];
     const [from, seen] = visible();
     const top = Math.max(0, from - body.getBoundingClientRect().top);
-    return [Math.max(0, Math.floor(top / kRowHeight) - 15),
-      Math.min(state.shown.length, Math.ceil((top + seen) / kRowHeight) + 15)];
+    const height = rowHeight();
+    return [Math.max(0, Math.floor(top / height) - 15),
+      Math.min(state.shown.length, Math.ceil((top + seen) / height) + 15)];
   };
   const render = () => {
-    body.style.height = state.printing ? "" : `${state.shown.length * kRowHeight}px`;
+    const height = rowHeight();
+    body.style.height = state.printing ? "" : `${state.shown.length * height}px`;
     const [first, last] = placesInSight();
     const next = new Map();
     const wanted = [];
@@ -74,11 +76,10 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
       at.remove();
       at = after;
     }
-    body.style.paddingTop = `${first * kRowHeight}px`;
+    body.style.paddingTop = `${first * height}px`;
   };
   const later = () => frames.later(render);
   addEventListener("scroll", later, { passive: true });
-  list.addEventListener("scroll", later, { passive: true });
   addEventListener("resize", later);
 
   const rowOf = (el) => (el instanceof Element ? el.closest("tbody tr") : null);
@@ -87,11 +88,13 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
     if (state.shown.length === 0) return;
     focusPlace = Math.max(0, Math.min(state.shown.length - 1, place));
     const [from, seen] = visible();
-    const rowTop = body.getBoundingClientRect().top + focusPlace * kRowHeight - from;
-    const headHeight = table.tHead.getBoundingClientRect().height;
-    const by = rowTop < headHeight ? rowTop - headHeight
-      : rowTop + kRowHeight > seen ? rowTop + kRowHeight - seen : 0;
-    if (by !== 0) (ownScroll() ? list : window).scrollBy(0, by);
+    const height = rowHeight();
+    const rowTop = body.getBoundingClientRect().top + focusPlace * height - from;
+    // The header may stick under the map, which stays above the table on a narrow screen.
+    const headBottom = table.tHead.getBoundingClientRect().bottom - from;
+    const by = rowTop < headBottom ? rowTop - headBottom
+      : rowTop + height > seen ? rowTop + height - seen : 0;
+    if (by !== 0) scrollBy(0, by);
     render();
     const tr = built.get(focusPlace);
     if (tr) tr.focus({ preventScroll: true });
@@ -104,7 +107,7 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
       return;
     }
     const place = placeOf(tr);
-    const page = Math.max(1, Math.floor(innerHeight / kRowHeight) - 2);
+    const page = Math.max(1, Math.floor(innerHeight / rowHeight()) - 2);
     const moves = { ArrowDown: place + 1, ArrowUp: place - 1, PageDown: place + page,
       PageUp: place - page, Home: 0, End: state.shown.length - 1 };
     if (!(e.key in moves)) return;

@@ -45,7 +45,10 @@ const bar = makeBar(                              // search, filters, legend
 makeFinder({ search: $("q"), found: $("found") }, places, { goTo });  // places and points
 const fragment = makeFragment(state, rows.columns.length, frames);  // the state in the URL
 makeDownloads({ geojson: $("get-geojson"), csv: $("get-csv") }, data, rows, state, pageExports);
-makePrinting($("print"), state, table);
+makePrinting({ button: $("print"), what: $("printed-what"), order: $("printed-order"),
+  map: $("printed-map"), chart: canvas }, rows, state, fields, table, mapDraw);  // the paper
+makeFullWindow({ button: $("full-window"), map: $("map"),  // the map given the whole window
+  outside: [document.querySelector("body > header"), $("tools"), $("list"), $("printout")] });
 
 // The view's bounds for the filter, as one range of longitudes where the view is across 180°.
 function viewBounds() {
