@@ -73,14 +73,15 @@ const pageExports = ((f) => {
       : `\\x${(c === "\u00A0" ? 0xFF : c.charCodeAt(0)).toString(16).toUpperCase().padStart(2, "0")}`));
     return /[,"]/.test(out) ? `"${out.replace(/"/g, '""')}"` : out;
   };
-  // The dump's first eleven columns, which ktxidx build takes back, under their header.
+  // The dump's column header and rows, without its # lines: what ktxidx build takes back.
   const csv = (rows) => {
     const lines = ["map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution," +
-      "title,centre_lat,centre_lon"];
+      "title,centre_lat,centre_lon,number_order,title_order"];
     for (const m of rows) {
       lines.push([m[f.kNumber], ...[f.kNorth, f.kSouth, f.kWest, f.kEast].map((field) => f.numberText(m[field])),
-        m[f.kKm], m[f.kProjCode], csvField(m[f.kRes]), csvField(m[f.kTitle]),
-        f.numberText(m[f.kCentreLat]), f.numberText(m[f.kCentreLon])].join(","));
+        m[f.kKm], m[f.kProjCode], csvField(m[f.kDumpRes]), csvField(m[f.kDumpTitle]),
+        f.numberText(m[f.kCentreLat]), f.numberText(m[f.kCentreLon]), m[f.kNumberOrder],
+        m[f.kTitleOrder]].join(","));
     }
     return lines.join("\n") + "\n";
   };
