@@ -15,13 +15,26 @@ namespace ktx {
 
 namespace {
 
-std::string int_list(const std::vector<std::int64_t>& values) {
-  std::string out = "[";
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    if (k) out += ',';
-    out += std::to_string(values[k]);
-  }
-  return out + "]";
+// Whole numbers as text: five bits a character, the high groups first in the characters that
+// say more follow, the last group in one of the first 32. No character needs escaping in JSON or
+// in a script element.
+constexpr std::string_view kDigits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+void append_varint(std::string& out, std::uint64_t v) {
+  char groups[13];
+  int n = 0;
+  do {
+    groups[n++] = static_cast<char>(v % 32);
+    v /= 32;
+  } while (v > 0);
+  while (n > 1) out += kDigits[32 + static_cast<std::size_t>(groups[--n])];
+  out += kDigits[static_cast<std::size_t>(groups[0])];
+}
+
+// Negative numbers on the odd ones: 0, -1, 1, -2 as 0, 1, 2, 3.
+std::uint64_t zigzag(std::int64_t v) {
+  return v < 0 ? 2 * static_cast<std::uint64_t>(-(v + 1)) + 1 : 2 * static_cast<std::uint64_t>(v);
 }
 
 // A number that the script shows as the report does from its shortest text alone.
@@ -77,10 +90,40 @@ void append_int_column(std::string& out, const std::vector<std::int64_t>& values
            ",\"step\":" + std::to_string(step) + "}";
     return;
   }
-  std::vector<std::int64_t> delta(values.size());
-  for (std::size_t k = 0; k < values.size(); ++k) delta[k] = values[k] - (k ? values[k - 1] : 0);
-  const std::string plain_list = int_list(values), delta_list = int_list(delta);
-  out += delta_list.size() + 11 < plain_list.size() ? "{\"delta\":" + delta_list + "}" : plain_list;
+  std::vector<std::uint64_t> plain(values.size()), delta(values.size());
+  bool negative = false;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    negative = negative || values[k] < 0;
+    plain[k] = zigzag(values[k]);
+    delta[k] = zigzag(values[k] - (k ? values[k - 1] : 0));
+  }
+  // Each form's text; runs are a value and how many times it comes.
+  const auto each = [](const std::vector<std::uint64_t>& v) {
+    std::string text;
+    for (std::uint64_t x : v) append_varint(text, x);
+    return text;
+  };
+  const auto runs = [](const std::vector<std::uint64_t>& v) {
+    std::string text;
+    for (std::size_t k = 0; k < v.size();) {
+      std::size_t end = k;
+      while (end < v.size() && v[end] == v[k]) ++end;
+      append_varint(text, v[k]);
+      append_varint(text, end - k);
+      k = end;
+    }
+    return text;
+  };
+  std::string best;
+  for (const auto& [key, text] :
+       {std::pair{"v", negative ? std::string() : each(std::vector<std::uint64_t>(
+                                                      values.begin(), values.end()))},
+        std::pair{"dv", each(delta)}, std::pair{"rv", runs(plain)}, std::pair{"rdv", runs(delta)}}) {
+    if (key == std::string_view("v") && negative) continue;
+    const std::string form = "{\"" + std::string(key) + "\":\"" + text + "\"}";
+    if (best.empty() || form.size() < best.size()) best = form;
+  }
+  out += best;
 }
 
 void append_text_column(std::string& out, const std::vector<std::string>& utf8) {
@@ -102,7 +145,25 @@ void append_text_column(std::string& out, const std::vector<std::string>& utf8) 
   std::string once = "{\"values\":" + values + ",\"index\":";
   append_int_column(once, index);
   once += '}';
-  out += once.size() < plain_list.size() ? once : plain_list;
+  std::string& shorter = once.size() < plain_list.size() ? once : plain_list;
+  // One text, cut at a mark that none of them holds, saves the quotes and commas of a list.
+  for (const char mark : {'|', '~', '^', '`'}) {
+    if (utf8.empty()) break;
+    bool free = true;
+    for (const std::string& text : utf8) free = free && text.find(mark) == std::string::npos;
+    if (!free) continue;
+    std::string joined;
+    for (const std::string& text : utf8) {
+      if (!joined.empty() || &text != &utf8.front()) joined += mark;
+      joined += text;
+    }
+    std::string cut = "{\"split\":\"" + std::string(1, mark) + "\",\"text\":";
+    append_script_json_string(cut, joined);
+    cut += '}';
+    if (cut.size() < shorter.size()) shorter = cut;
+    break;
+  }
+  out += shorter;
 }
 
 void append_number_column(std::string& out, const std::vector<float>& values) {

@@ -8,12 +8,15 @@
 
 namespace ktx {
 
-// Whole numbers: {"from":A,"step":S} when they step evenly, {"delta":[...]} (each the difference
-// from the one before, the first from 0) or the values themselves, whichever is shorter.
+// Whole numbers: {"from":A,"step":S} when they step evenly, else the shortest of {"v":TEXT} (the
+// values), {"dv":TEXT} (each the difference from the one before, the first from 0), {"rv":TEXT}
+// and {"rdv":TEXT} (the same as runs: a value, then how many times it comes). TEXT is five bits
+// a character, "A"-"f" ending a number and "g"-"_" its higher groups; but in "v" (never negative)
+// and the run lengths, n is written as 2n, and -n as 2n - 1.
 void append_int_column(std::string& out, const std::vector<std::int64_t>& values);
 
-// Texts: {"values":[...],"index":[...]} (each text once), or the texts themselves, whichever is
-// shorter.
+// Texts: {"values":[...],"index":INTS} (each text once), {"split":MARK,"text":TEXT} (the texts
+// joined by a character none of them holds) or the texts themselves, whichever is shorter.
 void append_text_column(std::string& out, const std::vector<std::string>& utf8);
 
 // Numbers as the exports' shortest texts: {"decimals":D,"unit":U,"k":INTS} when every text is

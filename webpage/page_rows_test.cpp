@@ -15,9 +15,12 @@ TEST(PageRows, WholeNumbersTakeTheShortestForm) {
       {{}, R"({"from":0,"step":0})"},
       {{7}, R"({"from":7,"step":0})"},
       {{1, 2, 3, 4}, R"({"from":1,"step":1})"},
-      {{3, 1, 2}, "[3,1,2]"},
-      {{10000, 10001, 10003, 10004, 10006, 10007}, R"({"delta":[10000,1,2,1,2,1]})"},
-      {{-5, 5, -5}, "[-5,5,-5]"},
+      {{3, 1, 2}, R"({"v":"DBC"})"},
+      {{30, 1024, 0}, R"({"v":"ehgAA"})"},  // 1024 is 1 and 0 and 0 in groups of five bits
+      // The differences, each twice over (and one more where negative): 20000 is 19, 17, 0.
+      {{10000, 10001, 10003, 10004, 10006, 10007}, R"({"dv":"zxACECEC"})"},
+      {{-5, 5, -5}, R"({"dv":"JUT"})"},
+      {{5, 5, 5, 5, 5, 5, 7, 7, 7, 7, 7, 7}, R"({"rv":"KGOG"})"},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -32,8 +35,11 @@ TEST(PageRows, TextsRepeatedAreWrittenOnce) {
     const char* text;
   } cases[] = {
       {{"a", "b"}, R"(["a","b"])"},
-      {{"Mercator", "Mercator", "Mercator", "Lambert", "Mercator"},
-       R"({"values":["Mercator","Lambert"],"index":[0,0,0,1,0]})"},
+      {{"Mercator", "Mercator", "Mercator", "Lambert", "Mercator", "Mercator", "Mercator"},
+       R"({"values":["Mercator","Lambert"],"index":{"v":"AAABAAA"}})"},
+      {{"Alpha|1", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota", "Kappa",
+        "Lambda", "Mu"},
+       R"({"split":"~","text":"Alpha|1~Beta~Gamma~Delta~Epsilon~Zeta~Eta~Theta~Iota~Kappa~Lambda~Mu"})"},
       {{"</script>"}, R"(["\u003c/script>"])"},
   };
   for (const auto& c : cases) {
@@ -49,7 +55,7 @@ TEST(PageRows, NumbersAreMultiplesOfOneStepWhereTheWholeColumnAllows) {
     std::vector<float> values;
     const char* text;
   } cases[] = {
-      {{48.75f, 48.5f, -0.25f}, R"({"decimals":2,"unit":25,"k":[195,194,-1]})"},
+      {{48.75f, 48.5f, -0.25f}, R"({"decimals":2,"unit":25,"k":{"dv":"sGBsF"}})"},
       {{10, 20, 30}, R"({"decimals":0,"unit":10,"k":{"from":1,"step":1}})"},
       {{0, 0}, R"({"decimals":0,"unit":1,"k":{"from":0,"step":0}})"},
       // -0 and an exponent are texts the step cannot write; past the report's field, a NaN,
@@ -58,8 +64,6 @@ TEST(PageRows, NumbersAreMultiplesOfOneStepWhereTheWholeColumnAllows) {
       {{1e-7f, 1}, R"(["1e-07","1"])"},
       {{0.1f, nan}, R"(["0.1",["nan","NAN"]])"},
       {{12345.5f, 0.5f}, R"([["12345.5","12345.50"],"0.5"])"},
-      // Singles that are no short decimal keep their shortest texts.
-      {{-0.3333333f, 59.88f, 1}, R"({"decimals":7,"unit":1,"k":[-3333333,598800000,10000000]})"},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -157,8 +157,8 @@ TEST(WebPage, RowsComeInTheOrderGivenWithTheirTitlesEscaped) {
                       "<td>50.00<td>40.00<td>0.00<td>10.00</tr>\n"),
             std::string::npos);
   // The script's data, in the same order, with no text that could end its element.
-  EXPECT_EQ(data_column(page, "record"), "[2,1,3]");
-  EXPECT_EQ(data_column(page, "number"), "[10,30,20]");
+  EXPECT_EQ(data_column(page, "record"), R"({"v":"CBD"})");
+  EXPECT_EQ(data_column(page, "number"), R"({"v":"KeU"})");
   EXPECT_EQ(data_column(page, "res"), R"(["M","L","H"])");
   EXPECT_EQ(data_column(page, "title"),
             "[\"Z\u00FCrich\","
@@ -191,8 +191,8 @@ TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
   std::string damaged = bytes;
   put16(damaged, kHeaderSize + 3 * kRecordSize + kTitleOrderOffset, 0);
   // Record 2 first (position 0), record 1 at position 2; records 3 and 4 after all four.
-  EXPECT_EQ(data_column(page_of(damaged), "rank"), "[2,0,7,8]");
-  EXPECT_EQ(data_column(page_of(damaged), "titleOrder"), "[2,2,1,0]") << "as the file holds it";
+  EXPECT_EQ(data_column(page_of(damaged), "rank"), R"({"v":"CAHI"})");
+  EXPECT_EQ(data_column(page_of(damaged), "titleOrder"), R"({"v":"CCBA"})") << "as the file holds it";
 }
 
 TEST(WebPage, EachStaticBoxIsOneElementWithItsNumberAndTooltip) {

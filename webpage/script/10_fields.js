@@ -12,13 +12,42 @@ const fields = (() => {
 
   // The page's columns (webpage/page_rows.h) back into a row a map, which the dump's fields end
   // (the shown texts where they are the same).
-  const ints = (col, n) => {
-    if (Array.isArray(col)) return col;
-    if ("from" in col) return Array.from({ length: n }, (_, i) => col.from + col.step * i);
-    let sum = 0;
-    return col.delta.map((d) => (sum += d));
+  // Whole numbers five bits a character: the first 32 digits end a number.
+  const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  const digitOf = new Map([...kDigits].map((c, k) => [c, k]));
+  const varints = (text) => {
+    const out = [];
+    let v = 0;
+    for (const c of text) {
+      const d = digitOf.get(c);
+      if (d >= 32) {
+        v = v * 32 + d - 32;
+      } else {
+        out.push(v * 32 + d);
+        v = 0;
+      }
+    }
+    return out;
   };
-  const texts = (col, n) => (Array.isArray(col) ? col : ints(col.index, n).map((k) => col.values[k]));
+  const unzig = (z) => (z % 2 ? -(z + 1) / 2 : z / 2);
+  const expand = (pairs) => {
+    const out = [];
+    for (let k = 0; k < pairs.length; k += 2) for (let r = 0; r < pairs[k + 1]; ++r) out.push(pairs[k]);
+    return out;
+  };
+  const sums = (deltas) => {
+    let sum = 0;
+    return deltas.map((z) => (sum += unzig(z)));
+  };
+  const ints = (col, n) => {
+    if ("from" in col) return Array.from({ length: n }, (_, i) => col.from + col.step * i);
+    if ("v" in col) return varints(col.v);
+    if ("dv" in col) return sums(varints(col.dv));
+    if ("rv" in col) return expand(varints(col.rv)).map(unzig);
+    return sums(expand(varints(col.rdv)));
+  };
+  const texts = (col, n) => (Array.isArray(col) ? col : "split" in col ? col.text.split(col.split)
+    : ints(col.index, n).map((k) => col.values[k]));
   // The text of u / 10^decimals, which the page's writer checked is the shortest text.
   const decimalText = (u, decimals) => {
     const digits = String(Math.abs(u)).padStart(decimals + 1, "0");
