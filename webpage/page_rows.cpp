@@ -116,9 +116,10 @@ void append_int_column(std::string& out, const std::vector<std::int64_t>& values
   };
   std::string best;
   for (const auto& [key, text] :
-       {std::pair{"v", negative ? std::string() : each(std::vector<std::uint64_t>(
-                                                      values.begin(), values.end()))},
-        std::pair{"dv", each(delta)}, std::pair{"rv", runs(plain)}, std::pair{"rdv", runs(delta)}}) {
+       {std::pair{"v", negative ? std::string()
+                                : each(std::vector<std::uint64_t>(values.begin(), values.end()))},
+        std::pair{"dv", each(delta)}, std::pair{"rv", runs(plain)},
+        std::pair{"rdv", runs(delta)}}) {
     if (key == std::string_view("v") && negative) continue;
     const std::string form = "{\"" + std::string(key) + "\":\"" + text + "\"}";
     if (best.empty() || form.size() < best.size()) best = form;

@@ -113,7 +113,9 @@ std::string index_title(const IndexListing& listing, const std::string& name) {
 
 // The coverage map as inline SVG, as the page shows it without its script: every box an element
 // carrying its map number (data-map) and a tooltip with the map's title.
-void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
+// Above kStaticMapLimit maps, `merged`: the boxes merged per grid cell, without their labels.
+void write_svg(const PictureLayout& p, const IndexListing& listing, bool merged,
+               const TextSink& sink) {
   // Every colour has its class before the style that defines them is written.
   ColourClasses classes;
   for (const BoxShape& b : p.boxes) {
@@ -137,7 +139,10 @@ void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSi
   out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" aria-label=\"Coverage map\">";
   out += "<style>" + classes.style + "</style>";
   append_map_ground(out, p, "");
-  append_boxes(out, p, listing, classes, sink);
+  if (merged)
+    append_merged_boxes(out, p);
+  else
+    append_boxes(out, p, listing, classes, sink);
   append_map_tail(out, p, "", [&classes](std::string& o, const LegendEntry& e) {
     o += " class=\"c" + std::to_string(classes.of(e.fill, e.stroke)) + '"';
   });
@@ -415,14 +420,17 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   out += "<noscript>";
   sink(out);
   out.clear();
-  write_svg(layout, listing, sink);
+  write_svg(layout, listing, listing.maps.size() > kStaticMapLimit, sink);
   out += "</noscript>\n";
   if (!places.empty())
     out +=
         "<p id=\"credit\" class=\"scripted\">Place names from GeoNames (geonames.org), "
         "licensed under CC BY 4.0 (creativecommons.org/licenses/by/4.0).</p>\n";
   out += "</section>\n<section id=\"list\" aria-label=\"Maps\">\n<noscript>";
-  write_table(out, listing, options.order, sink);
+  if (listing.maps.size() > kStaticMapLimit && options.list_line)
+    append_list_lines(out, listing, options.list_line, sink);
+  else
+    write_table(out, listing, options.order, sink);
   out += "</noscript>\n</section>\n</div>\n</main>\n";
   write_data(out, index_bytes, listing, by_title, options, places, sink);
   out += "<script>";

@@ -269,5 +269,28 @@ TEST(WebPage, ARegionalPageCarriesItsBaseMapWhileTheStaticMapKeepsTheCoarseLand)
   EXPECT_EQ(static_map(page).find("fill=\"none\" stroke=\"#965a82\""), std::string::npos);
 }
 
+TEST(WebPage, PastTheStaticLimitThePageWithoutScriptMergesBoxesAndListsLines) {
+  for (const std::size_t count : {kStaticMapLimit, kStaticMapLimit + 1}) {
+    std::vector<Map> maps;
+    for (std::size_t k = 0; k < count; ++k)
+      maps.push_back({static_cast<std::uint16_t>(k + 1), 50, 40, 0, 10, "Sheet"});
+    const std::string bytes = index_of(maps);
+    WebPageOptions options{"MAPS.BIN", MapOrder::kStored};
+    options.list_line = [](int k, const MapEntry& e) {
+      return "line " + std::to_string(k + 1) + " of map " + std::to_string(e.map_number);
+    };
+    const std::string page = web_page(bytes, list_maps(bytes, MapOrder::kStored), options);
+    const bool large = count > kStaticMapLimit;
+    EXPECT_EQ(page.find("<table id=\"maps\">") != std::string::npos, !large) << count;
+    EXPECT_EQ(page.find("data-map=\"") != std::string::npos, !large) << count;
+    EXPECT_EQ(page.find("<pre id=\"maps-text\"") != std::string::npos, large) << count;
+    if (large) {
+      EXPECT_NE(page.find("\nline 5001 of map 5001\n</pre>"), std::string::npos);
+      EXPECT_NE(page.find("<g stroke=\"none\" fill-opacity=\"0.45\"><path fill=\"#"),
+                std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ktx
