@@ -12,7 +12,14 @@ const pageExports = ((f) => {
     if (v === 0) return Object.is(v, -0) ? "-0" : "0";
     let precision = 1;
     while (precision < 9 && Math.fround(Number(v.toPrecision(precision))) !== v) ++precision;
-    const [mantissa, power] = Math.abs(v).toExponential(precision - 1).split("e");
+    let [mantissa, power] = Math.abs(v).toExponential(precision - 1).split("e");
+    // Halfway between two texts, JavaScript takes the larger and the programs the even digit.
+    const [finer, finerPower] = Math.abs(v).toExponential(precision).split("e");
+    const lower = finer.slice(0, -1).replace(/\.$/, "");
+    if (finer.endsWith("5") && finerPower === power && Number(`${finer}e${power}`) === Math.abs(v) &&
+        Number(lower.slice(-1)) % 2 === 0 && Math.fround(Number(`${lower}e${power}`)) === Math.abs(v)) {
+      mantissa = lower;
+    }
     const digits = mantissa.replace(".", "").replace(/0+$/, "") || "0";
     const e = Number(power);
     const fixed = e >= digits.length - 1 ? digits + "0".repeat(e - digits.length + 1)
