@@ -399,7 +399,8 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   out += "</title>\n<style>\n";
   out += kPageStyle;
   out +=
-      "</style>\n<noscript><style>.scripted{display:none!important}</style></noscript>\n"
+      "</style>\n<noscript><style>.scripted{display:none!important}"
+      "#maps-text{overflow-x:auto}</style></noscript>\n"
       "</head>\n<body>\n<header><h1>";
   // The name keeps its direction to itself, and its direction controls are left as they are.
   append_isolated_html_text(out, options.index_name);
