@@ -70,7 +70,7 @@ def bench(driver, page, load_target, sort_target, key_target, frame_target, labe
     loads = [load_ms(driver, url) for _ in range(RUNS)]
     ready = driver.execute_script("return 'ready' in document.documentElement.dataset;")
     maps = driver.execute_script("return JSON.parse(document.getElementById('data')"
-                                 ".textContent).maps.length;")
+                                 ".textContent).maps.count;")
     maps = f"{maps}{label}"
     print(f"  {maps} maps: usable after {statistics.median(loads):.0f} ms"
           f"{verdict(statistics.median(loads), load_target)}" + ("" if ready else " (no script!)"))

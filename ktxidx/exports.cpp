@@ -12,6 +12,7 @@
 #include "atlas/geojson.h"
 #include "atlas/kml.h"
 #include "atlas/picture_draw.h"
+#include "ktxidx/covering.h"
 #include "ktxidx/index_verbs.h"
 #include "ktxidx/map_data.h"
 #include "platform/command_options.h"
@@ -120,6 +121,7 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
       const std::vector<Place> places =
           req.places > 0 ? page_places(waiter, settings) : std::vector<Place>();
       WebPageOptions page{name, req.order, &places, req.places};
+      page.list_line = list_line_utf8;
       const std::vector<BaseMap> levels = page_base_levels(waiter, settings);
       for (const BaseMap& level : levels) page.base_levels.push_back(&level);
       write_web_page(bytes, listing, page, out.sink());

@@ -68,7 +68,9 @@ constexpr Verb kVerbs[] = {
        places of the gazetteer (up to --places N of them, largest first, in
        and about the maps' extent: 1000 unless N says, 0 for none); a row
        and its box point at each other; without JavaScript the page still
-       shows the table and the map.
+       shows the table and the map (past 5000 maps, the boxes merged per
+       grid cell and the maps as the list report's lines, as covering
+       lists them). The CSV it downloads is dump's, which build takes back.
 )",
      &run_export<ExportVerb::kHtml>},
     {"covering",

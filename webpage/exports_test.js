@@ -1,6 +1,6 @@
 // The page's downloads against the programs' exports, byte for byte: the pure script modules run
 // in node on the rows that ktxidx html writes, and their GeoJSON and CSV texts are held against
-// ktxidx geojson and the first eleven columns of ktxidx dump for the same index.
+// ktxidx geojson and ktxidx dump (without its # lines) for the same index.
 // Usage: node exports_test.js KTXIDX SCRIPT_DIR FIXTURE_CSV   (CommonJS, no npm package)
 "use strict";
 const childProcess = require("child_process");
@@ -15,10 +15,7 @@ const kPureModules = ["10_fields.js", "15_exports.js"];
 
 // Where the page's downloads and the programs differ today, by record and file. The test
 // holds them to differing, so that a change in either is seen; a fix takes its line out.
-const kKnownDifferences = [
-  // A blank resolution: the page's rows hold it trimmed to "", the dump writes the byte.
-  { record: 6, file: "csv" },
-];
+const kKnownDifferences = [];
 const known = (record, file) => kKnownDifferences.some((d) => d.record === record && d.file === file);
 
 let failures = 0;
@@ -42,23 +39,7 @@ for (const name of kPureModules) {
   vm.runInContext(`"use strict";${fs.readFileSync(file, "utf8")}`, context, { filename: file });
 }
 const exportText = vm.runInContext("pageExports", context);
-
-// The dump's fields as written, quotes and all: a comma ends one only outside quotes.
-const rawFields = (line) => {
-  const out = [];
-  let field = "", quoted = false;
-  for (const c of line) {
-    if (c === '"') quoted = !quoted;
-    if (c === "," && !quoted) {
-      out.push(field);
-      field = "";
-    } else {
-      field += c;
-    }
-  }
-  out.push(field);
-  return out;
-};
+const fields = vm.runInContext("fields", context);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "ktx-exports-"));
 try {
@@ -74,7 +55,7 @@ try {
     check(json !== null, `${sort}: the page holds its data`, null, "<script id=data>");
     if (json === null) continue;
     const data = JSON.parse(json[1]);
-    const rows = data.maps;
+    const rows = fields.rows(data.maps);
 
     // The GeoJSON: every Feature as ktxidx geojson writes it, in the page's order of rows.
     const exported = run("geojson", index);
@@ -100,15 +81,14 @@ try {
         withoutKnown(text), withoutKnown(exported));
     }
 
-    // The CSV: the dump's header and first eleven fields, a line a row in the page's order.
+    // The CSV: the dump's header and rows, a line a row in the page's order.
     const dump = run("dump", index).split("\n").filter((l) => l !== "" && !l.startsWith("#"));
-    const eleven = (line) => rawFields(line).slice(0, 11).join(",");
-    const dumped = new Map(dump.slice(1).map((line, k) => [k + 1, eleven(line)]));
+    const dumped = new Map(dump.slice(1).map((line, k) => [k + 1, line]));
     const csv = exportText.csv(rows);
     const lines = csv.split("\n");
     check(lines.length === rows.length + 2 && lines[rows.length + 1] === "",
       `${sort}: a CSV line a row, each ended`, lines.length, rows.length + 2);
-    check(lines[0] === eleven(dump[0]), `${sort}: the CSV's header`, lines[0], eleven(dump[0]));
+    check(lines[0] === dump[0], `${sort}: the CSV's header`, lines[0], dump[0]);
     rows.forEach((m, k) => same(m[0], "csv", `${sort}: the CSV line of record ${m[0]}`,
       lines[k + 1], dumped.get(m[0])));
   }

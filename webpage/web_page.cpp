@@ -18,9 +18,11 @@
 #include "atlas/picture_svg.h"
 #include "format/field_template.h"
 #include "format/shortest_text.h"
+#include "mapindex/map_index.h"
 #include "web_page_assets.inc"
 #include "webpage/page_base_map.h"
 #include "webpage/page_places.h"
+#include "webpage/page_rows.h"
 
 namespace ktx {
 
@@ -111,7 +113,9 @@ std::string index_title(const IndexListing& listing, const std::string& name) {
 
 // The coverage map as inline SVG, as the page shows it without its script: every box an element
 // carrying its map number (data-map) and a tooltip with the map's title.
-void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSink& sink) {
+// Above kStaticMapLimit maps, `merged`: the boxes merged per grid cell, without their labels.
+void write_svg(const PictureLayout& p, const IndexListing& listing, bool merged,
+               const TextSink& sink) {
   // Every colour has its class before the style that defines them is written.
   ColourClasses classes;
   for (const BoxShape& b : p.boxes) {
@@ -135,7 +139,10 @@ void write_svg(const PictureLayout& p, const IndexListing& listing, const TextSi
   out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" aria-label=\"Coverage map\">";
   out += "<style>" + classes.style + "</style>";
   append_map_ground(out, p, "");
-  append_boxes(out, p, listing, classes, sink);
+  if (merged)
+    append_merged_boxes(out, p);
+  else
+    append_boxes(out, p, listing, classes, sink);
   append_map_tail(out, p, "", [&classes](std::string& o, const LegendEntry& e) {
     o += " class=\"c" + std::to_string(classes.of(e.fill, e.stroke)) + '"';
   });
@@ -191,33 +198,13 @@ void write_table(std::string& out, const IndexListing& listing, MapOrder order,
   out += "</tbody></table>\n";
 }
 
-// A number of the page's data: the text of the shortest number that reads back as the single, as
-// the dump and the GeoJSON write it, so that the page's downloads hold the same text. Where the
-// script would not show it as the report does (past the report's field, or not finite), the
-// report's own text follows it.
-void append_data_number(std::string& out, float v) {
-  const bool finite = std::isfinite(v);
-  const std::string text = finite          ? shortest_number(v)
-                           : std::isnan(v) ? "nan"
-                           : v < 0         ? "-inf"
-                                           : "inf";
-  if (finite && std::fabs(v) < 10000) {
-    append_script_json_string(out, text);
-    return;
-  }
-  out += '[';
-  append_script_json_string(out, text);
-  out += ',';
-  append_script_json_string(out, two_decimals(v));
-  out += ']';
-}
-
 // What the script draws and lists, as JSON inside the page: the resolutions' colours, the
-// GeoJSON property names, the base map (webpage/page_base_map.h), and a row a
-// map: record, title rank, map number, N-S km, projection code, resolution, title, projection
-// name, centre latitude and longitude, the four extent values, and 0 (no usable extent), 1 (a
-// box) or 2 (the whole world); and the places, as page_places packs them.
-void write_data(std::string& out, const IndexListing& listing,
+// GeoJSON property names, the base map (webpage/page_base_map.h), the places, as page_places
+// packs them, and the maps as columns (webpage/page_rows.h): record, title rank, map number, N-S
+// km, projection code, resolution, title, projection name, centre latitude and longitude, the
+// four extent values, the two stored order columns, the dump's resolution and title fields where
+// they are not the shown texts, and 0 (no usable extent), 1 (a box) or 2 (the whole world).
+void write_data(std::string& out, std::string_view index_bytes, const IndexListing& listing,
                 const std::vector<std::uint32_t>& by_title, const WebPageOptions& options,
                 const std::vector<const Place*>& places, const TextSink& sink) {
   const std::string& name = options.index_name;
@@ -242,34 +229,89 @@ void write_data(std::string& out, const IndexListing& listing,
   append_page_land(out, page_base_map(listing, options.base_levels));
   out += ",\"places\":";
   append_page_places(out, places);
-  out += ",\"maps\":[";
+  out += ",\"maps\":{\"count\":" + std::to_string(listing.maps.size());
   flush_piece(out, sink);
   const auto rank = title_ranks(by_title);
   const auto unranked = static_cast<std::uint32_t>(by_title.size());
-  bool first = true;
-  for (const MapFeature& f : listing.maps) {
-    const MapEntry& e = f.entry;
-    const auto it = rank.find(f.record);
-    out += first ? "\n[" : ",\n[";
-    first = false;
-    out += std::to_string(f.record) + ',' +
-           std::to_string(it != rank.end() ? it->second : unranked + f.record) + ',' +
-           std::to_string(e.map_number) + ',' + std::to_string(e.north_south_km) + ',' +
-           std::to_string(e.projection_code) + ',';
-    append_script_json_string(out, cp437_text(std::string_view(&e.resolution, 1)));
-    out += ',';
-    append_script_json_string(out, cp437_text(e.title));
-    out += ',';
-    append_script_json_string(out, without_trailing_blanks(e.projection_name));
-    for (float v :
-         {e.centre_lat, e.centre_lon, e.extent[0], e.extent[1], e.extent[2], e.extent[3]}) {
-      out += ',';
-      append_data_number(out, v);
-    }
-    out += !usable(f) ? ",0]" : covers_whole_world(f) ? ",2]" : ",1]";
+  const auto int_column = [&](const char* key, auto field) {
+    std::vector<std::int64_t> values;
+    values.reserve(listing.maps.size());
+    for (const MapFeature& f : listing.maps) values.push_back(field(f));
+    out += ",\"" + std::string(key) + "\":";
+    append_int_column(out, values);
     flush_piece(out, sink);
-  }
-  out += "\n]}</script>\n";
+  };
+  const auto text_column = [&](const char* key, auto field) {
+    std::vector<std::string> values;
+    values.reserve(listing.maps.size());
+    for (const MapFeature& f : listing.maps) values.push_back(field(f.entry));
+    out += ",\"" + std::string(key) + "\":";
+    append_text_column(out, values);
+    flush_piece(out, sink);
+  };
+  const auto number_column = [&](const char* key, auto field) {
+    std::vector<float> values;
+    values.reserve(listing.maps.size());
+    for (const MapFeature& f : listing.maps) values.push_back(field(f.entry));
+    out += ",\"" + std::string(key) + "\":";
+    append_number_column(out, values);
+    flush_piece(out, sink);
+  };
+  int_column("record", [](const MapFeature& f) { return f.record; });
+  int_column("rank", [&](const MapFeature& f) {
+    const auto it = rank.find(f.record);
+    return std::int64_t{it != rank.end() ? it->second : unranked + f.record};
+  });
+  int_column("number", [](const MapFeature& f) { return f.entry.map_number; });
+  int_column("km", [](const MapFeature& f) { return f.entry.north_south_km; });
+  int_column("projCode", [](const MapFeature& f) { return f.entry.projection_code; });
+  text_column("res",
+              [](const MapEntry& e) { return cp437_text(std::string_view(&e.resolution, 1)); });
+  text_column("title", [](const MapEntry& e) { return cp437_text(e.title); });
+  text_column("proj", [](const MapEntry& e) {
+    return std::string(without_trailing_blanks(e.projection_name));
+  });
+  number_column("centreLat", [](const MapEntry& e) { return e.centre_lat; });
+  number_column("centreLon", [](const MapEntry& e) { return e.centre_lon; });
+  number_column("north", [](const MapEntry& e) { return e.extent[0]; });
+  number_column("south", [](const MapEntry& e) { return e.extent[1]; });
+  number_column("west", [](const MapEntry& e) { return e.extent[2]; });
+  number_column("east", [](const MapEntry& e) { return e.extent[3]; });
+  // The order columns as the file holds them, which the dump's rows carry.
+  const auto stored_order = [&index_bytes](const MapFeature& f, int offset) {
+    unsigned char rec[kRecordSize] = {};
+    const std::size_t at = kHeaderSize + (std::size_t{f.record} - 1) * kRecordSize;
+    if (at < index_bytes.size()) index_bytes.copy(reinterpret_cast<char*>(rec), kRecordSize, at);
+    return std::int64_t{order_column(rec, offset)};
+  };
+  int_column("numberOrder",
+             [&](const MapFeature& f) { return stored_order(f, kNumberOrderOffset); });
+  int_column("titleOrder", [&](const MapFeature& f) { return stored_order(f, kTitleOrderOffset); });
+  // Where the dump's field is not the shown text's (a blank or NUL resolution, a title ending in
+  // NUL bytes), the whole text, by the row's position.
+  const auto untrimmed = [&](const char* key, auto bytes) {
+    out += ",\"" + std::string(key) + "\":{";
+    bool first = true;
+    for (std::size_t k = 0; k < listing.maps.size(); ++k) {
+      const std::string raw = bytes(listing.maps[k].entry);
+      const std::string shown = cp437_text(raw);
+      // The mark keeps the blanks and NULs that cp437_text trims.
+      std::string whole = cp437_text(raw + "|");
+      whole.pop_back();
+      if (whole == shown) continue;
+      if (!first) out += ',';
+      first = false;
+      out += '"' + std::to_string(k) + "\":";
+      append_script_json_string(out, whole);
+    }
+    out += '}';
+  };
+  untrimmed("dumpRes", [](const MapEntry& e) { return std::string(1, e.resolution); });
+  untrimmed("dumpTitle", [](const MapEntry& e) { return without_trailing_blanks(e.title); });
+  int_column("kind", [](const MapFeature& f) {
+    return !usable(f) ? 0 : covers_whole_world(f) ? 2 : 1;
+  });
+  out += "}}</script>\n";
 }
 
 // The bar above the map and the table: search, filters, the view's choice, downloads, print.
@@ -362,7 +404,8 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   out += "</title>\n<style>\n";
   out += kPageStyle;
   out +=
-      "</style>\n<noscript><style>.scripted{display:none!important}</style></noscript>\n"
+      "</style>\n<noscript><style>.scripted{display:none!important}"
+      "#maps-text{overflow-x:auto}</style></noscript>\n"
       "</head>\n<body>\n<header><h1>";
   // The name keeps its direction to itself, and its direction controls are left as they are.
   append_isolated_html_text(out, options.index_name);
@@ -388,16 +431,19 @@ void write_web_page(std::string_view index_bytes, const IndexListing& listing,
   out += "<noscript>";
   sink(out);
   out.clear();
-  write_svg(layout, listing, sink);
+  write_svg(layout, listing, listing.maps.size() > kStaticMapLimit, sink);
   out += "</noscript>\n";
   if (!places.empty())
     out +=
         "<p id=\"credit\" class=\"scripted\">Place names from GeoNames (geonames.org), "
         "licensed under CC BY 4.0 (creativecommons.org/licenses/by/4.0).</p>\n";
   out += "</section>\n<section id=\"list\" aria-label=\"Maps\">\n<noscript>";
-  write_table(out, listing, options.order, sink);
+  if (listing.maps.size() > kStaticMapLimit && options.list_line)
+    append_list_lines(out, listing, options.list_line, sink);
+  else
+    write_table(out, listing, options.order, sink);
   out += "</noscript>\n</section>\n</div>\n</main>\n";
-  write_data(out, listing, by_title, options, places, sink);
+  write_data(out, index_bytes, listing, by_title, options, places, sink);
   out += "<script>";
   out += kPageScript;
   out += "</script>\n</body>\n</html>\n";

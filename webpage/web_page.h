@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "atlas/gazetteer.h"
 #include "atlas/base_map.h"
+#include "atlas/gazetteer.h"
 #include "atlas/listing.h"
 #include "atlas/markup.h"
+#include "webpage/page_static.h"
 
 namespace ktx {
 
@@ -22,7 +23,14 @@ struct WebPageOptions {
   const std::vector<Place>* places = nullptr;
   std::size_t place_limit = 0;
   std::vector<const BaseMap*> base_levels = {};  // in kBaseLevels' order, null where not read
+  // Above kStaticMapLimit maps, the page without its script lists them in these lines; without
+  // it, in its table all the same.
+  ListLine list_line = nullptr;
 };
+
+// The most maps that the page without its script shows box by box and in a table; past it, the
+// boxes merged per grid cell and the list report's lines.
+constexpr std::size_t kStaticMapLimit = 5000;
 
 // The whole page, in UTF-8: the rows of `listing` (the maps of `index_bytes`, listed in
 // options.order), sorted by title through each record's place in the index's own title order,

@@ -80,20 +80,33 @@ TEST(WebPage, Sha256SourceIsTheBase64OfTheDigest) {
   for (const auto& c : cases) EXPECT_EQ(sha256_source(c.text), c.source) << c.text;
 }
 
-// The rows of the page's data, one a line as the page writes them.
-std::vector<std::string> data_rows(const std::string& page) {
-  std::vector<std::string> rows;
-  const std::size_t start = page.find("\"maps\":[\n");
-  const std::size_t end = page.find("\n]}</script>");
-  if (start == std::string::npos || end == std::string::npos) return rows;
-  for (std::size_t at = start + 9; at < end;) {
-    const std::size_t line_end = std::min(page.find('\n', at), end);
-    std::string row = page.substr(at, line_end - at);
-    if (row.back() == ',') row.pop_back();
-    rows.push_back(row);
-    at = line_end + 1;
+// A column of the page's data as written: the JSON value after "KEY": in the maps' object.
+std::string data_column(const std::string& page, const std::string& key) {
+  const std::size_t maps = page.find("\"maps\":{");
+  if (maps == std::string::npos) return "";
+  const std::size_t start = page.find("\"" + key + "\":", maps);
+  if (start == std::string::npos) return "";
+  std::size_t at = start + key.size() + 3;
+  int depth = 0;
+  bool in_text = false;
+  for (std::size_t k = at; k < page.size(); ++k) {
+    const char c = page[k];
+    if (in_text) {
+      if (c == '\\')
+        ++k;
+      else if (c == '"')
+        in_text = false;
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      if (--depth == 0) return page.substr(at, k + 1 - at);
+    } else if (c == ',' && depth == 0) {
+      return page.substr(at, k - at);
+    }
   }
-  return rows;
+  return "";
 }
 
 TEST(WebPage, ThePolicyAllowsTheInlineScriptByItsHashAndNothingElse) {
@@ -144,28 +157,29 @@ TEST(WebPage, RowsComeInTheOrderGivenWithTheirTitlesEscaped) {
                       "<td>50.00<td>40.00<td>0.00<td>10.00</tr>\n"),
             std::string::npos);
   // The script's data, in the same order, with no text that could end its element.
-  EXPECT_EQ(
-      data_rows(page),
-      (std::vector<std::string>{
-          R"([2,0,10,0,0,"M","Z)"
-          "\u00FC"
-          R"(rich","Rectangular","0","0","50","40","0","10",1])",
-          R"([1,1,30,0,0,"L","\u003cb>&\"","Rectangular","0","0","50","40","0","10",1])",
-          R"([3,2,20,0,0,"H","Tab\there\u003c/script>","Rectangular","0","0","50","40","0","10",1])"}));
+  EXPECT_EQ(data_column(page, "record"), R"({"v":"CBD"})");
+  EXPECT_EQ(data_column(page, "number"), R"({"v":"KeU"})");
+  EXPECT_EQ(data_column(page, "res"), R"(["M","L","H"])");
+  EXPECT_EQ(data_column(page, "title"),
+            "[\"Z\u00FCrich\","
+            R"("\u003cb>&\"","Tab\there\u003c/script>"])");
+  EXPECT_EQ(data_column(page, "proj"), R"(["Rectangular","Rectangular","Rectangular"])")
+      << "shorter than the text once and its index";
+  EXPECT_EQ(data_column(page, "north"), R"({"decimals":0,"unit":50,"k":{"from":1,"step":0}})");
+  EXPECT_EQ(data_column(page, "kind"), R"({"from":1,"step":0})");
   EXPECT_NE(page.find("\"order\":\"title\""), std::string::npos);
 }
 
 TEST(WebPage, DataNumbersAreTheShortestTextsWithTheReportsWhereTheScriptCannotShowThem) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<std::string> rows = data_rows(page_of(index_of(
-      {{1, 40.125f, -0.125f, 5.5f, 15.75f, "Fractions"}, {2, nan, -inf, 12345.5f, 0, "Damaged"}})));
+  const std::string page = page_of(index_of(
+      {{1, 40.125f, -0.125f, 5.5f, 15.75f, "Fractions"}, {2, nan, -inf, 12345.5f, 0, "Damaged"}}));
   // 12345.5 is read folded by 360 degrees, as every longitude is.
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_NE(rows[0].find(R"("40.125","-0.125","5.5","15.75",1])"), std::string::npos) << rows[0];
-  EXPECT_NE(rows[1].find(R"(["nan","NAN"],["-inf","-INF"],["11985.5","11985.50"],"0",0])"),
-            std::string::npos)
-      << rows[1];
+  EXPECT_EQ(data_column(page, "north"), R"(["40.125",["nan","NAN"]])");
+  EXPECT_EQ(data_column(page, "south"), R"(["-0.125",["-inf","-INF"]])");
+  EXPECT_EQ(data_column(page, "west"), R"(["5.5",["11985.5","11985.50"]])");
+  EXPECT_EQ(data_column(page, "east"), R"({"decimals":2,"unit":1575,"k":{"from":1,"step":-1}})");
 }
 
 TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
@@ -176,12 +190,9 @@ TEST(WebPage, TitleRanksComeFromTheTitleOrderColumnEvenWhenItIsDamaged) {
                                       {4, 50, 40, 0, 10, "D", 'L', 0}});
   std::string damaged = bytes;
   put16(damaged, kHeaderSize + 3 * kRecordSize + kTitleOrderOffset, 0);
-  std::vector<std::string> ranks;
-  for (const std::string& row : data_rows(page_of(damaged)))
-    ranks.push_back(
-        row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1));
   // Record 2 first (position 0), record 1 at position 2; records 3 and 4 after all four.
-  EXPECT_EQ(ranks, (std::vector<std::string>{"2", "0", "7", "8"}));
+  EXPECT_EQ(data_column(page_of(damaged), "rank"), R"({"v":"CAHI"})");
+  EXPECT_EQ(data_column(page_of(damaged), "titleOrder"), R"({"v":"CCBA"})") << "as the file holds it";
 }
 
 TEST(WebPage, EachStaticBoxIsOneElementWithItsNumberAndTooltip) {
@@ -256,6 +267,29 @@ TEST(WebPage, ARegionalPageCarriesItsBaseMapWhileTheStaticMapKeepsTheCoarseLand)
   };
   EXPECT_EQ(static_map(page), static_map(without));
   EXPECT_EQ(static_map(page).find("fill=\"none\" stroke=\"#965a82\""), std::string::npos);
+}
+
+TEST(WebPage, PastTheStaticLimitThePageWithoutScriptMergesBoxesAndListsLines) {
+  for (const std::size_t count : {kStaticMapLimit, kStaticMapLimit + 1}) {
+    std::vector<Map> maps;
+    for (std::size_t k = 0; k < count; ++k)
+      maps.push_back({static_cast<std::uint16_t>(k + 1), 50, 40, 0, 10, "Sheet"});
+    const std::string bytes = index_of(maps);
+    WebPageOptions options{"MAPS.BIN", MapOrder::kStored};
+    options.list_line = [](int k, const MapEntry& e) {
+      return "line " + std::to_string(k + 1) + " of map " + std::to_string(e.map_number);
+    };
+    const std::string page = web_page(bytes, list_maps(bytes, MapOrder::kStored), options);
+    const bool large = count > kStaticMapLimit;
+    EXPECT_EQ(page.find("<table id=\"maps\">") != std::string::npos, !large) << count;
+    EXPECT_EQ(page.find("data-map=\"") != std::string::npos, !large) << count;
+    EXPECT_EQ(page.find("<pre id=\"maps-text\"") != std::string::npos, large) << count;
+    if (large) {
+      EXPECT_NE(page.find("\nline 5001 of map 5001\n</pre>"), std::string::npos);
+      EXPECT_NE(page.find("<g stroke=\"none\" fill-opacity=\"0.45\"><path fill=\"#"),
+                std::string::npos);
+    }
+  }
 }
 
 }  // namespace

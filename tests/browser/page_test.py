@@ -577,15 +577,11 @@ class SamplePage(ScriptedPage):
         by_record = {json.loads(l)["id"]: l for l in exported}
         self.assertEqual(features, [by_record[r] for r in records if r in by_record])
         self.assertGreater(len(features), 3)
-        # The CSV is the dump's columns for the same rows, which ktxidx build takes back.
+        # The CSV is the dump's header and rows for the same rows, without its # lines.
         text = self.download("get-csv", "KTXMAPDB.csv")
         dump = [l for l in ktxidx("dump", self.sample.index).splitlines()
                 if not l.startswith("#")]
-        header = dump[0].split(",")[:11]
-        self.assertEqual(text.splitlines()[0], ",".join(header))
-        expected = [",".join(next(csv.reader([dump[r]]))[:11]) for r in records]
-        self.assertEqual([",".join(next(csv.reader([l]))) for l in text.splitlines()[1:]],
-                         expected)
+        self.assertEqual(text.splitlines(), [dump[0]] + [dump[r] for r in records])
 
     def test_the_printed_page_has_the_rows_shown_under_a_header_on_every_page(self):
         self.type_search("e")
@@ -912,8 +908,19 @@ class FixturePage(ScriptedPage):
         text = self.download("get-csv", "MAPS.csv")
         dump = [l for l in ktxidx("dump", self.fixture.index).splitlines()
                 if not l.startswith("#")]
-        self.assertEqual([",".join(next(csv.reader([l]))) for l in text.splitlines()],
-                         [",".join(next(csv.reader([l]))[:11]) for l in dump])
+        self.assertEqual(text.splitlines(), dump)
+
+    def test_the_csv_download_builds_back_to_the_same_dump(self):
+        # Blank and NUL resolutions and a title ending in NUL bytes, as only the dump writes them.
+        index = os.path.join(self.work, "BLANKS.BIN")
+        ktxidx("build", os.path.join(HERE, "..", "fixtures", "blank_resolutions.csv"), index)
+        self.open(Page(self.work, index, "blanks.html"))
+        built = os.path.join(self.work, "BUILT.BIN")
+        with open(os.path.join(self.work, "BLANKS.csv"), "w", encoding="utf-8") as f:
+            f.write(self.download("get-csv", "BLANKS.csv"))
+        ktxidx("build", os.path.join(self.work, "BLANKS.csv"), built)
+        self.assertEqual(ktxidx("dump", built), ktxidx("dump", index))
+        self.assertIn("\n9,30,20,20,30,1110,2,\\x00,NUL resolution,", ktxidx("dump", built))
 
     def test_the_static_svg_is_well_formed_xml(self):
         svg = self.js("return new DOMParser().parseFromString("

@@ -12,7 +12,14 @@ const pageExports = ((f) => {
     if (v === 0) return Object.is(v, -0) ? "-0" : "0";
     let precision = 1;
     while (precision < 9 && Math.fround(Number(v.toPrecision(precision))) !== v) ++precision;
-    const [mantissa, power] = Math.abs(v).toExponential(precision - 1).split("e");
+    let [mantissa, power] = Math.abs(v).toExponential(precision - 1).split("e");
+    // Halfway between two texts, JavaScript takes the larger and the programs the even digit.
+    const [finer, finerPower] = Math.abs(v).toExponential(precision).split("e");
+    const lower = finer.slice(0, -1).replace(/\.$/, "");
+    if (finer.endsWith("5") && finerPower === power && Number(`${finer}e${power}`) === Math.abs(v) &&
+        Number(lower.slice(-1)) % 2 === 0 && Math.fround(Number(`${lower}e${power}`)) === Math.abs(v)) {
+      mantissa = lower;
+    }
     const digits = mantissa.replace(".", "").replace(/0+$/, "") || "0";
     const e = Number(power);
     const fixed = e >= digits.length - 1 ? digits + "0".repeat(e - digits.length + 1)
@@ -73,14 +80,15 @@ const pageExports = ((f) => {
       : `\\x${(c === "\u00A0" ? 0xFF : c.charCodeAt(0)).toString(16).toUpperCase().padStart(2, "0")}`));
     return /[,"]/.test(out) ? `"${out.replace(/"/g, '""')}"` : out;
   };
-  // The dump's first eleven columns, which ktxidx build takes back, under their header.
+  // The dump's column header and rows, without its # lines: what ktxidx build takes back.
   const csv = (rows) => {
     const lines = ["map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution," +
-      "title,centre_lat,centre_lon"];
+      "title,centre_lat,centre_lon,number_order,title_order"];
     for (const m of rows) {
       lines.push([m[f.kNumber], ...[f.kNorth, f.kSouth, f.kWest, f.kEast].map((field) => f.numberText(m[field])),
-        m[f.kKm], m[f.kProjCode], csvField(m[f.kRes]), csvField(m[f.kTitle]),
-        f.numberText(m[f.kCentreLat]), f.numberText(m[f.kCentreLon])].join(","));
+        m[f.kKm], m[f.kProjCode], csvField(m[f.kDumpRes]), csvField(m[f.kDumpTitle]),
+        f.numberText(m[f.kCentreLat]), f.numberText(m[f.kCentreLon]), m[f.kNumberOrder],
+        m[f.kTitleOrder]].join(","));
     }
     return lines.join("\n") + "\n";
   };

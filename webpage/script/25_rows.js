@@ -2,7 +2,7 @@
 // report, and the filters of the bar, the spot and the view, which set state.order,
 // state.pass and state.shown.
 const makeRows = (data, state, f, places) => {
-  const maps = data.maps;
+  const maps = f.rows(data.maps);
   const total = maps.length;
   const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
   const value = maps.map((m) => numberCells.map((c) => f.numberValue(m[c])));
