@@ -173,9 +173,7 @@ void write_document(EachMap each_map, const std::string& name, const TextSink& s
     out.flush_if_full();
   });
   if (!world.empty()) {
-    out.text +=
-        "<Folder><name>Maps of the whole world</name><visibility>0</visibility>"
-        "<description>Hidden at first, so that a globe shows the maps under them</description>\n";
+    out.text += "<Folder><name>Maps of the whole world</name><visibility>0</visibility>\n";
     out.text += world;
     out.text += "</Folder>\n";
   }
