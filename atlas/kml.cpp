@@ -124,7 +124,8 @@ void append_data(std::string& out, const MapFeature& f, const UrlTemplates& link
     append_feature_value(out, f, i, append_xml_text);
     out += "</SimpleData>";
   }
-  if (links.any()) out += "<SimpleData name=\"available\">true</SimpleData>";
+  // xsd:boolean, and what GDAL reads as its boolean
+  if (links.any()) out += "<SimpleData name=\"available\">1</SimpleData>";
   for (const auto& link : links.by_field) {
     if (!link) continue;
     open_data(out, kLinkFieldNames[static_cast<std::size_t>(link->field)]);
