@@ -261,11 +261,11 @@ url_template)  # links filled per map in both exports, their patterns' faults us
     [ "$(wc -l < "$work/err")" = 2 ] || fail "$given: $(cat "$work/err")"
     [ ! -e "$work/x.geojson" ] || fail "$given wrote a file"
   done << 'FAULTS'
-homepage=https://example.org/{mapNumber}|--url-template takes FIELD=PATTERN with FIELD websiteUrl, thumbUrl, iiifUrl or downloadUrl, not "homepage=https://example.org/{mapNumber}"
-websiteUrl|--url-template takes FIELD=PATTERN with FIELD websiteUrl, thumbUrl, iiifUrl or downloadUrl, not "websiteUrl"
-websiteUrl=https://example.org/{number}|--url-template knows {mapNumber}, {record}, {title} or {label}, not "{number}"
-thumbUrl=https://example.org/{title|--url-template has a { without its } in "https://example.org/{title"
-thumbUrl=https://example.org/title}|--url-template has a } without its { in "https://example.org/title}"
+homepage=https://example.org/{mapNumber}|--url-template takes FIELD=PATTERN with FIELD websiteUrl, thumbUrl, iiifUrl or downloadUrl, not 'homepage=https://example.org/{mapNumber}'
+websiteUrl|--url-template takes FIELD=PATTERN with FIELD websiteUrl, thumbUrl, iiifUrl or downloadUrl, not 'websiteUrl'
+websiteUrl=https://example.org/{number}|--url-template knows {mapNumber}, {record}, {title} or {label}, not '{number}'
+thumbUrl=https://example.org/{title|--url-template has a { without its } in 'https://example.org/{title'
+thumbUrl=https://example.org/title}|--url-template has a } without its { in 'https://example.org/title}'
 downloadUrl=|--url-template gives downloadUrl an empty pattern
 FAULTS
   status 2 geojson "$work/edges.bin" --url-template websiteUrl=a --url-template websiteUrl=b
