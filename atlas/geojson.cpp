@@ -58,12 +58,9 @@ constexpr PropertyWriter kPropertyWriters[] = {
     {"note", [](std::string& o, F f, R, E e) { append_map_description(o, f, e); }},
     {"mapNumber", [](std::string& o, F f, R, E) { append_whole(o, f.entry.map_number); }},
     {"record", [](std::string& o, F f, R, E) { append_whole(o, f.record); }},
-    {"resolution",
-     [](std::string& o, F f, R, E e) {
-       e(o, cp437_text(std::string_view(&f.entry.resolution, 1)));
-     }},
-    {"northSouthKm",
-     [](std::string& o, F f, R, E) { append_whole(o, f.entry.north_south_km); }},
+    {"resolution", [](std::string& o, F f, R,
+                      E e) { e(o, cp437_text(std::string_view(&f.entry.resolution, 1))); }},
+    {"northSouthKm", [](std::string& o, F f, R, E) { append_whole(o, f.entry.north_south_km); }},
     {"centreLat", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.entry.centre_lat); }},
     {"centreLon", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.entry.centre_lon); }},
 };
@@ -179,7 +176,8 @@ IndexListing write_geojson(std::string_view file_bytes, MapOrder order, const Te
 
 std::string geojson_text(const IndexListing& listing, const UrlTemplates& links) {
   std::string text;
-  write_geojson(listing, [&text](std::string_view piece) { text += piece; }, links);
+  write_geojson(
+      listing, [&text](std::string_view piece) { text += piece; }, links);
   return text;
 }
 

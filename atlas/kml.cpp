@@ -204,7 +204,8 @@ IndexListing write_kml(std::string_view file_bytes, MapOrder order, const std::s
 std::string kml_text(const IndexListing& listing, const std::string& name,
                      const UrlTemplates& links) {
   std::string text;
-  write_kml(listing, name, [&text](std::string_view piece) { text += piece; }, links);
+  write_kml(
+      listing, name, [&text](std::string_view piece) { text += piece; }, links);
   return text;
 }
 
