@@ -151,9 +151,10 @@ void append_placemark(std::string& out, const MapFeature& f, const UrlTemplates&
   out += "</Placemark>\n";
 }
 
-// The document around the placemarks of the maps that `each_map(visit)` hands over one at a time.
-// The whole world's maps wait for their folder at the end: their fills stacked would tint a globe
-// all over and their outlines show through the sheets.
+// The document around the placemarks of the maps that `each_map(visit)` hands over one at a time,
+// twice: the whole world's maps come on the second round, in their folder at the end (their fills
+// stacked would tint a globe all over and their outlines show through the sheets), and nothing
+// is held meanwhile.
 template <typename EachMap>
 void write_document(EachMap each_map, const std::string& name, const TextSink& sink,
                     const UrlTemplates& links) {
@@ -167,15 +168,23 @@ void write_document(EachMap each_map, const std::string& name, const TextSink& s
     append_style(out.text, style_id(c.letter), c.letter);
   append_style(out.text, kOtherStyle, '\0');
   append_schema(out.text, links);
-  std::string world;
+  bool world_seen = false;
   each_map([&](const MapFeature& f) {
     if (!usable(f)) return;
-    append_placemark(covers_whole_world(f) ? world : out.text, f, links);
+    if (covers_whole_world(f)) {
+      world_seen = true;
+      return;
+    }
+    append_placemark(out.text, f, links);
     out.flush_if_full();
   });
-  if (!world.empty()) {
+  if (world_seen) {
     out.text += "<Folder><name>Maps of the whole world</name><visibility>0</visibility>\n";
-    out.text += world;
+    each_map([&](const MapFeature& f) {
+      if (!covers_whole_world(f)) return;
+      append_placemark(out.text, f, links);
+      out.flush_if_full();
+    });
     out.text += "</Folder>\n";
   }
   out.text += "</Document>\n</kml>\n";
