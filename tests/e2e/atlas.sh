@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The catalogue on a map, end to end: ktxidx geojson, kml and picture read by their real consumers
-# (GDAL, jq, xmllint), damaged and odd indexes, unwritable output, usage errors, and the UTF-8
-# dump and build round trip, whose rebuilt index gives byte-identical reports.
+# (GDAL, jq, xmllint, python3-jsonschema against tests/schema), links from patterns, damaged and
+# odd indexes, unwritable output, usage errors, and the UTF-8 dump and build round trip, whose
+# rebuilt index gives byte-identical reports.
 # Usage: atlas.sh KTXLST KTXIDX CASE   (exit 77: a consumer is missing, outside CI)
 . "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
