@@ -7,6 +7,7 @@ namespace ktx {
 
 namespace {
 
+// A list in a message: "a, b, c or d", each name between `open` and `close`.
 std::string names_of(const std::array<const char*, 4>& names, const char* open, const char* close) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
