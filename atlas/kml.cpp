@@ -1,10 +1,12 @@
-// KML writing: a Style per resolution colour, a Polygon per box, a MultiGeometry of two across
-// the antimeridian or of the pieces of a wide box.
+// KML writing: a Style per resolution colour, a Schema of the properties, a Polygon per box, a
+// MultiGeometry of two across the antimeridian or of the pieces of a wide box.
 #include "atlas/kml.h"
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
+#include "atlas/geojson.h"
 #include "atlas/markup.h"
 #include "atlas/picture_layout.h"
 #include "format/shortest_text.h"
@@ -75,7 +77,65 @@ std::vector<LonLatBox> drawn_pieces(const MapFeature& f) {
   return pieces;
 }
 
-void append_placemark(std::string& out, const MapFeature& f) {
+const char* kml_type(PropertyType type) {
+  switch (type) {
+    case PropertyType::kString:
+      return "string";
+    case PropertyType::kInt:
+      return "int";
+    case PropertyType::kDouble:
+      return "double";
+    case PropertyType::kBool:
+      return "bool";
+  }
+  return "string";
+}
+
+void append_field(std::string& out, const char* name, PropertyType type) {
+  out += "<SimpleField type=\"";
+  out += kml_type(type);
+  out += "\" name=\"";
+  out += name;
+  out += "\"/>";
+}
+
+void append_schema(std::string& out, const UrlTemplates& links) {
+  out += "<Schema name=\"map\" id=\"map\">";
+  for (std::size_t i = 0; i < std::size(kFeatureProperties); ++i)
+    append_field(out, kFeatureProperties[i], kFeaturePropertyTypes[i]);
+  if (links.any()) append_field(out, "available", PropertyType::kBool);
+  for (const auto& link : links.by_field)
+    if (link)
+      append_field(out, kLinkFieldNames[static_cast<std::size_t>(link->field)],
+                   PropertyType::kString);
+  out += "</Schema>\n";
+}
+
+void open_data(std::string& out, const char* name) {
+  out += "<SimpleData name=\"";
+  out += name;
+  out += "\">";
+}
+
+void append_data(std::string& out, const MapFeature& f, const UrlTemplates& links) {
+  out += "<ExtendedData><SchemaData schemaUrl=\"#map\">";
+  for (std::size_t i = 0; i < std::size(kFeatureProperties); ++i) {
+    open_data(out, kFeatureProperties[i]);
+    append_feature_value(out, f, i, append_xml_text);
+    out += "</SimpleData>";
+  }
+  // xsd:boolean, and what GDAL reads as its boolean
+  if (links.any()) out += "<SimpleData name=\"available\">1</SimpleData>";
+  for (const auto& link : links.by_field) {
+    if (!link) continue;
+    open_data(out, kLinkFieldNames[static_cast<std::size_t>(link->field)]);
+    append_xml_text(out, expand_url(*link, f));
+    out += "</SimpleData>";
+  }
+  out += "</SchemaData></ExtendedData>";
+}
+
+void append_placemark(std::string& out, const MapFeature& f, const UrlTemplates& links) {
   std::string title = cp437_text(f.entry.title);
   if (title.empty()) title = "Map " + std::to_string(f.entry.map_number);
   out += "<Placemark><name>";
@@ -83,6 +143,7 @@ void append_placemark(std::string& out, const MapFeature& f) {
   out += "</name><description>";
   append_map_description(out, f, append_xml_text);
   out += "</description><styleUrl>#" + style_id(f.entry.resolution) + "</styleUrl>";
+  append_data(out, f, links);
   const std::vector<LonLatBox> pieces = drawn_pieces(f);
   if (pieces.size() > 1) out += "<MultiGeometry>";
   for (const LonLatBox& piece : pieces) append_polygon(out, piece);
@@ -90,9 +151,13 @@ void append_placemark(std::string& out, const MapFeature& f) {
   out += "</Placemark>\n";
 }
 
-// The document around the placemarks of the maps that `each_map(visit)` hands over one at a time.
+// The document around the placemarks of the maps that `each_map(visit)` hands over one at a time,
+// twice: the whole world's maps come on the second round, in their folder at the end (their fills
+// stacked would tint a globe all over and their outlines show through the sheets), and nothing
+// is held meanwhile.
 template <typename EachMap>
-void write_document(EachMap each_map, const std::string& name, const TextSink& sink) {
+void write_document(EachMap each_map, const std::string& name, const TextSink& sink,
+                    const UrlTemplates& links) {
   ChunkedText out(sink);
   out.text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -102,36 +167,54 @@ void write_document(EachMap each_map, const std::string& name, const TextSink& s
   for (const ResolutionColour& c : resolution_colours())
     append_style(out.text, style_id(c.letter), c.letter);
   append_style(out.text, kOtherStyle, '\0');
+  append_schema(out.text, links);
+  bool world_seen = false;
   each_map([&](const MapFeature& f) {
     if (!usable(f)) return;
-    append_placemark(out.text, f);
+    if (covers_whole_world(f)) {
+      world_seen = true;
+      return;
+    }
+    append_placemark(out.text, f, links);
     out.flush_if_full();
   });
+  if (world_seen) {
+    out.text += "<Folder><name>Maps of the whole world</name><visibility>0</visibility>\n";
+    each_map([&](const MapFeature& f) {
+      if (!covers_whole_world(f)) return;
+      append_placemark(out.text, f, links);
+      out.flush_if_full();
+    });
+    out.text += "</Folder>\n";
+  }
   out.text += "</Document>\n</kml>\n";
   out.finish();
 }
 
 }  // namespace
 
-void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink) {
+void write_kml(const IndexListing& listing, const std::string& name, const TextSink& sink,
+               const UrlTemplates& links) {
   write_document(
       [&listing](const auto& visit) {
         for (const MapFeature& f : listing.maps) visit(f);
       },
-      name, sink);
+      name, sink, links);
 }
 
 IndexListing write_kml(std::string_view file_bytes, MapOrder order, const std::string& name,
-                       const TextSink& sink) {
+                       const TextSink& sink, const UrlTemplates& links) {
   IndexListing listing;
   write_document([&](const auto& visit) { listing = walk_maps(file_bytes, order, visit); }, name,
-                 sink);
+                 sink, links);
   return listing;
 }
 
-std::string kml_text(const IndexListing& listing, const std::string& name) {
+std::string kml_text(const IndexListing& listing, const std::string& name,
+                     const UrlTemplates& links) {
   std::string text;
-  write_kml(listing, name, [&text](std::string_view piece) { text += piece; });
+  write_kml(
+      listing, name, [&text](std::string_view piece) { text += piece; }, links);
   return text;
 }
 

@@ -1,5 +1,5 @@
-// Tests of the KML's polygons: the pieces of a wide box, the parts across the antimeridian, and
-// points along the parallels.
+// Tests of the KML's polygons (the pieces of a wide box, the parts across the antimeridian, points
+// along the parallels), its typed data and the folder of the whole world's maps.
 #include "atlas/kml.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +89,72 @@ TEST(Kml, OtherBoxesArePolygonsOfTheirParts) {
     EXPECT_EQ(polygons(kml), c.polygons);
     EXPECT_EQ(kml.find("<MultiGeometry>") != std::string::npos, c.polygons.size() == 2);
   }
+}
+
+MapFeature titled_box(const char* title, float north, float south, float west, float east,
+                      std::uint32_t record) {
+  MapEntry e;
+  e.map_number = static_cast<std::uint16_t>(record * 10);
+  e.title = title;
+  e.extent[0] = north;
+  e.extent[1] = south;
+  e.extent[2] = west;
+  e.extent[3] = east;
+  return map_feature(e, record);
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Kml, TheWholeWorldsMapsComeLastInAHiddenFolder) {
+  IndexListing listing;
+  listing.maps.push_back(titled_box("World", 90, -90, -180, 180, 1));
+  listing.maps.push_back(titled_box("Belt", 23.5f, -23.5f, -180, 180, 2));
+  listing.maps.push_back(titled_box("Boston", 42.5f, 42.25f, -71.25f, -70.9f, 3));
+  const std::string kml = kml_text(listing, "t");
+  ASSERT_NE(kml.find("</Schema>\n<Placemark><name>Belt</name>"), std::string::npos) << kml;
+  EXPECT_NE(kml.find("</Placemark>\n<Placemark><name>Boston</name>"), std::string::npos);
+  EXPECT_NE(kml.find("</Placemark>\n<Folder><name>Maps of the whole world</name>"
+                     "<visibility>0</visibility>\n<Placemark><name>World</name>"),
+            std::string::npos)
+      << kml;
+  EXPECT_TRUE(kml.ends_with("</Placemark>\n</Folder>\n</Document>\n</kml>\n"));
+  // No folder where no map covers the world.
+  listing.maps.erase(listing.maps.begin());
+  EXPECT_EQ(kml_text(listing, "t").find("<Folder>"), std::string::npos);
+}
+
+TEST(Kml, EachPlacemarkCarriesTheSchemasFieldsAndTheLinks) {
+  IndexListing listing;
+  listing.maps.push_back(titled_box("A&B <C>", 42.5f, 42.25f, -71.25f, -70.9f, 3));
+  const std::string plain = kml_text(listing, "t");
+  EXPECT_EQ(count(plain, "<SimpleField "), 14u);
+  EXPECT_EQ(count(plain, "<SimpleData "), 14u);
+  EXPECT_NE(plain.find("<SimpleField type=\"int\" name=\"mapNumber\"/>"), std::string::npos);
+  EXPECT_NE(plain.find("<SimpleField type=\"double\" name=\"west\"/>"), std::string::npos);
+  EXPECT_NE(plain.find("<SimpleData name=\"title\">A&amp;B &lt;C&gt;</SimpleData>"),
+            std::string::npos);
+  EXPECT_NE(plain.find("<SimpleData name=\"west\">-71.25</SimpleData>"), std::string::npos);
+  EXPECT_EQ(plain.find("available"), std::string::npos);
+
+  UrlTemplates links;
+  add_url_template(links, "downloadUrl=https://example.org/{title}?a=1&b={record}");
+  add_url_template(links, "websiteUrl=https://example.org/{mapNumber}");
+  const std::string linked = kml_text(listing, "t", links);
+  EXPECT_NE(linked.find("<SimpleField type=\"bool\" name=\"available\"/>"
+                        "<SimpleField type=\"string\" name=\"websiteUrl\"/>"
+                        "<SimpleField type=\"string\" name=\"downloadUrl\"/></Schema>"),
+            std::string::npos)
+      << linked;
+  EXPECT_NE(linked.find("<SimpleData name=\"available\">1</SimpleData>"
+                        "<SimpleData name=\"websiteUrl\">https://example.org/30</SimpleData>"
+                        "<SimpleData name=\"downloadUrl\">https://example.org/"
+                        "A%26B%20%3CC%3E?a=1&amp;b=3</SimpleData></SchemaData>"),
+            std::string::npos)
+      << linked;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as the map index, exported in every order as GeoJSON (checked by a
 // strict JSON parser), as KML, the web page and the picture's SVG (checked for text XML can hold)
-// and as a picture layout (every box inside the map, across the antimeridian too).
+// and as a picture layout (every box inside the map, across the antimeridian too); the same bytes
+// as a link pattern, whose links the exports then carry.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "atlas/kml.h"
 #include "atlas/picture_layout.h"
 #include "atlas/picture_svg.h"
+#include "atlas/url_template.h"
 #include "platform/utf8.h"
 #include "webpage/web_page.h"
 
@@ -186,17 +188,45 @@ void check_page(std::string_view bytes, const IndexListing& listing) {
   if (!page.ends_with("</html>\n")) fail("the page is cut short", page);
 }
 
+// The bytes as FIELD=PATTERN: a fault is the one error type; a pattern taken is its pieces, text
+// without braces between the placeholders, and a filled-in placeholder is unreserved characters
+// and percent escapes only.
+UrlTemplates links_from(std::string_view bytes) {
+  UrlTemplates links;
+  try {
+    add_url_template(links, bytes);
+  } catch (const UrlTemplateError&) {
+    return links;
+  }
+  for (const auto& t : links.by_field) {
+    if (!t) continue;
+    for (const PatternPiece& p : t->pieces) {
+      if (p.placeholder ? !p.text.empty()
+                        : p.text.empty() || p.text.find_first_of("{}") != std::string::npos)
+        fail("a pattern piece out of shape", bytes);
+    }
+  }
+  return links;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (const std::optional<Region> r = parse_region(std::string(bytes)))
     if (!(region_width(*r) > 0 && region_width(*r) <= 360)) fail("a region of no width", bytes);
+  const UrlTemplates links = links_from(bytes);
   for (MapOrder order : {MapOrder::kStored, MapOrder::kNumber, MapOrder::kTitle}) {
     const IndexListing listing = list_maps(bytes, order);
-    const std::string json = geojson_text(listing);
+    const std::string json = geojson_text(listing, links);
     if (!JsonCheck(json).document()) fail("GeoJSON is not JSON", json);
-    check_xml_text(kml_text(listing, "fuzz.bin"));
+    check_xml_text(kml_text(listing, "fuzz.bin", links));
+    for (const MapFeature& f : listing.maps) {
+      const std::string title = percent_encoded(cp437_text(f.entry.title));
+      if (title.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                  "0123456789-._~%") != std::string::npos)
+        fail("a title in a link is not percent-encoded", title);
+    }
     if (order != MapOrder::kStored) continue;  // the picture does not depend on the order
     // The page's map and style cost the same for every input: the shorter listings keep the pace.
     if (listing.maps.size() <= 64) check_page(bytes, listing);

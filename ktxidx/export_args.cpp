@@ -11,14 +11,15 @@ namespace ktx {
 
 namespace {
 
-enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion, kPaper, kPlaces };
-constexpr std::array<KnownOption, 6> kKnown = {{
+enum ExportOption : std::size_t { kSort, kOutput, kWidth, kRegion, kPaper, kPlaces, kUrlTemplate };
+constexpr std::array<KnownOption, 7> kKnown = {{
     {"sort", 0, true},
     {"output", 'o', true},
     {"width", 0, true},
     {"region", 0, true},
     {"paper", 0, true},
     {"places", 0, true},
+    {"url-template", 0, true},
 }};
 
 }  // namespace
@@ -87,6 +88,17 @@ std::variant<ExportRequest, MessageText> read_export_args(ExportVerb verb, int a
         req.places = static_cast<std::size_t>(n.value);
         break;
       }
+      case kUrlTemplate:
+        if (verb != ExportVerb::kGeojson && verb != ExportVerb::kKml)
+          return MessageText("only geojson and kml take --url-template");
+        try {
+          add_url_template(req.links, o.value);
+        } catch (const UrlTemplateError& e) {
+          MessageText message = MessageText::own(e.what());
+          if (e.given) message = message + quoted(OutsideText(*e.given));
+          return message;
+        }
+        break;
       default:
         break;
     }

@@ -9,6 +9,7 @@
 #include "atlas/listing.h"
 #include "atlas/picture_draw.h"
 #include "atlas/picture_layout.h"
+#include "atlas/url_template.h"
 #include "platform/message_text.h"
 
 namespace ktx {
@@ -25,6 +26,7 @@ struct ExportRequest {
   PictureFormat format = PictureFormat::kPng;
   std::optional<Paper> paper;  // a PDF's; none: the system's
   std::size_t places = 1000;   // the most places a web page carries; 0 for none
+  UrlTemplates links;          // geojson's and kml's --url-template
 };
 
 constexpr int kMinPictureWidth = 200;

@@ -57,6 +57,15 @@ TEST(ExportArgs, ReadsWhatEachVerbAsksFor) {
   const auto none = read(ExportVerb::kHtml, {"dir", "--places", "0"});
   ASSERT_TRUE(std::holds_alternative<ExportRequest>(none)) << std::get<std::string>(none);
   EXPECT_EQ(std::get<ExportRequest>(none).places, 0u);
+
+  const auto linked = read(ExportVerb::kKml, {"dir", "--url-template", "iiifUrl=i/{record}",
+                                              "--url-template=websiteUrl=w/{title}"});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(linked)) << std::get<std::string>(linked);
+  const UrlTemplates& links = std::get<ExportRequest>(linked).links;
+  EXPECT_TRUE(links.by_field[static_cast<int>(LinkField::kIiif)]);
+  EXPECT_TRUE(links.by_field[static_cast<int>(LinkField::kWebsite)]);
+  EXPECT_FALSE(links.by_field[static_cast<int>(LinkField::kThumb)]);
+  EXPECT_FALSE(std::get<ExportRequest>(none).links.any());
 }
 
 TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
@@ -87,6 +96,12 @@ TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
       {ExportVerb::kPicture, {"a", "-o", "x.pdf", "--paper", "legal"}, "letter or a4, not 'legal'"},
       {ExportVerb::kPicture, {"a", "-o", "x.png", "--paper", "a4"}, "for a PDF picture only"},
       {ExportVerb::kKml, {"a", "--paper", "a4"}, "only picture takes --paper"},
+      {ExportVerb::kHtml,
+       {"a", "--url-template", "websiteUrl=x"},
+       "only geojson and kml take --url-template"},
+      {ExportVerb::kGeojson, {"a", "--url-template", "site=x"}, "downloadUrl, not 'site=x'"},
+      {ExportVerb::kKml, {"a", "--url-template", "thumbUrl=x{n}"}, "or {label}, not '{n}'"},
+      {ExportVerb::kKml, {"a", "--url-template", "thumbUrl="}, "gives thumbUrl an empty pattern"},
   };
   for (const auto& c : cases) {
     const auto got = read(c.verb, c.words);
@@ -100,12 +115,15 @@ TEST(ExportArgs, UsageErrorsSayWhatIsWrong) {
 TEST(ExportArgs, EveryMessageThatQuotesAValueEscapesIt) {
   for (const std::string& v : testing_text::hostile_values()) {
     const std::string option = "--" + v;
+    const std::string placeholder = "websiteUrl={" + v + "}";
     const struct {
       ExportVerb verb;
       std::vector<const char*> words;
     } cases[] = {
         {ExportVerb::kGeojson, {"a", "--sort", v.c_str()}},
         {ExportVerb::kKml, {"a", option.c_str()}},
+        {ExportVerb::kGeojson, {"a", "--url-template", v.c_str()}},
+        {ExportVerb::kGeojson, {"a", "--url-template", placeholder.c_str()}},
         {ExportVerb::kPicture, {"a", "-o", v.c_str()}},
         {ExportVerb::kPicture, {"a", "-o", "x.png", "--width", v.c_str()}},
         {ExportVerb::kPicture, {"a", "-o", "x.png", "--region", v.c_str()}},

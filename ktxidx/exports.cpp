@@ -92,10 +92,10 @@ int export_maps(Waiter& waiter, const IdxSettings& settings, ExportVerb verb, in
   Output out(waiter, req.output, settings.spool_dir);
   switch (verb) {
     case ExportVerb::kGeojson:
-      listing = write_geojson(bytes, req.order, out.sink());
+      listing = write_geojson(bytes, req.order, out.sink(), req.links);
       break;
     case ExportVerb::kKml:
-      listing = write_kml(bytes, req.order, name, out.sink());
+      listing = write_kml(bytes, req.order, name, out.sink(), req.links);
       break;
     case ExportVerb::kPicture: {
       PictureOptions options;

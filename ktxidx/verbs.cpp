@@ -32,16 +32,25 @@ constexpr Verb kVerbs[] = {
        (/dev/null checks a CSV).
 )",
      &run_build},
-    {"geojson", "FILE [--sort size|number|title] [-o OUT]", "FILE", VerbKind::kOwnOptions,
+    {"geojson", "FILE [--sort size|number|title] [-o OUT]\n[--url-template FIELD=PATTERN]...",
+     "FILE", VerbKind::kOwnOptions,
      R"(writes the maps as a GeoJSON FeatureCollection (RFC 7946, with the
        OpenIndexMaps property names), one Feature per map, in stored order
        or by --sort through the order columns; a box across the antimeridian
-       is two polygons.
+       is two polygons. --url-template gives each map a link: FIELD is
+       websiteUrl, thumbUrl, iiifUrl or downloadUrl, and {mapNumber},
+       {record}, {title} and {label} in PATTERN are the map's (the title and
+       label percent-encoded as UTF-8), as in
+       websiteUrl=https://example.org/maps/{mapNumber}; with any link,
+       available is true.
 )",
      &run_export<ExportVerb::kGeojson>},
-    {"kml", "FILE [--sort size|number|title] [-o OUT]", "FILE", VerbKind::kOwnOptions,
+    {"kml", "FILE [--sort size|number|title] [-o OUT]\n[--url-template FIELD=PATTERN]...", "FILE",
+     VerbKind::kOwnOptions,
      R"(writes the maps as a KML 2.2 document, one Placemark per map, styled
-       by resolution letter.
+       by resolution letter, with the GeoJSON's properties and links as typed
+       data (a Schema); the maps of the whole world in a folder hidden at
+       first, so that a globe shows the maps under them.
 )",
      &run_export<ExportVerb::kKml>},
     {"picture",

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """ktxidx kml on a web globe: CesiumJS (the npm package, from local files) in headless Chromium
 loads the sample's KML, renders frames until every placemark is drawn, and must never report a
-render error; every placemark is there by name. Nothing is fetched from the network.
+render error; every placemark is there by name, and those of the whole world's folder are hidden
+while the rest show. Nothing is fetched from the network.
 
 Usage: globe_test.py KTXIDX SAMPLE_INDEX [unittest arguments]
 Exit 77 when Chromium, its driver, Selenium or the npm packages (cesium among them) are
@@ -36,7 +37,8 @@ PAGE = """<!DOCTYPE html>
 
 # Loads the KML, lets the globe's own render loop draw it until the data sources are ready and
 # some frames after, and tells what it saw: the render errors, whether everything was drawn, and
-# the placemarks' names with their polygon count. A render error stops the loop.
+# the placemarks' names with their polygon count and whether each shows. A render error stops
+# the loop.
 LOAD_AND_RENDER = """
 const [kmlUrl, done] = arguments;
 const errors = [];
@@ -65,6 +67,7 @@ const tell = (source) => {
   done({
     errors, frames, ready: viewer.dataSourceDisplay.ready,
     placemarks: placemarks.map((p) => [p.name, polygons.get(p)]),
+    hidden: placemarks.filter((p) => !p.isShowing).map((p) => p.name),
   });
 };
 Cesium.KmlDataSource.load(kmlUrl, {camera: viewer.scene.camera, canvas: viewer.scene.canvas})
@@ -114,14 +117,21 @@ class Globe(unittest.TestCase):
     def test_every_placemark_of_the_sample_renders_without_an_error(self):
         kml = os.path.join(self.work, "maps.kml")
         subprocess.run([KTXIDX, "kml", SAMPLE, "-o", kml], check=True, capture_output=True)
-        names = [p.findtext(KML_NS + "name") for p in ET.parse(kml).iter(KML_NS + "Placemark")]
+        document = ET.parse(kml)
+        names = [p.findtext(KML_NS + "name") for p in document.iter(KML_NS + "Placemark")]
         self.assertEqual(len(names), 169)
+        [folder] = document.iter(KML_NS + "Folder")
+        self.assertEqual(folder.findtext(KML_NS + "visibility"), "0")
+        world = [p.findtext(KML_NS + "name") for p in folder.iter(KML_NS + "Placemark")]
+        self.assertIn("World", world)
+        self.assertNotIn("Equatorial Belt", world)
         seen = self.render(kml)
         self.assertEqual(seen["errors"], [])
         self.assertTrue(seen["ready"], f"not drawn after {seen['frames']} frames")
         self.assertEqual(collections.Counter(name for name, _ in seen["placemarks"]),
                          collections.Counter(names))
         self.assertEqual([name for name, polygons in seen["placemarks"] if polygons == 0], [])
+        self.assertEqual(collections.Counter(seen["hidden"]), collections.Counter(world))
         # A box round the world is three pieces, one across the antimeridian two parts.
         halves = dict(seen["placemarks"])
         self.assertEqual((halves["Equatorial Belt"], halves["World"], halves["Fiji Islands"]),

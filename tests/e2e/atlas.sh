@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The catalogue on a map, end to end: ktxidx geojson, kml and picture read by their real consumers
-# (GDAL, jq, xmllint), damaged and odd indexes, unwritable output, usage errors, and the UTF-8
-# dump and build round trip, whose rebuilt index gives byte-identical reports.
+# (GDAL, jq, xmllint, python3-jsonschema against tests/schema), links from patterns, damaged and
+# odd indexes, unwritable output, usage errors, and the UTF-8 dump and build round trip, whose
+# rebuilt index gives byte-identical reports.
 # Usage: atlas.sh KTXLST KTXIDX CASE   (exit 77: a consumer is missing, outside CI)
 . "$(dirname "$0")/preamble.sh"
 ktxlst=$(realpath "$1") ktxidx=$(realpath "$2") case=$3
@@ -187,6 +188,117 @@ kml)  # well-formed, read by GDAL's KML driver, the antimeridian as two polygons
     fail "no styles"
   grep -qx "ktxidx: 1 of 6 maps has no usable extent (record 4)" "$work/edges.err" ||
     fail "note: $(cat "$work/edges.err")"
+  ;;
+kml_data)  # the whole file; GDAL reads the data as typed fields, the world's folder a layer
+  need xmllint ogrinfo
+  build six.csv six.bin
+  ok six kml "$work/six.bin"
+  cmp "$work/six.out" "$fixtures/expected/six.kml" || fail "six.kml differs"
+  build ../sample/maps.csv sample.bin
+  ok sample kml "$work/sample.bin" -o "$work/maps.kml"
+  xmllint --noout "$work/maps.kml" || fail "xmllint finds the KML ill-formed"
+  # count XPATH: how many nodes the path finds, namespaces aside.
+  count() { xmllint --xpath "count($1)" "$work/maps.kml"; }
+  kml='*[local-name()="kml"]/*[local-name()="Document"]'
+  [ "$(count "/$kml/*[local-name()=\"Schema\"][@id=\"map\"]/*[local-name()=\"SimpleField\"]")" = 14 ] ||
+    fail "the Schema has not 14 fields"
+  [ "$(count '//*[local-name()="SchemaData"][@schemaUrl="#map"]')" = 169 ] || fail "not 169 SchemaData"
+  [ "$(count '//*[local-name()="Placemark"]/*[local-name()="ExtendedData"]/*/*[local-name()="SimpleData"]')" = $((169 * 14)) ] ||
+    fail "not 14 values a placemark"
+  folder="/$kml/*[local-name()=\"Folder\"]"
+  [ "$(xmllint --xpath "string($folder/*[local-name()=\"visibility\"])" "$work/maps.kml")" = 0 ] ||
+    fail "the world's folder is not hidden"
+  [ "$(count "$folder/*[local-name()=\"Placemark\"]")" = 11 ] || fail "not 11 maps of the whole world"
+  ogrinfo -ro -al -so "$work/maps.kml" > "$work/info" 2>&1 || fail "ogrinfo failed"
+  ! grep -qi "warning\|error" "$work/info" || fail "ogrinfo: $(grep -i 'warning\|error' "$work/info")"
+  grep -q "^Layer name: Maps of the whole world" "$work/info" || fail "no layer of the world's maps"
+  for field in "label: String" "title: String" "west: Real" "east: Real" "north: Real" \
+    "south: Real" "projection: String" "note: String" "mapNumber: Integer" "record: Integer" \
+    "resolution: String" "northSouthKm: Integer" "centreLat: Real" "centreLon: Real"; do
+    [ "$(grep -c "^$field " "$work/info")" = 2 ] || fail "not two layers with $field"
+  done
+  # The values are the GeoJSON's, map by map.
+  ok json geojson "$work/sample.bin" -o "$work/maps.geojson"
+  for file in maps.kml maps.geojson; do
+    ogrinfo -ro -al -q "$work/$file" |
+      grep -E "^  (label|title|west|east|north|south|projection|note|mapNumber|record|resolution|northSouthKm|centreLat|centreLon) \(" |
+      paste -d'|' - - - - - - - - - - - - - - | sort > "$work/$file.values"
+  done
+  [ "$(wc -l < "$work/maps.kml.values")" = 169 ] || fail "not 169 maps' values from the KML"
+  cmp -s "$work/maps.kml.values" "$work/maps.geojson.values" ||
+    fail "the KML's data differ from the GeoJSON's: $(diff "$work/maps.kml.values" "$work/maps.geojson.values" | head -4)"
+  ;;
+url_template)  # links filled per map in both exports, their patterns' faults usage errors
+  need jq ogrinfo
+  build edges.csv edges.bin
+  links=(--url-template 'websiteUrl=https://example.org/maps/{mapNumber}?title={title}'
+    --url-template 'iiifUrl=https://iiif.example.org/{label}/{record}/info.json')
+  ok edges geojson "$work/edges.bin" "${links[@]}"
+  jq -r '.features[] | [.properties.available, .properties.websiteUrl, .properties.iiifUrl,
+    has("thumbUrl"), has("downloadUrl")] | @tsv' "$work/edges.out" > "$work/links"
+  printf '%s\t%s\t%s\tfalse\tfalse\n' \
+    true 'https://example.org/maps/10?title=Fiji' https://iiif.example.org/10/1/info.json \
+    true 'https://example.org/maps/20?title=From%20180' https://iiif.example.org/20/2/info.json \
+    true 'https://example.org/maps/30?title=Antarctica' https://iiif.example.org/30/3/info.json \
+    true 'https://example.org/maps/50?title=Gen%C3%A8ve' https://iiif.example.org/50/5/info.json \
+    true 'https://example.org/maps/60?title=Say%20%22hi%22%20%5C%20%07' https://iiif.example.org/60/6/info.json |
+    diff - "$work/links" || fail "other links"
+  # Without patterns, the export is as it always was.
+  ok plain geojson "$work/edges.bin"
+  jq -e '[.features[].properties | has("available") or has("websiteUrl")] | any | not' \
+    "$work/plain.out" > /dev/null || fail "links without a pattern"
+  ok kml kml "$work/edges.bin" "${links[@]}" -o "$work/edges.kml"
+  ogrinfo -ro -al -q "$work/edges.kml" > "$work/info" 2>&1 || fail "ogrinfo failed"
+  ! grep -qi "warning\|error" "$work/info" || fail "ogrinfo: $(grep -i 'warning\|error' "$work/info")"
+  grep -qxF '  websiteUrl (String) = https://example.org/maps/50?title=Gen%C3%A8ve' "$work/info" ||
+    fail "no link for Genève in the KML"
+  [ "$(grep -c '^  available (Integer) = 1$' "$work/info")" = 5 ] ||
+    fail "not five available maps: $(grep available "$work/info" | head -2)"
+  # Each fault: one line naming it, then the pointer to --help; nothing written.
+  while IFS='|' read -r given message; do
+    "$ktxidx" geojson "$work/edges.bin" -o "$work/x.geojson" --url-template "$given" \
+      > /dev/null 2> "$work/err" && fail "$given was taken"
+    [ "$(sed -n 1p "$work/err")" = "ktxidx: $message" ] || fail "$given: $(cat "$work/err")"
+    [ "$(wc -l < "$work/err")" = 2 ] || fail "$given: $(cat "$work/err")"
+    [ ! -e "$work/x.geojson" ] || fail "$given wrote a file"
+  done << 'FAULTS'
+homepage=https://example.org/{mapNumber}|--url-template takes FIELD=PATTERN with FIELD websiteUrl, thumbUrl, iiifUrl or downloadUrl, not 'homepage=https://example.org/{mapNumber}'
+websiteUrl|--url-template takes FIELD=PATTERN with FIELD websiteUrl, thumbUrl, iiifUrl or downloadUrl, not 'websiteUrl'
+websiteUrl=https://example.org/{number}|--url-template knows {mapNumber}, {record}, {title} or {label}, not '{number}'
+thumbUrl=https://example.org/{title|--url-template has a { without its } in 'https://example.org/{title'
+thumbUrl=https://example.org/title}|--url-template has a } without its { in 'https://example.org/title}'
+downloadUrl=|--url-template gives downloadUrl an empty pattern
+FAULTS
+  status 2 geojson "$work/edges.bin" --url-template websiteUrl=a --url-template websiteUrl=b
+  grep -qx "ktxidx: --url-template gives websiteUrl twice" "$work/err" || fail "twice: $(cat "$work/err")"
+  status 2 picture "$work/edges.bin" -o "$work/x.png" --url-template websiteUrl=a
+  grep -qx "ktxidx: only geojson and kml take --url-template" "$work/err" || fail "picture: $(cat "$work/err")"
+  status 2 geojson "$work/edges.bin" --url-template "$(printf 'websiteUrl=a{\e[31m}')"
+  ! grep -q "$(printf '\e')" "$work/err" || fail "the escape reached the terminal: $(cat -v "$work/err")"
+  ;;
+geojson_schema)  # the GeoJSON, plain and with every link, valid against the kept JSON Schema
+  need jq
+  /usr/bin/python3 -c "import jsonschema" 2> /dev/null || {
+    [ "${CI:-}" = true ] && fail "python3-jsonschema is not installed (scripts/bootstrap --tests)"
+    skip "$case: python3-jsonschema is not installed"
+  }
+  check() { /usr/bin/python3 "$tests/schema/check_schema.py" "$tests/schema/index-maps.schema.json" "$@"; }
+  build ../sample/maps.csv sample.bin
+  build edges.csv edges.bin
+  for index in sample edges; do
+    ok "$index" geojson "$work/$index.bin" -o "$work/$index.geojson"
+    ok "$index-links" geojson "$work/$index.bin" -o "$work/$index-links.geojson" \
+      --url-template 'websiteUrl=https://example.org/maps/{mapNumber}?title={title}' \
+      --url-template 'thumbUrl=https://example.org/thumbs/{record}.png' \
+      --url-template 'iiifUrl=https://iiif.example.org/{label}/info.json' \
+      --url-template 'downloadUrl=https://example.org/sheets/{title}.pdf'
+    check "$work/$index.geojson" "$work/$index-links.geojson" || fail "$index: not valid"
+  done
+  # The schema has teeth: a link that is no URL, or a link without available, is refused.
+  jq -c '.features[0].properties.websiteUrl = "no url"' "$work/edges-links.geojson" > "$work/bad.json"
+  ! check "$work/bad.json" 2> /dev/null || fail "a link that is no URL passed"
+  jq -c 'del(.features[0].properties.available)' "$work/edges-links.geojson" > "$work/bad.json"
+  ! check "$work/bad.json" 2> /dev/null || fail "a link without available passed"
   ;;
 picture)  # every format, the region, the title line, the PDF's paper, the data files
   need file xmllint pdfinfo pdftotext

@@ -40,6 +40,9 @@ completes ktxidx "--sort" html maps.bin --s
 completes ktxidx "--places" html maps.bin --p
 completes ktxidx "size number title" geojson maps.bin --sort ""
 completes ktxidx "number" kml --sort = n
+completes ktxidx "--url-template" geojson maps.bin --u
+completes ktxidx "thumbUrl=" kml maps.bin --url-template t
+completes ktxidx "websiteUrl= thumbUrl= iiifUrl= downloadUrl=" geojson --url-template ""
 completes ktxidx "--width" picture maps.bin --w
 completes ktxidx "letter a4" picture maps.bin -o m.pdf --paper ""
 completes ktxidx "reports.prn" picture -o rep
