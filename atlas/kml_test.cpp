@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/testing/map_boxes.h"
+
 namespace ktx {
 namespace {
 
@@ -93,14 +95,8 @@ TEST(Kml, OtherBoxesArePolygonsOfTheirParts) {
 
 MapFeature titled_box(const char* title, float north, float south, float west, float east,
                       std::uint32_t record) {
-  MapEntry e;
-  e.map_number = static_cast<std::uint16_t>(record * 10);
-  e.title = title;
-  e.extent[0] = north;
-  e.extent[1] = south;
-  e.extent[2] = west;
-  e.extent[3] = east;
-  return map_feature(e, record);
+  return map_in_box(static_cast<std::uint16_t>(record * 10), record, {west, south, east, north}, 0,
+                    title);
 }
 
 std::size_t count(const std::string& text, const std::string& part) {

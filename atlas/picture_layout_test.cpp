@@ -6,34 +6,23 @@
 
 #include <algorithm>
 
+#include "tests/testing/map_boxes.h"
+
 namespace ktx {
 namespace {
 
 MapFeature box(std::uint16_t number, float north, float south, float west, float east,
                char resolution = 'M') {
-  MapEntry e;
-  e.map_number = number;
-  e.extent[0] = north;
-  e.extent[1] = south;
-  e.extent[2] = west;
-  e.extent[3] = east;
-  e.resolution = resolution;
-  return map_feature(e, number);
+  return map_in_box(number, number, {west, south, east, north}, resolution);
 }
 
-IndexListing listing_of(std::vector<MapFeature> maps) {
-  IndexListing l;
-  l.display_class = "VGA";
-  l.map_count = static_cast<int>(maps.size());
-  for (const MapFeature& f : maps)
-    if (!usable(f)) ++l.unusable_count;
-  l.maps = std::move(maps);
-  return l;
+IndexListing vga_listing(std::vector<MapFeature> maps) {
+  return listing_of(std::move(maps), "VGA");
 }
 
 TEST(PictureLayout, BoxesLargestFirstInPlateCarree) {
   const IndexListing l =
-      listing_of({box(1, 10, 0, 0, 10), box(2, 60, -60, -90, 90, 'L'), box(3, 20, 0, 0, 20, 'H')});
+      vga_listing({box(1, 10, 0, 0, 10), box(2, 60, -60, -90, 90, 'L'), box(3, 20, 0, 0, 20, 'H')});
   PictureOptions o;
   o.index_name = "KTXMAPDB.BIN";
   const PictureLayout p = picture_layout(l, o);
@@ -60,7 +49,7 @@ TEST(PictureLayout, BoxesLargestFirstInPlateCarree) {
 }
 
 TEST(PictureLayout, AntimeridianInTwoPartsWithOneLabel) {
-  const PictureLayout p = picture_layout(listing_of({box(77, 10, -10, 150, -170)}), {});
+  const PictureLayout p = picture_layout(vga_listing({box(77, 10, -10, 150, -170)}), {});
   ASSERT_EQ(p.boxes.size(), 2u);
   EXPECT_DOUBLE_EQ(p.boxes[0].rect.x + p.boxes[0].rect.width, p.map_area.x + p.map_area.width);
   EXPECT_DOUBLE_EQ(p.boxes[1].rect.x, p.map_area.x);
@@ -71,15 +60,15 @@ TEST(PictureLayout, AntimeridianInTwoPartsWithOneLabel) {
 
 TEST(PictureLayout, WholeWorldAndUnusableMapsAreCountedNotDrawn) {
   const PictureLayout p =
-      picture_layout(listing_of({box(1, 90, -90, -180, 180), box(2, 89, -89, -178, 178),
-                                 box(3, 0, 0, 0, 0), box(4, 1, 0, 0, 1)}),
+      picture_layout(vga_listing({box(1, 90, -90, -180, 180), box(2, 89, -89, -178, 178),
+                                  box(3, 0, 0, 0, 0), box(4, 1, 0, 0, 1)}),
                      {});
   ASSERT_EQ(p.boxes.size(), 1u);
   EXPECT_EQ(p.boxes[0].map_number, 4);
   EXPECT_FALSE(p.boxes[0].label.has_value());  // a degree is too small for "4" at this width
   EXPECT_EQ(p.whole_world.utf8, "2 maps cover the whole world");
   EXPECT_EQ(p.unusable.utf8, "1 map has no usable extent");
-  const PictureLayout none = picture_layout(listing_of({box(4, 1, 0, 0, 1)}), {});
+  const PictureLayout none = picture_layout(vga_listing({box(4, 1, 0, 0, 1)}), {});
   EXPECT_EQ(none.whole_world.utf8, "");
   EXPECT_EQ(none.unusable.utf8, "");
 }
@@ -89,7 +78,7 @@ TEST(PictureLayout, RegionZoomsAndClipsBoxesToIt) {
   o.width = 800;
   o.region = {-15, 35, 35, 72};
   const PictureLayout p =
-      picture_layout(listing_of({box(1, 50, 40, -30, 0), box(2, 20, 10, 100, 110)}), o);
+      picture_layout(vga_listing({box(1, 50, 40, -30, 0), box(2, 20, 10, 100, 110)}), o);
   ASSERT_EQ(p.boxes.size(), 1u);  // the box in Asia lies outside
   EXPECT_DOUBLE_EQ(p.boxes[0].rect.x, p.map_area.x);
   EXPECT_NEAR(p.map_area.width / 50, p.map_area.height / 37, 1e-9);
@@ -125,7 +114,7 @@ TEST(PictureLayout, TheGraticuleHasFourToTwelveLinesEachWayWhateverTheRegion) {
   for (const auto& c : cases) {
     PictureOptions o;
     o.region = c.region;
-    const PictureLayout p = picture_layout(listing_of({}), o);
+    const PictureLayout p = picture_layout(vga_listing({}), o);
     const Grid g = grid_of(p);
     const std::string where = std::to_string(c.region.west) + "," + std::to_string(c.region.east);
     EXPECT_GE(g.meridians, 4) << where;
@@ -151,8 +140,8 @@ TEST(PictureLayout, ARegionAcrossTheAntimeridianRunsOnPast180) {
   PictureOptions o;
   o.region = {150, -40, -150, 0};
   const PictureLayout p =
-      picture_layout(listing_of({box(1, -10, -20, 170, -170), box(2, -25, -30, -160, -155),
-                                 box(3, -25, -30, 0, 10)}),
+      picture_layout(vga_listing({box(1, -10, -20, 170, -170), box(2, -25, -30, -160, -155),
+                                  box(3, -25, -30, 0, 10)}),
                      o);
   EXPECT_NEAR(p.map_area.width / 60, p.map_area.height / 40, 1e-9);
   const double per_degree = p.map_area.width / 60;
@@ -172,8 +161,8 @@ TEST(PictureLayout, TheLegendCountsTheMapsInTheRegion) {
   PictureOptions o;
   o.region = {-15, 35, 35, 72};
   const PictureLayout p =
-      picture_layout(listing_of({box(1, 50, 40, -30, 0, 'L'), box(2, 20, 10, 100, 110, 'L'),
-                                 box(3, 50, 40, 0, 10, 'H'), box(4, 90, -90, -180, 180)}),
+      picture_layout(vga_listing({box(1, 50, 40, -30, 0, 'L'), box(2, 20, 10, 100, 110, 'L'),
+                                  box(3, 50, 40, 0, 10, 'H'), box(4, 90, -90, -180, 180)}),
                      o);
   ASSERT_EQ(p.legend.size(), 2u);
   EXPECT_EQ(p.legend[0].text.utf8, "Resolution L: 1 map");
@@ -187,7 +176,7 @@ TEST(PictureLayout, OverlappingLabelsLeaveTheBiggerBoxItsLabel) {
   o.region = {0, 0, 40, 20};
   // 2 and 3 share a centre; 4 is beside 3, its label clear of 3's.
   const PictureLayout p = picture_layout(
-      listing_of({box(3, 12, 8, 8, 12), box(2, 14, 6, 6, 14), box(4, 12, 8, 20, 24)}), o);
+      vga_listing({box(3, 12, 8, 8, 12), box(2, 14, 6, 6, 14), box(4, 12, 8, 20, 24)}), o);
   ASSERT_EQ(p.boxes.size(), 3u);
   EXPECT_EQ(p.boxes[0].map_number, 2);
   ASSERT_TRUE(p.boxes[0].label.has_value());
@@ -204,7 +193,7 @@ TEST(PictureLayout, LabelsStandOutFromTheirHalo) {
     west += 30;
   }
   maps.push_back(box(99, -10, -50, 0, 40, 'Q'));  // a letter with no colour of its own
-  const PictureLayout p = picture_layout(listing_of(maps), {});
+  const PictureLayout p = picture_layout(vga_listing(maps), {});
   EXPECT_GT(p.label_halo_width, 0);
   for (const BoxShape& b : p.boxes) {
     ASSERT_TRUE(b.label.has_value()) << b.map_number;
@@ -215,7 +204,8 @@ TEST(PictureLayout, LabelsStandOutFromTheirHalo) {
 TEST(PictureLayout, ATitleOfNoValidUtf8IsDrawnWithReplacementCharacters) {
   PictureOptions o;
   o.index_name = "lat\xD6.BIN";
-  EXPECT_EQ(picture_layout(listing_of({}), o).title.utf8, "lat\uFFFD.BIN \u2014 VGA \u2014 0 maps");
+  EXPECT_EQ(picture_layout(vga_listing({}), o).title.utf8,
+            "lat\uFFFD.BIN \u2014 VGA \u2014 0 maps");
 }
 
 TEST(ContrastRatio, IsWcagsRatio) {
@@ -261,11 +251,11 @@ TEST(PictureLayout, PlacesAreNamedByPopulationForTheScale) {
                                      place("Town", 60'000, 46, 9)};
   PictureOptions o;
   o.places = &places;
-  const PictureLayout world = picture_layout(listing_of({}), o);
+  const PictureLayout world = picture_layout(vga_listing({}), o);
   EXPECT_TRUE(named(world, "Metropolis"));
   EXPECT_FALSE(named(world, "Town"));  // a world map names only the largest places
   o.region = {5, 45, 10, 50};
-  const PictureLayout sheet = picture_layout(listing_of({}), o);
+  const PictureLayout sheet = picture_layout(vga_listing({}), o);
   EXPECT_TRUE(named(sheet, "Metropolis"));
   ASSERT_TRUE(named(sheet, "Town"));
   const PlaceMark& town = sheet.places[1];
@@ -283,7 +273,7 @@ TEST(PictureLayout, APlaceNeverHidesAMapNumber) {
   PictureOptions o;
   o.region = {5, 45, 10, 50};
   o.places = &places;
-  const PictureLayout p = picture_layout(listing_of({box(321, 48, 47, 7, 8)}), o);
+  const PictureLayout p = picture_layout(vga_listing({box(321, 48, 47, 7, 8)}), o);
   ASSERT_EQ(p.boxes.size(), 1u);
   ASSERT_TRUE(p.boxes[0].label);
   EXPECT_EQ(p.boxes[0].label->utf8, "321");
@@ -300,7 +290,7 @@ TEST(PictureLayout, TheBaseMapsShapesAreDrawnAcrossTheAntimeridian) {
   PictureOptions o;
   o.region = {175, -20, -175, 20};
   o.base_map = &base;
-  const PictureLayout p = picture_layout(listing_of({}), o);
+  const PictureLayout p = picture_layout(vga_listing({}), o);
   ASSERT_EQ(p.land.size(), 1u);
   ASSERT_EQ(p.borders.size(), 1u);
   const double per_degree = p.map_area.width / 10;
@@ -309,14 +299,14 @@ TEST(PictureLayout, TheBaseMapsShapesAreDrawnAcrossTheAntimeridian) {
   EXPECT_NEAR(p.borders[0][1].x, p.map_area.x + 4 * per_degree, 1e-9);
   // Without a base map of its own, the picture has the built-in land and no borders.
   o.base_map = nullptr;
-  EXPECT_TRUE(picture_layout(listing_of({}), o).borders.empty());
+  EXPECT_TRUE(picture_layout(vga_listing({}), o).borders.empty());
 }
 
 TEST(PictureLayout, PaperCanAskForLargerLabels) {
   PictureOptions o;
   o.region = {5, 45, 10, 50};
   o.smallest_label = 30;
-  const PictureLayout p = picture_layout(listing_of({box(7, 49, 46, 6, 9)}), o);
+  const PictureLayout p = picture_layout(vga_listing({box(7, 49, 46, 6, 9)}), o);
   ASSERT_TRUE(p.boxes[0].label);
   EXPECT_EQ(p.boxes[0].label->size, 30);
   EXPECT_EQ(picture_height(o), p.height);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/testing/map_boxes.h"
 #include "tests/testing/scratch.h"
 #include "tool/tool_run.h"
 
@@ -106,13 +107,7 @@ TEST(CoveringPlace, AHomonymAsksForTheCountryUnlessOneCountryHasThemAll) {
 
 MapFeature map(std::uint16_t number, std::uint32_t record, float west, float south, float east,
                float north) {
-  MapEntry e;
-  e.map_number = number;
-  e.extent[0] = north;
-  e.extent[1] = south;
-  e.extent[2] = west;
-  e.extent[3] = east;
-  return map_feature(e, record);
+  return map_in_box(number, record, {west, south, east, north});
 }
 
 TEST(CoveringMaps, SmallestFirstThenByNumberOrInTheListingsOrder) {

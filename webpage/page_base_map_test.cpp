@@ -3,25 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testing/map_boxes.h"
+
 namespace ktx {
 namespace {
 
 MapFeature sheet(std::uint16_t number, float north, float south, float west, float east) {
-  MapEntry e;
-  e.map_number = number;
-  e.extent[0] = north;
-  e.extent[1] = south;
-  e.extent[2] = west;
-  e.extent[3] = east;
-  e.resolution = 'V';
-  return map_feature(e, number);
-}
-
-IndexListing listing_of(std::vector<MapFeature> maps) {
-  IndexListing l;
-  l.map_count = static_cast<int>(maps.size());
-  l.maps = std::move(maps);
-  return l;
+  return map_in_box(number, number, {west, south, east, north}, 'V');
 }
 
 // A level of one square of land over the world, a border along the equator and, with `extra`,
