@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -42,10 +43,11 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
 // character keeps the text of the PDF the characters' own. A character whose cell crosses the
 // printable area's right edge is cut there, as the printer's raster is. Without `images` every
 // run is text; with it, the styles it does not take are filled as outlines. `by_lines`: the
-// page's first run goes out a line at a time, added to the surface. Returns what stopped it, if
-// anything did that cairo's own status does not tell.
+// page's first run goes out a line at a time, added to the surface; `two_level`: every run is
+// added, in one call. Returns what stopped it, if anything did that cairo's own status does not
+// tell.
 cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
-                         const GlyphImageStyles* images, bool by_lines) {
+                         const GlyphImageStyles* images, bool by_lines, bool two_level) {
   const double right = printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
@@ -73,7 +75,14 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
       // cairo asserts, rather than fails, when it shows a font it could not make (no memory).
       stopped = cairo_scaled_font_status(cairo_get_scaled_font(cr));
       if (stopped != CAIRO_STATUS_SUCCESS) return;
-      if (by_lines && first_run) {
+      if (two_level) {
+        // On a two-level surface adding is OR, what drawing over gives. Added, cairo puts each
+        // glyph straight onto the page; drawn over, through a mask of them all, a page-sized
+        // two-level image cleared for every page and composited on pixman's slow general path.
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      } else if (by_lines && first_run) {
         // Line by line, so that the mask cairo composites each call through is a line's and not
         // the page's (a new 2 MB a page at 150 dpi), and so that cairo's one lock on its glyph
         // images, held through each call, is not held through a page while other workers wait.
@@ -191,8 +200,11 @@ bool write_png(std::string* bytes, std::string* error, const unsigned char* cove
   if (grey) {
     // Text on white: the raw rows, with their long runs of white, compress best (filters and
     // run-length coding were measured larger), and zlib's default level is the best for its time.
+    // From 150 dpi, where a glyph's grey edges are long, zlib's filtered strategy (literals
+    // rather than short matches) was measured smaller for the same time; at 100 dpi larger.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 6);
+    png_set_compression_strategy(png, dpi >= 150 ? Z_FILTERED : Z_DEFAULT_STRATEGY);
   } else {
     // Two levels: each row Sub or Up as libpng's heuristic picks, at level 7, measured smallest
     // for its time on the reports' pages (0.90 of the raw rows at level 6 for 1.1 times the
@@ -238,7 +250,7 @@ PdfPages::~PdfPages() {
 }
 
 void PdfPages::add(const Page& page) {
-  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr, false);
+  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr, false, false);
   check(stopped, "cannot draw the PDF");
   cairo_show_page(cr_);
   if (out_.failure) std::rethrow_exception(out_.failure);
@@ -325,8 +337,8 @@ std::string_view PngPainter::paint(const Page& page) {
   set_font(cr, typeface_, antialias);  // the glyph images
   cairo_status_t stopped;
   try {
-    // A two-level page's mask is an eighth of a grey one's, and measured faster in one call.
-    stopped = draw_page(cr, page, paper_, typeface_, &images_, ink_ == PngInk::kGrey);
+    stopped = draw_page(cr, page, paper_, typeface_, &images_, ink_ == PngInk::kGrey,
+                        ink_ == PngInk::kTwoLevel);
   } catch (...) {  // out of memory
     cairo_destroy(cr);
     throw;
