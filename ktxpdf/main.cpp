@@ -34,8 +34,8 @@ constexpr InputWords kInputWords{"", "", " of printer data"};
 // PDF's page tree without end.
 constexpr int kMaxPages = 100'000;
 // What the PNG pages in flight may take together. Black and white is the small mode: its
-// pictures are held to far less, which at 300 dpi keeps a run near 24 MiB and was measured no
-// slower, the workers' glyph drawing being serialised in cairo.
+// pictures are held to far less, which keeps a run at 300 dpi near 21 MiB (7 at once) and all
+// its pages at 150 dpi on every CPU of a 15-CPU machine.
 constexpr std::size_t kPngBudget = std::size_t{96} << 20;
 constexpr std::size_t kTwoLevelPngBudget = std::size_t{8} << 20;
 
