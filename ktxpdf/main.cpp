@@ -33,8 +33,11 @@ constexpr InputWords kInputWords{"", "", " of printer data"};
 // Far more than any report makes; a stream of nothing but form feeds would otherwise grow the
 // PDF's page tree without end.
 constexpr int kMaxPages = 100'000;
-// What the PNG pages in flight may take together.
+// What the PNG pages in flight may take together. Black and white is the small mode: its
+// pictures are held to far less, which keeps a run at 300 dpi near 21 MiB (7 at once) and all
+// its pages at 150 dpi on every CPU of a 15-CPU machine.
 constexpr std::size_t kPngBudget = std::size_t{96} << 20;
+constexpr std::size_t kTwoLevelPngBudget = std::size_t{8} << 20;
 
 void add_titles(ReportTitles& all, const ReportTitles& one) {
   for (const std::string& title : one.first) {
@@ -84,7 +87,8 @@ int run(int argc, char** argv, const PdfSettings& settings) {
     png_out.emplace(*options.png_dir);
     const PngInk ink = options.png_two_level ? PngInk::kTwoLevel : PngInk::kGrey;
     const std::size_t at_once =
-        pages_at_once(usable_cpus(), png_page_bytes(options.paper, options.dpi, ink), kPngBudget);
+        pages_at_once(usable_cpus(), png_page_bytes(options.paper, options.dpi, ink),
+                      ink == PngInk::kTwoLevel ? kTwoLevelPngBudget : kPngBudget);
     const auto make_work = [&, ink]() -> PagePool::Work {
       // Not thread_local: glibc ends the process when it has no room for such a one's end.
       auto waiter = std::make_shared<Waiter>();

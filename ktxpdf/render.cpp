@@ -5,13 +5,16 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "codepage/cp437.h"
@@ -38,14 +41,182 @@ void set_font(cairo_t* cr, const Typeface& typeface, cairo_antialias_t antialias
   cairo_font_options_destroy(options);
 }
 
+// A two-level glyph's pixels, as cairo draws it: rows of 32-bit words, pixel i of a row in bit
+// i % 32 of word i / 32, the first `left`, `top` pixels from the pixel its origin rounds to.
+struct GlyphBits {
+  bool made = false;
+  int left = 0;
+  int top = 0;
+  int words = 0;  // a row's
+  int rows = 0;
+  std::vector<std::uint32_t> bits;
+};
+
+}  // namespace
+
+// A worker's own copy of the glyphs, made once each through cairo and then put on its pages
+// here: cairo puts every glyph on a page under one lock shared by all the workers, and through
+// pixman's general path for each glyph, which took a quarter of a two-level page's time.
+struct TwoLevelGlyphs {
+  struct Style {
+    double pitch_pt;
+    double height_pt;
+    std::array<GlyphBits, 256> glyphs;
+  };
+  std::vector<std::unique_ptr<Style>> styles;
+};
+
+namespace {
+
+// cairo's two-level rows hold the first pixel in a word's lowest bit on a little-endian machine
+// and in its highest on a big-endian one; turned here to the first in the lowest, and back.
+std::uint32_t in_pixel_order(std::uint32_t word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint32_t turned = 0;
+    for (int b = 0; b < 32; ++b) turned |= ((word >> b) & 1u) << (31 - b);
+    return turned;
+  } else {
+    return word;
+  }
+}
+
+std::uint32_t load_word(const unsigned char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return in_pixel_order(word);
+}
+
+void or_word(unsigned char* at, std::uint32_t pixels) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  word |= in_pixel_order(pixels);
+  std::memcpy(at, &word, sizeof word);
+}
+
+// The glyph drawn alone by cairo as the page would draw it (the same font matrix, scale and
+// options), its origin on a whole pixel, and its pixels kept from the first row and column that
+// has ink to the last.
+GlyphBits make_glyph_bits(const Typeface& typeface, double scale, const cairo_matrix_t& matrix,
+                          unsigned long index) {
+  GlyphBits made;
+  made.made = true;
+  cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
+  cairo_t* cr = cairo_create(probe);
+  cairo_scale(cr, scale, scale);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  set_font(cr, typeface, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_matrix(cr, &matrix);
+  cairo_glyph_t glyph{index, 0, 0};
+  cairo_text_extents_t extents;
+  cairo_glyph_extents(cr, &glyph, 1, &extents);
+  const cairo_status_t probed = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(probe);
+  check(probed, "cannot draw the PNG page");
+  if (extents.width <= 0 || extents.height <= 0) return made;
+  const double bx = extents.x_bearing * scale, by = extents.y_bearing * scale;
+  const int ox = 2 + static_cast<int>(std::ceil(std::max(0.0, -bx)));
+  const int oy = 2 + static_cast<int>(std::ceil(std::max(0.0, -by)));
+  const int width = ox + static_cast<int>(std::ceil(std::max(0.0, bx + extents.width * scale))) + 2;
+  const int height =
+      oy + static_cast<int>(std::ceil(std::max(0.0, by + extents.height * scale))) + 2;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
+  cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  set_font(cr, typeface, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_matrix(cr, &matrix);
+  glyph.x = ox / scale;
+  glyph.y = oy / scale;
+  cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+  cairo_show_glyphs(cr, &glyph, 1);
+  const cairo_status_t drawn = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  if (drawn != CAIRO_STATUS_SUCCESS || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    const cairo_status_t status =
+        drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    check(status, "cannot draw the PNG page");
+  }
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const auto ink = [&](int x, int y) {
+    return (load_word(data + y * stride + x / 32 * 4) >> (x % 32)) & 1u;
+  };
+  int x0 = width, x1 = -1, y0 = height, y1 = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!ink(x, y)) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 >= 0) {
+    made.left = x0 - ox;
+    made.top = y0 - oy;
+    made.words = (x1 - x0) / 32 + 1;
+    made.rows = y1 - y0 + 1;
+    try {
+      made.bits.assign(static_cast<std::size_t>(made.words) * made.rows, 0);
+    } catch (...) {
+      cairo_surface_destroy(surface);
+      throw;
+    }
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        if (ink(x, y))
+          made.bits[static_cast<std::size_t>((y - y0) * made.words + (x - x0) / 32)] |=
+              1u << ((x - x0) % 32);
+      }
+    }
+  }
+  cairo_surface_destroy(surface);
+  return made;
+}
+
+// The glyphs of one run put on a two-level page of `width` by `height` pixels: each one's pixels
+// ORed in where cairo would put them, its origin rounded half up to a whole pixel.
+void add_glyph_bits(unsigned char* page, int stride, int width, int height,
+                    TwoLevelGlyphs::Style& style, const Typeface& typeface, double scale,
+                    const cairo_matrix_t& matrix, const std::vector<cairo_glyph_t>& glyphs,
+                    const std::vector<std::uint8_t>& codes) {
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    GlyphBits& g = style.glyphs[codes[i]];
+    if (!g.made) g = make_glyph_bits(typeface, scale, matrix, glyphs[i].index);
+    const long x = static_cast<long>(std::floor(glyphs[i].x * scale + 0.5)) + g.left;
+    const long y = static_cast<long>(std::floor(glyphs[i].y * scale + 0.5)) + g.top;
+    for (int r = 0; r < g.rows; ++r) {
+      if (y + r < 0 || y + r >= height) continue;
+      unsigned char* row = page + (y + r) * stride;
+      for (int w = 0; w < g.words; ++w) {
+        const std::uint32_t v = g.bits[static_cast<std::size_t>(r * g.words + w)];
+        if (!v) continue;
+        const long at = x + 32L * w;
+        if (at < 0 || at + 32 > width) {  // at an edge: pixel by pixel, those on the page
+          for (int b = 0; b < 32; ++b) {
+            if (((v >> b) & 1u) && at + b >= 0 && at + b < width)
+              or_word(row + (at + b) / 32 * 4, 1u << ((at + b) % 32));
+          }
+          continue;
+        }
+        const int shift = static_cast<int>(at % 32);
+        or_word(row + at / 32 * 4, v << shift);
+        if (shift) or_word(row + (at / 32 + 1) * 4, v >> (32 - shift));
+      }
+    }
+  }
+}
+
 // Characters go out in runs of one pitch and size, each glyph at its own place; one cluster per
 // character keeps the text of the PDF the characters' own. A character whose cell crosses the
 // printable area's right edge is cut there, as the printer's raster is. Without `images` every
 // run is text; with it, the styles it does not take are filled as outlines. `by_lines`: the
-// page's first run goes out a line at a time, added to the surface. Returns what stopped it, if
-// anything did that cairo's own status does not tell.
+// page's first run goes out a line at a time, added to the surface; with `two_level`, the page
+// is two-level and its glyphs are put on it from there, or, where the page is cut, added in one
+// call. Returns what stopped it, if anything did that cairo's own status does not
+// tell.
 cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typeface& typeface,
-                         const GlyphImageStyles* images, bool by_lines) {
+                         const GlyphImageStyles* images, bool by_lines, TwoLevelGlyphs* two_level) {
   const double right = printable_right_pt(page.kind, paper);
   bool crosses = false;
   for (const PrintedChar& c : page.chars) crosses = crosses || c.left_pt + c.pitch_pt > right;
@@ -73,7 +244,33 @@ cairo_status_t draw_page(cairo_t* cr, const Page& page, Paper paper, const Typef
       // cairo asserts, rather than fails, when it shows a font it could not make (no memory).
       stopped = cairo_scaled_font_status(cairo_get_scaled_font(cr));
       if (stopped != CAIRO_STATUS_SUCCESS) return;
-      if (by_lines && first_run) {
+      if (two_level && !crosses) {
+        cairo_surface_t* surface = cairo_get_target(cr);
+        cairo_surface_flush(surface);
+        auto& styles = two_level->styles;
+        auto found = std::find_if(styles.begin(), styles.end(), [&](const auto& s) {
+          return s->pitch_pt == style.pitch_pt && s->height_pt == style.height_pt;
+        });
+        if (found == styles.end()) {
+          styles.push_back(std::make_unique<TwoLevelGlyphs::Style>(
+              TwoLevelGlyphs::Style{style.pitch_pt, style.height_pt, {}}));
+          found = styles.end() - 1;
+        }
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        add_glyph_bits(
+            cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+            cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+            **found, typeface, ctm.xx, m, glyphs, codes);
+        cairo_surface_mark_dirty(surface);
+      } else if (two_level) {
+        // On a two-level surface adding is OR, what drawing over gives. Added, cairo puts each
+        // glyph straight onto the page; drawn over, through a mask of them all, a page-sized
+        // two-level image cleared for every page and composited on pixman's slow general path.
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      } else if (by_lines && first_run) {
         // Line by line, so that the mask cairo composites each call through is a line's and not
         // the page's (a new 2 MB a page at 150 dpi), and so that cairo's one lock on its glyph
         // images, held through each call, is not held through a page while other workers wait.
@@ -191,8 +388,11 @@ bool write_png(std::string* bytes, std::string* error, const unsigned char* cove
   if (grey) {
     // Text on white: the raw rows, with their long runs of white, compress best (filters and
     // run-length coding were measured larger), and zlib's default level is the best for its time.
+    // From 150 dpi, where a glyph's grey edges are long, zlib's filtered strategy (literals
+    // rather than short matches) was measured smaller for the same time; at 100 dpi larger.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 6);
+    png_set_compression_strategy(png, dpi >= 150 ? Z_FILTERED : Z_DEFAULT_STRATEGY);
   } else {
     // Two levels: each row Sub or Up as libpng's heuristic picks, at level 7, measured smallest
     // for its time on the reports' pages (0.90 of the raw rows at level 6 for 1.1 times the
@@ -238,7 +438,7 @@ PdfPages::~PdfPages() {
 }
 
 void PdfPages::add(const Page& page) {
-  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr, false);
+  const cairo_status_t stopped = draw_page(cr_, page, paper_, typeface_, nullptr, false, nullptr);
   check(stopped, "cannot draw the PDF");
   cairo_show_page(cr_);
   if (out_.failure) std::rethrow_exception(out_.failure);
@@ -325,8 +525,9 @@ std::string_view PngPainter::paint(const Page& page) {
   set_font(cr, typeface_, antialias);  // the glyph images
   cairo_status_t stopped;
   try {
-    // A two-level page's mask is an eighth of a grey one's, and measured faster in one call.
-    stopped = draw_page(cr, page, paper_, typeface_, &images_, ink_ == PngInk::kGrey);
+    if (ink_ == PngInk::kTwoLevel && !glyphs_) glyphs_ = std::make_unique<TwoLevelGlyphs>();
+    stopped =
+        draw_page(cr, page, paper_, typeface_, &images_, ink_ == PngInk::kGrey, glyphs_.get());
   } catch (...) {  // out of memory
     cairo_destroy(cr);
     throw;

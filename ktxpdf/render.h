@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ std::size_t glyph_image_bytes(double pitch_pt, double height_pt, int dpi);
 // anti-aliasing in two, a pixel black or white (an eighth of the bytes to compress).
 enum class PngInk { kGrey, kTwoLevel };
 
+// A worker's own images of the two-level glyphs it has drawn (in render.cpp).
+struct TwoLevelGlyphs;
+
 // One worker's page image, drawn over for every page it makes: a page of any number reuses its
 // memory, so that the pages do not each map and unmap their own.
 class PngPainter {
@@ -104,6 +108,7 @@ class PngPainter {
   PngInk ink_;
   const GlyphImageStyles& images_;
   cairo_surface_t* surface_ = nullptr;
+  std::unique_ptr<TwoLevelGlyphs> glyphs_;
   std::string bytes_;
 };
 

@@ -323,6 +323,26 @@ TEST(RenderPng, GreyPagesArePixelForPixelAsBefore) {
   }
 }
 
+// The two-level pages, whose glyphs each worker puts on them from its own copy, are pixel for
+// pixel those of the build whose glyphs cairo put on the page: the checked-in pages are that
+// build's `ktxpdf laser.prn epson.prn --png DIR --dpi 100 --mono` of the streams above.
+TEST(RenderPng, TwoLevelPagesArePixelForPixelAsCairoDrawsThem) {
+  const Typeface t(std::nullopt);
+  const std::vector<Page> pages = drawing_fixture_pages();
+  ASSERT_EQ(pages.size(), 3u);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string name = "ktxpdf_mono_page-" + std::to_string(i + 1) + ".png";
+    GlyphImageStyles images(100);
+    images.take(pages[i]);
+    const Pixels want = pixels_of(golden_file(name));
+    const Pixels got =
+        pixels_of(render_png(pages[i], Paper::kLetter, t, 100, images, PngInk::kTwoLevel));
+    ASSERT_EQ(got.width, want.width) << name;
+    ASSERT_EQ(got.height, want.height) << name;
+    EXPECT_TRUE(got.grey == want.grey) << name;
+  }
+}
+
 // Two-level pages ink where the grey ones are at least half ink, and leave paper where they are
 // at least half paper, each within a pixel.
 TEST(RenderPng, TwoLevelPagesInkWhereGreyOnesAreHalfInk) {
