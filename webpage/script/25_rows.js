@@ -5,10 +5,12 @@ const makeRows = (data, state, f, places) => {
   const maps = f.rows(data.maps);
   const total = maps.length;
   const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
-  const value = maps.map((m) => numberCells.map((c) => f.numberValue(m[c])));
-  const at = (i, field) => value[i][numberCells.indexOf(field)];
-  const north = (i) => value[i][2], south = (i) => value[i][3];
-  const west = (i) => value[i][4], east = (i) => value[i][5];
+  // The values in one flat array, six a map, rather than an array a map: less heap.
+  const value = new Float64Array(total * numberCells.length);
+  maps.forEach((m, i) => numberCells.forEach((c, k) => { value[i * 6 + k] = f.numberValue(m[c]); }));
+  const at = (i, field) => value[i * 6 + numberCells.indexOf(field)];
+  const north = (i) => value[i * 6 + 2], south = (i) => value[i * 6 + 3];
+  const west = (i) => value[i * 6 + 4], east = (i) => value[i * 6 + 5];
   const partsOf = new Array(total).fill(null);
   const parts = (i) => (partsOf[i] ??= f.split(west(i), east(i)));
   // The middle of a box's wider part, where the arrow keys measure from.
