@@ -94,13 +94,17 @@ const makeRows = (data, state, f, places) => {
 
   // The filters, the view's bounds given for "Only maps in the map's view".
   // Titles match without case or accents: zurich finds Zürich.
-  const titles = maps.map((m) => places.fold(m[f.kTitle]));
-  const numbers = maps.map((m) => String(m[f.kNumber]));
+  // Made at the first search, so that a page nobody searches neither waits for them nor holds them.
+  let titles = null, numbers = null;
   state.pass = new Uint8Array(total);
   const filter = (bounds) => {
     const typed = state.q.trim();
     // Coordinates are a point to go to, which no title holds.
     const q = typed === "" || places.pointOf(typed) ? "" : places.fold(typed);
+    if (q !== "" && titles === null) {
+      titles = maps.map((m) => places.fold(m[f.kTitle]));
+      numbers = maps.map((m) => String(m[f.kNumber]));
+    }
     for (let i = 0; i < total; ++i) {
       const m = maps[i];
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&
