@@ -7,7 +7,9 @@ const makeRows = (data, state, f, places) => {
   const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
   // The values in one flat array, six a map, rather than an array a map: less heap.
   const value = new Float64Array(total * numberCells.length);
-  maps.forEach((m, i) => numberCells.forEach((c, k) => { value[i * 6 + k] = f.numberValue(m[c]); }));
+  maps.forEach((m, i) => numberCells.forEach((c, k) => {
+    value[i * 6 + k] = f.numberValue(m[c]);
+  }));
   const at = (i, field) => value[i * 6 + numberCells.indexOf(field)];
   const north = (i) => value[i * 6 + 2], south = (i) => value[i * 6 + 3];
   const west = (i) => value[i * 6 + 4], east = (i) => value[i * 6 + 5];
