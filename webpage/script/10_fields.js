@@ -55,8 +55,16 @@ const fields = (() => {
     const fraction = digits.slice(whole.length).replace(/0+$/, "");
     return (u < 0 ? "-" : "") + whole + (fraction ? `.${fraction}` : "");
   };
-  const numbers = (col, n) => (Array.isArray(col) ? col
-    : ints(col.k, n).map((k) => decimalText(k * col.unit, col.decimals)));
+  // Each step's text made once: sheets share few edges, and a string a cell filled the heap.
+  const numbers = (col, n) => {
+    if (Array.isArray(col)) return col;
+    const texts = new Map();
+    return ints(col.k, n).map((k) => {
+      let t = texts.get(k);
+      if (t === undefined) texts.set(k, (t = decimalText(k * col.unit, col.decimals)));
+      return t;
+    });
+  };
   const rows = (packed) => {
     const n = packed.count;
     const columns = [ints(packed.record, n), ints(packed.rank, n), ints(packed.number, n),

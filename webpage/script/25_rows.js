@@ -5,10 +5,14 @@ const makeRows = (data, state, f, places) => {
   const maps = f.rows(data.maps);
   const total = maps.length;
   const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
-  const value = maps.map((m) => numberCells.map((c) => f.numberValue(m[c])));
-  const at = (i, field) => value[i][numberCells.indexOf(field)];
-  const north = (i) => value[i][2], south = (i) => value[i][3];
-  const west = (i) => value[i][4], east = (i) => value[i][5];
+  // The values in one flat array, six a map, rather than an array a map: less heap.
+  const value = new Float64Array(total * numberCells.length);
+  maps.forEach((m, i) => numberCells.forEach((c, k) => {
+    value[i * 6 + k] = f.numberValue(m[c]);
+  }));
+  const at = (i, field) => value[i * 6 + numberCells.indexOf(field)];
+  const north = (i) => value[i * 6 + 2], south = (i) => value[i * 6 + 3];
+  const west = (i) => value[i * 6 + 4], east = (i) => value[i * 6 + 5];
   const partsOf = new Array(total).fill(null);
   const parts = (i) => (partsOf[i] ??= f.split(west(i), east(i)));
   // The middle of a box's wider part, where the arrow keys measure from.
@@ -92,13 +96,17 @@ const makeRows = (data, state, f, places) => {
 
   // The filters, the view's bounds given for "Only maps in the map's view".
   // Titles match without case or accents: zurich finds Zürich.
-  const titles = maps.map((m) => places.fold(m[f.kTitle]));
-  const numbers = maps.map((m) => String(m[f.kNumber]));
+  // Made at the first search, so that a page nobody searches neither waits for them nor holds them.
+  let titles = null, numbers = null;
   state.pass = new Uint8Array(total);
   const filter = (bounds) => {
     const typed = state.q.trim();
     // Coordinates are a point to go to, which no title holds.
     const q = typed === "" || places.pointOf(typed) ? "" : places.fold(typed);
+    if (q !== "" && titles === null) {
+      titles = maps.map((m) => places.fold(m[f.kTitle]));
+      numbers = maps.map((m) => String(m[f.kNumber]));
+    }
     for (let i = 0; i < total; ++i) {
       const m = maps[i];
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&
