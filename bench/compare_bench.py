@@ -11,14 +11,8 @@ import statistics
 import sys
 
 from chromium import start_browser
+from web_page_bench import AFTER_FRAME, RUNS
 
-RUNS = 5
-AFTER_FRAME = """
-const done = arguments[arguments.length - 1];
-const t0 = performance.now();
-(new Function(arguments[0]))();
-requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0));
-"""
 # From navigation to the frame after the page says it is ready.
 READY = """
 const done = arguments[arguments.length - 1];

@@ -46,15 +46,6 @@ constexpr char kPrefix[] = ".stage";
 
 void put(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
 
-int entries(const std::string& dir) {
-  int n = 0;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return -1;
-  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.' || e->d_name[1] > '.';
-  closedir(d);
-  return n;
-}
-
 // kFullAtCommit: the disk fills once the bytes are written, before the commit; a staged file
 // is then on the disk already and commits, one to be overwritten in place does not.
 // kKill: SIGKILL once the bytes are written, which no handler sees.
@@ -475,7 +466,7 @@ Observed observe(const std::string& path, const std::string& dir, bool is_link) 
   }
   struct stat lst;
   o.link_kept = !is_link || (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode));
-  o.entries = entries(dir);
+  o.entries = directory_entries(dir);
   return o;
 }
 

@@ -29,15 +29,6 @@ constexpr char kPrefix[] = ".stage";
 
 void put(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
 
-// The names in a directory, to see that nothing staged is left.
-int entries(const std::string& dir) {
-  int n = 0;
-  DIR* d = opendir(dir.c_str());
-  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.' || e->d_name[1] > '.';
-  closedir(d);
-  return n;
-}
-
 int host_error_of(Waiter& waiter, const std::string& path) {
   try {
     StagedOutput out(waiter, path, kPrefix);
@@ -60,14 +51,14 @@ TEST(StagedOutput, RegularFileIsReplacedWholeAtCommitOnly) {
     out.write("new ");
     EXPECT_EQ(read_file(path), "old");
     out.write("bytes");
-    EXPECT_EQ(entries(dir.path()), 1);  // an unnamed file until the commit
+    EXPECT_EQ(directory_entries(dir.path()), 1);  // an unnamed file until the commit
     out.commit();
   }
   EXPECT_EQ(read_file(path), "new bytes");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(entries(dir.path()), 1);
+  EXPECT_EQ(directory_entries(dir.path()), 1);
 }
 
 // Where no unnamed file can be made, the temporary beside the file is the caller's prefix and
@@ -98,7 +89,7 @@ TEST(StagedOutput, NamedTemporaryWhereNoUnnamedFileCanBeMade) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(read_file(path), "new");
-  EXPECT_EQ(entries(dir.path()), 1);
+  EXPECT_EQ(directory_entries(dir.path()), 1);
 }
 
 TEST(StagedOutput, AbandonLeavesTheFileAndNoTemporary) {
@@ -111,13 +102,13 @@ TEST(StagedOutput, AbandonLeavesTheFileAndNoTemporary) {
     out.write("half");
   }
   EXPECT_EQ(read_file(path), "old");
-  EXPECT_EQ(entries(dir.path()), 1);
+  EXPECT_EQ(directory_entries(dir.path()), 1);
   {
     StagedOutput out(waiter, dir.path() + "/new.bin", kPrefix);
     out.write("half");
     out.abandon();
   }
-  EXPECT_EQ(entries(dir.path()), 1);
+  EXPECT_EQ(directory_entries(dir.path()), 1);
 }
 
 TEST(StagedOutput, PlantedLinkAtAGuessableNameIsNeverWritten) {
@@ -299,7 +290,7 @@ TEST(StagedOutput, RefusedReplacementIsWrittenInPlace) {
       EXPECT_EQ(getxattr(path.c_str(), "user.origin", value, sizeof value), 6);
       EXPECT_STREQ(value, "survey");
     }
-    EXPECT_EQ(entries(dir.path()), 1);
+    EXPECT_EQ(directory_entries(dir.path()), 1);
   }
 }
 

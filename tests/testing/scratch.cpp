@@ -35,4 +35,13 @@ std::string golden_file(const std::string& name) {
   return read_file(path);
 }
 
+int directory_entries(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(dir, error);
+  if (error) return -1;
+  int n = 0;
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) ++n;
+  return n;
+}
+
 }  // namespace ktx

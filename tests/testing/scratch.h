@@ -21,6 +21,10 @@ class ScratchDir {
 // The whole file's bytes ("" when it cannot be read).
 std::string read_file(const std::string& path);
 
+// The names in a directory but . and .., to see that nothing staged is left; -1 when it
+// cannot be read.
+int directory_entries(const std::string& dir);
+
 // The bytes of the golden file NAME in tests/fixtures/expected; throws when it cannot be read.
 std::string golden_file(const std::string& name);
 
