@@ -35,6 +35,7 @@ class ChunkedText {
 // Printable bytes go through the code page table; the control bytes 0x00-0x1F and 0x7F stay the
 // control characters they are on the printers, and 0xFF (a blank there) is U+00A0.
 std::string cp437_text(std::string_view bytes);
+void append_cp437_text(std::string& out, std::string_view bytes);
 
 std::string without_trailing_blanks(std::string_view text);
 
@@ -47,6 +48,8 @@ std::string without_trailing_blanks(std::string_view text);
 // invalid UTF-8 becomes U+FFFD; a direction control is the text "\u202E" (JSON "\\u202E").
 std::string json_string(std::string_view utf8);
 void append_json_string(std::string& out, std::string_view utf8);
+// The same without the quotes: the inside of a JSON string.
+void append_json_text(std::string& out, std::string_view utf8);
 // The same with '<' escaped too, for JSON inside an HTML script element.
 void append_script_json_string(std::string& out, std::string_view utf8);
 
@@ -60,6 +63,13 @@ void append_xml_text(std::string& out, std::string_view utf8);
 void append_xml_attribute(std::string& out, std::string_view utf8);
 // HTML text in a <bdi> element, which keeps its direction controls to itself: they stay.
 void append_isolated_html_text(std::string& out, std::string_view utf8);
+
+// The escapings above, for the tests: each copies the runs of bytes it leaves alone at once and
+// takes a character apart only at any other byte; character by character, it must give the
+// same bytes.
+enum class Escaping { kXmlText, kXmlAttribute, kIsolatedHtml, kJson, kScriptJson };
+void append_escaped(std::string& out, std::string_view utf8, Escaping how);
+void append_escaped_by_characters(std::string& out, std::string_view utf8, Escaping how);
 
 // Text as a picture can draw it: what XML cannot hold (control characters, invalid UTF-8) is
 // U+FFFD, and a direction control "\u202E", as in the markup, so that a file name in no valid

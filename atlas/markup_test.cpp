@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codepage/cp437.h"
 
 namespace ktx {
 namespace {
@@ -110,6 +115,75 @@ TEST(MarkupEscaping, DirectionControlsAreVisibleUnlessIsolated) {
     std::string isolated;
     append_isolated_html_text(isolated, c.in + " & <b>");
     EXPECT_EQ(isolated, "<bdi>" + c.in + " &amp; &lt;b&gt;</bdi>") << c.in;
+  }
+}
+
+constexpr Escaping kEscapings[] = {Escaping::kXmlText, Escaping::kXmlAttribute,
+                                   Escaping::kIsolatedHtml, Escaping::kJson, Escaping::kScriptJson};
+
+std::string escaped(std::string_view in, Escaping how) {
+  std::string out = "(";  // the escapers append
+  append_escaped(out, in, how);
+  return out;
+}
+
+std::string escaped_by_characters(std::string_view in, Escaping how) {
+  std::string out = "(";
+  append_escaped_by_characters(out, in, how);
+  return out;
+}
+
+// The runs copied at once give what each character through the escaper gives: every byte alone,
+// and texts where a byte that needs care stands first, last, between runs and in a sequence.
+TEST(MarkupEscaping, RunsOfPlainBytesGiveWhatEachCharacterGives) {
+  std::vector<std::string> texts = {"",
+                                    "plain words 0-9 ~",
+                                    "&start",
+                                    "end<",
+                                    "a&b<c>d\"e'f\\g",
+                                    "\x7F\x1F\t\n\r\b\f",
+                                    "Zürich ░ Genève",
+                                    "cut \xC3",
+                                    "\xE2\x80\xAE right to left \xE2\x81\xA6",
+                                    "\xF0\x9F\x97\xBA map",
+                                    "\xEF\xBF\xBE\xEF\xBF\xBF\xED\xA0\x80",
+                                    "</script><!--"};
+  for (int b = 0; b < 256; ++b) {
+    texts.push_back(std::string(1, static_cast<char>(b)));
+    texts.push_back("ab" + std::string(1, static_cast<char>(b)) + "cd");
+  }
+  for (const std::string& t : texts)
+    for (Escaping how : kEscapings)
+      EXPECT_EQ(escaped(t, how), escaped_by_characters(t, how))
+          << t << " in escaping " << static_cast<int>(how);
+}
+
+TEST(MarkupEscaping, RandomTextsGiveWhatEachCharacterGives) {
+  std::mt19937 random(20270105);
+  // Mostly plain letters, so that runs form, among the bytes that need care.
+  constexpr std::string_view kOften = "aZ9 &<>\"'\\\t\n\x7F\xC3\xA9\xE2\x80\xAE\xF0\x9F";
+  for (int n = 0; n < 20000; ++n) {
+    std::string t(random() % 24, ' ');
+    for (char& c : t)
+      c = random() % 3 == 0 ? static_cast<char>(random() % 256) : kOften[random() % kOften.size()];
+    for (Escaping how : kEscapings) ASSERT_EQ(escaped(t, how), escaped_by_characters(t, how)) << t;
+  }
+}
+
+// Runs of printable ASCII go as they are; every byte between letters as the code page has it.
+TEST(Cp437Text, EveryByteBetweenRunsIsItsCharacter) {
+  for (int b = 0; b < 256; ++b) {
+    const auto code = static_cast<std::uint8_t>(b);
+    std::string character;
+    if (code < 0x20 || code == 0x7F)
+      character = std::string(1, static_cast<char>(code));
+    else if (code == 0xFF)
+      character = "\u00A0";
+    else
+      append_cp437_utf8(character, code);
+    std::string out = "kept ";  // appended after what the output holds
+    append_cp437_text(out, "ab" + std::string(1, static_cast<char>(b)) + "cd  \0"s);
+    EXPECT_EQ(out, "kept ab" + character + "cd") << b;
   }
 }
 
