@@ -2,6 +2,7 @@
 #include "atlas/features.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "atlas/markup.h"
@@ -81,24 +82,41 @@ int parallel_steps(const LonLatBox& part) {
   return std::max(1, static_cast<int>(std::ceil((part.east - part.west) / kParallelStep)));
 }
 
-void append_map_description(std::string& out, const MapFeature& f, TextEscape escape) {
+namespace {
+
+void append_whole(std::string& out, unsigned n) {
+  char text[16];
+  out.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, n).ptr - text));
+}
+
+}  // namespace
+
+void append_map_description(std::string& out, const MapFeature& f, TextEscape escape,
+                            RepeatedTexts& numbers) {
   const MapEntry& e = f.entry;
-  const std::string resolution = cp437_text(std::string_view(&e.resolution, 1));
+  std::string resolution;  // at most three bytes, no heap
+  append_cp437_text(resolution, std::string_view(&e.resolution, 1));
+  const std::string_view projection = e.projection_name;
   out += "Map ";
-  out += std::to_string(e.map_number);
+  append_whole(out, e.map_number);
   out += ", ";
-  escape(out, without_trailing_blanks(e.projection_name));
+  escape(out, projection.substr(0, projection.find_last_not_of(' ') + 1));
   out += ", resolution ";
   if (resolution.empty())
     out += "blank";
   else
     escape(out, resolution);
   out += ", ";
-  out += std::to_string(e.north_south_km);
+  append_whole(out, e.north_south_km);
   out += " km north to south, centre ";
-  append_shortest_number(out, e.centre_lat);
+  append_repeated(out, numbers, e.centre_lat, false);
   out += ", ";
-  append_shortest_number(out, e.centre_lon);
+  append_repeated(out, numbers, e.centre_lon, false);
+}
+
+void append_map_description(std::string& out, const MapFeature& f, TextEscape escape) {
+  RepeatedTexts numbers;
+  append_map_description(out, f, escape, numbers);
 }
 
 std::string map_description(const MapFeature& f) {

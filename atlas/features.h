@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/shortest_text.h"
 #include "mapindex/map_index.h"
 
 namespace ktx {
@@ -78,5 +79,8 @@ std::string map_description(const MapFeature& f);
 // leaves those words alone, the bytes of the whole sentence escaped, without escaping it all.
 using TextEscape = void (*)(std::string& out, std::string_view text);
 void append_map_description(std::string& out, const MapFeature& f, TextEscape escape);
+// The same, the centre's texts among a feature's others, each made once.
+void append_map_description(std::string& out, const MapFeature& f, TextEscape escape,
+                            RepeatedTexts& numbers);
 
 }  // namespace ktx

@@ -2,6 +2,7 @@
 // bbox across the antimeridian, every coordinate and extent with a decimal point.
 #include "atlas/geojson.h"
 
+#include <charconv>
 #include <iterator>
 #include <stdexcept>
 
@@ -14,9 +15,9 @@ namespace {
 
 void append_position(std::string& out, RepeatedTexts& reals, float lon, float lat) {
   out += '[';
-  append_repeated(out, reals, lon);
+  append_repeated(out, reals, lon, true);
   out += ',';
-  append_repeated(out, reals, lat);
+  append_repeated(out, reals, lat, true);
   out += "],";
 }
 
@@ -27,50 +28,68 @@ void append_polygon(std::string& out, RepeatedTexts& reals, const LonLatBox& par
   out += ']';
 }
 
-void append_whole(std::string& out, unsigned long n) { out += std::to_string(n); }
+void append_whole(std::string& out, unsigned long n) {
+  char text[24];
+  out.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, n).ptr - text));
+}
 
-// Outside text as the inside of a JSON string.
-void append_json_inside_quotes(std::string& out, std::string_view text) {
-  std::string quoted;
-  append_json_string(quoted, text);
-  out.append(quoted, 1, quoted.size() - 2);
+// A text of the index through the code page, then `escape`: its characters held in the
+// scratch's room.
+void append_cp437_escaped(std::string& out, std::string_view bytes, FeatureScratch& scratch,
+                          TextEscape escape) {
+  scratch.text.clear();
+  append_cp437_text(scratch.text, bytes);
+  escape(out, scratch.text);
+}
+
+// The projection's name less its trailing blanks.
+std::string_view projection_name(const MapEntry& e) {
+  const std::string_view name = e.projection_name;
+  return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 // Each property's value, row by row in the order of kFeatureProperties (held to it by the
 // static_assert below): a string's characters through the escaper, a number as it is written;
 // the coordinates among them share the feature's repeated texts.
 using F = const MapFeature&;
-using R = RepeatedTexts&;
+using S = FeatureScratch&;
 using E = TextEscape;
 struct PropertyWriter {
   std::string_view name;
-  void (*append)(std::string& out, F f, R reals, E escape);
+  void (*append)(std::string& out, F f, S scratch, E escape);
 };
 constexpr PropertyWriter kPropertyWriters[] = {
-    {"label", [](std::string& o, F f, R, E) { append_whole(o, f.entry.map_number); }},
-    {"title", [](std::string& o, F f, R, E e) { e(o, cp437_text(f.entry.title)); }},
-    {"west", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.bounds.west); }},
-    {"east", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.bounds.east); }},
-    {"north", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.bounds.north); }},
-    {"south", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.bounds.south); }},
-    {"projection",
-     [](std::string& o, F f, R, E e) { e(o, without_trailing_blanks(f.entry.projection_name)); }},
-    {"note", [](std::string& o, F f, R, E e) { append_map_description(o, f, e); }},
-    {"mapNumber", [](std::string& o, F f, R, E) { append_whole(o, f.entry.map_number); }},
-    {"record", [](std::string& o, F f, R, E) { append_whole(o, f.record); }},
-    {"resolution", [](std::string& o, F f, R,
-                      E e) { e(o, cp437_text(std::string_view(&f.entry.resolution, 1))); }},
-    {"northSouthKm", [](std::string& o, F f, R, E) { append_whole(o, f.entry.north_south_km); }},
-    {"centreLat", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.entry.centre_lat); }},
-    {"centreLon", [](std::string& o, F f, R r, E) { append_repeated(o, r, f.entry.centre_lon); }},
+    {"label", [](std::string& o, F f, S, E) { append_whole(o, f.entry.map_number); }},
+    {"title", [](std::string& o, F f, S s, E e) { append_cp437_escaped(o, f.entry.title, s, e); }},
+    {"west",
+     [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.bounds.west, true); }},
+    {"east",
+     [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.bounds.east, true); }},
+    {"north",
+     [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.bounds.north, true); }},
+    {"south",
+     [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.bounds.south, true); }},
+    {"projection", [](std::string& o, F f, S, E e) { e(o, projection_name(f.entry)); }},
+    {"note", [](std::string& o, F f, S s, E e) { append_map_description(o, f, e, s.numbers); }},
+    {"mapNumber", [](std::string& o, F f, S, E) { append_whole(o, f.entry.map_number); }},
+    {"record", [](std::string& o, F f, S, E) { append_whole(o, f.record); }},
+    {"resolution",
+     [](std::string& o, F f, S s, E e) {
+       append_cp437_escaped(o, std::string_view(&f.entry.resolution, 1), s, e);
+     }},
+    {"northSouthKm", [](std::string& o, F f, S, E) { append_whole(o, f.entry.north_south_km); }},
+    {"centreLat",
+     [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.entry.centre_lat, true); }},
+    {"centreLon",
+     [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.entry.centre_lon, true); }},
 };
 
 // One property as JSON: a string in quotes.
 void append_json_value(std::string& out, const MapFeature& f, std::size_t property,
-                       RepeatedTexts& reals) {
+                       FeatureScratch& scratch) {
   const bool text = kFeaturePropertyTypes[property] == PropertyType::kString;
   if (text) out += '"';
-  kPropertyWriters[property].append(out, f, reals, append_json_inside_quotes);
+  kPropertyWriters[property].append(out, f, scratch, append_json_text);
   if (text) out += '"';
 }
 
@@ -84,14 +103,15 @@ static_assert(writers_follow_the_names());
 
 }  // namespace
 
-void append_geojson_feature(std::string& out, const MapFeature& f, const UrlTemplates& links) {
+void append_geojson_feature(std::string& out, const MapFeature& f, const UrlTemplates& links,
+                            FeatureScratch& scratch) {
   const LonLatBox& b = f.bounds;
+  RepeatedTexts& reals = scratch.numbers;
   out += "{\"type\":\"Feature\",\"id\":";
-  out += std::to_string(f.record);
+  append_whole(out, f.record);
   out += ",\"bbox\":[";
-  RepeatedTexts reals{.real = true};
   for (float v : {b.west, b.south, b.east, b.north}) {
-    append_repeated(out, reals, v);
+    append_repeated(out, reals, v, true);
     out += ',';
   }
   out.pop_back();
@@ -105,7 +125,7 @@ void append_geojson_feature(std::string& out, const MapFeature& f, const UrlTemp
     out += i == 0 ? "\"" : ",\"";
     out += kPropertyWriters[i].name;
     out += "\":";
-    append_json_value(out, f, i, reals);
+    append_json_value(out, f, i, scratch);
   }
   if (links.any()) {
     out += ",\"available\":true";
@@ -120,21 +140,25 @@ void append_geojson_feature(std::string& out, const MapFeature& f, const UrlTemp
   out += "}}";
 }
 
+void append_geojson_feature(std::string& out, const MapFeature& f, const UrlTemplates& links) {
+  FeatureScratch scratch;
+  append_geojson_feature(out, f, links, scratch);
+}
+
 std::string feature_property(const MapFeature& f, std::string_view name) {
   for (std::size_t i = 0; i < std::size(kPropertyWriters); ++i) {
     if (name != kPropertyWriters[i].name) continue;
     std::string text;
-    RepeatedTexts reals{.real = true};
-    append_json_value(text, f, i, reals);
+    FeatureScratch scratch;
+    append_json_value(text, f, i, scratch);
     return text;
   }
   throw std::logic_error("no feature property " + std::string(name));
 }
 
 void append_feature_value(std::string& out, const MapFeature& f, std::size_t property,
-                          TextEscape escape) {
-  RepeatedTexts reals{.real = true};
-  kPropertyWriters[property].append(out, f, reals, escape);
+                          TextEscape escape, FeatureScratch& scratch) {
+  kPropertyWriters[property].append(out, f, scratch, escape);
 }
 
 namespace {
@@ -145,11 +169,12 @@ void write_collection(EachMap each_map, const TextSink& sink, const UrlTemplates
   ChunkedText out(sink);
   out.text = "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
+  FeatureScratch scratch;
   each_map([&](const MapFeature& f) {
     if (!usable(f)) return;
     out.text += first ? "\n" : ",\n";
     first = false;
-    append_geojson_feature(out.text, f, links);
+    append_geojson_feature(out.text, f, links, scratch);
     out.flush_if_full();
   });
   out.text += "\n]}\n";

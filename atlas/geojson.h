@@ -9,6 +9,7 @@
 #include "atlas/listing.h"
 #include "atlas/markup.h"
 #include "atlas/url_template.h"
+#include "format/shortest_text.h"
 
 namespace ktx {
 
@@ -23,6 +24,14 @@ namespace ktx {
 // Coordinates, bbox, extents and centres have a decimal point always (shortest_real), so that
 // GDAL types them Real whatever the index holds.
 void append_geojson_feature(std::string& out, const MapFeature& f, const UrlTemplates& links = {});
+// What a writer keeps from feature to feature, so that a feature's values need no heap: the
+// texts of its numbers, each made once (append_repeated), and room for a title's characters.
+struct FeatureScratch {
+  RepeatedTexts numbers{.real = true};
+  std::string text;
+};
+void append_geojson_feature(std::string& out, const MapFeature& f, const UrlTemplates& links,
+                            FeatureScratch& scratch);
 
 // The properties of every Feature, in the order written: those of OpenIndexMaps (the note is
 // map_description, which GeoBlacklight shows), then this catalogue's own. The web page's own
@@ -42,8 +51,9 @@ static_assert(std::size(kFeatureProperties) == std::size(kFeaturePropertyTypes))
 std::string feature_property(const MapFeature& f, std::string_view name);
 // The value of kFeatureProperties[property] as text: a string's characters through `escape`, a
 // number as the GeoJSON has it. The KML's data are these, so that both files say the same.
+constexpr std::size_t kFeaturePropertyCount = std::size(kFeatureProperties);
 void append_feature_value(std::string& out, const MapFeature& f, std::size_t property,
-                          TextEscape escape);
+                          TextEscape escape, FeatureScratch& scratch);
 
 // One Feature per usable map, in the listing's order; the maps without a usable extent are left
 // out. UTF-8, no byte order mark, one Feature per line.

@@ -2,9 +2,9 @@
 // MultiGeometry of two across the antimeridian or of the pieces of a wide box.
 #include "atlas/kml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <vector>
 
 #include "atlas/geojson.h"
 #include "atlas/markup.h"
@@ -43,16 +43,21 @@ void append_style(std::string& out, const std::string& id, char letter) {
 
 // A viewer draws a polygon's edges as great circles, so the south and north edges follow their
 // parallels through the ring's points (an edge of 360 degrees would vanish).
-void append_polygon(std::string& out, const LonLatBox& b) {
+void append_polygon(std::string& out, const LonLatBox& b, RepeatedTexts& numbers) {
   out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
-  RepeatedTexts texts;
+  // The points straight into the text, with room for the longest: "lon,lat " each.
+  const std::size_t start = out.size();
+  const std::size_t points = 2 * static_cast<std::size_t>(parallel_steps(b)) + 3;
+  out.resize(start + points * (2 * kLongestNumberText + 2));
+  char* const begin = out.data() + start;
+  char* at = begin;
   visit_ring(b, [&](float lon, float lat) {
-    append_repeated(out, texts, lon);
-    out += ',';
-    append_repeated(out, texts, lat);
-    out += ' ';
+    at = put_repeated(at, numbers, lon, false);
+    *at++ = ',';
+    at = put_repeated(at, numbers, lat, false);
+    *at++ = ' ';
   });
-  out.pop_back();
+  out.resize(start + static_cast<std::size_t>(at - begin) - 1);  // less the last blank
   out += "</coordinates></LinearRing></outerBoundaryIs></Polygon>";
 }
 
@@ -62,19 +67,25 @@ void append_polygon(std::string& out, const LonLatBox& b) {
 // wide part is drawn as equal pieces of at most this width.
 constexpr float kWidestPiece = 120;
 
-// The polygons of a box: its parts, each wide part in pieces.
-std::vector<LonLatBox> drawn_pieces(const MapFeature& f) {
-  std::vector<LonLatBox> pieces;
+// The polygons of a box: its parts, each wide part in pieces (a part is at most 360 degrees
+// wide, so three pieces).
+struct DrawnPieces {
+  int count = 0;
+  LonLatBox pieces[2 * 3];
+};
+
+DrawnPieces drawn_pieces(const MapFeature& f) {
+  DrawnPieces drawn;
   for (int i = 0; i < f.part_count; ++i) {
     const LonLatBox& b = f.parts[i];
-    const int count = static_cast<int>(std::ceil((b.east - b.west) / kWidestPiece));
+    const int count = std::min(3, static_cast<int>(std::ceil((b.east - b.west) / kWidestPiece)));
     for (int k = 0; k < count; ++k) {
       const float west = k == 0 ? b.west : b.west + (b.east - b.west) * k / count;
       const float east = k + 1 == count ? b.east : b.west + (b.east - b.west) * (k + 1) / count;
-      pieces.push_back({west, b.south, east, b.north});
+      drawn.pieces[drawn.count++] = {west, b.south, east, b.north};
     }
   }
-  return pieces;
+  return drawn;
 }
 
 const char* kml_type(PropertyType type) {
@@ -111,43 +122,88 @@ void append_schema(std::string& out, const UrlTemplates& links) {
   out += "</Schema>\n";
 }
 
-void open_data(std::string& out, const char* name) {
-  out += "<SimpleData name=\"";
-  out += name;
-  out += "\">";
+constexpr std::size_t property_index(std::string_view name) {
+  std::size_t i = 0;
+  while (i < kFeaturePropertyCount && kFeatureProperties[i] != name) ++i;
+  return i;
 }
+constexpr std::size_t kTitle = property_index("title");
+constexpr std::size_t kNote = property_index("note");
+static_assert(kTitle < kFeaturePropertyCount && kNote < kFeaturePropertyCount);
 
-void append_data(std::string& out, const MapFeature& f, const UrlTemplates& links) {
-  out += "<ExtendedData><SchemaData schemaUrl=\"#map\">";
-  for (std::size_t i = 0; i < std::size(kFeatureProperties); ++i) {
-    open_data(out, kFeatureProperties[i]);
-    append_feature_value(out, f, i, append_xml_text);
-    out += "</SimpleData>";
+// What a document's placemarks share: the text between their values, made once, and the room
+// their data are made in, kept from one placemark to the next.
+struct PlacemarkWriter {
+  explicit PlacemarkWriter(const UrlTemplates& links);
+  const UrlTemplates& links;
+  std::string before_value[kFeaturePropertyCount];  // the SimpleData element each value is in
+  std::string after_values;
+  FeatureScratch scratch;
+  std::string data;
+};
+
+PlacemarkWriter::PlacemarkWriter(const UrlTemplates& l) : links(l) {
+  for (std::size_t i = 0; i < kFeaturePropertyCount; ++i) {
+    std::string& piece = before_value[i];
+    piece = i == 0 ? "<ExtendedData><SchemaData schemaUrl=\"#map\">" : "</SimpleData>";
+    piece += "<SimpleData name=\"";
+    piece += kFeatureProperties[i];
+    piece += "\">";
   }
+  after_values = "</SimpleData>";
   // xsd:boolean, and what GDAL reads as its boolean
-  if (links.any()) out += "<SimpleData name=\"available\">1</SimpleData>";
-  for (const auto& link : links.by_field) {
-    if (!link) continue;
-    open_data(out, kLinkFieldNames[static_cast<std::size_t>(link->field)]);
-    append_xml_text(out, expand_url(*link, f));
-    out += "</SimpleData>";
-  }
-  out += "</SchemaData></ExtendedData>";
+  if (links.any()) after_values += "<SimpleData name=\"available\">1</SimpleData>";
 }
 
-void append_placemark(std::string& out, const MapFeature& f, const UrlTemplates& links) {
-  std::string title = cp437_text(f.entry.title);
-  if (title.empty()) title = "Map " + std::to_string(f.entry.map_number);
+void append_style_url(std::string& out, char letter) {
+  for (const ResolutionColour& c : resolution_colours()) {
+    if (c.letter != letter) continue;
+    const char url[] = {'<', 's',    't', 'y', 'l', 'e', 'U', 'r', 'l', '>', '#', 'r', 'e', 's',
+                        '-', letter, '<', '/', 's', 't', 'y', 'l', 'e', 'U', 'r', 'l', '>'};
+    out.append(url, sizeof url);
+    return;
+  }
+  out += "<styleUrl>#res-other</styleUrl>";
+}
+
+void append_placemark(std::string& out, const MapFeature& f, PlacemarkWriter& w) {
+  // The data first, which hold the title and the description the placemark opens with.
+  std::string& data = w.data;
+  data.clear();
+  std::size_t title_at = 0, title_end = 0, note_at = 0, note_end = 0;
+  for (std::size_t i = 0; i < kFeaturePropertyCount; ++i) {
+    data += w.before_value[i];
+    const std::size_t at = data.size();
+    append_feature_value(data, f, i, append_xml_text, w.scratch);
+    if (i == kTitle) title_at = at, title_end = data.size();
+    if (i == kNote) note_at = at, note_end = data.size();
+  }
+  data += w.after_values;
+  for (const auto& link : w.links.by_field) {
+    if (!link) continue;
+    data += "<SimpleData name=\"";
+    data += kLinkFieldNames[static_cast<std::size_t>(link->field)];
+    data += "\">";
+    append_xml_text(data, expand_url(*link, f));
+    data += "</SimpleData>";
+  }
+  data += "</SchemaData></ExtendedData>";
   out += "<Placemark><name>";
-  append_xml_text(out, title);
+  if (title_at == title_end) {
+    out += "Map ";
+    out += std::to_string(f.entry.map_number);
+  } else {
+    out.append(data, title_at, title_end - title_at);
+  }
   out += "</name><description>";
-  append_map_description(out, f, append_xml_text);
-  out += "</description><styleUrl>#" + style_id(f.entry.resolution) + "</styleUrl>";
-  append_data(out, f, links);
-  const std::vector<LonLatBox> pieces = drawn_pieces(f);
-  if (pieces.size() > 1) out += "<MultiGeometry>";
-  for (const LonLatBox& piece : pieces) append_polygon(out, piece);
-  if (pieces.size() > 1) out += "</MultiGeometry>";
+  out.append(data, note_at, note_end - note_at);
+  out += "</description>";
+  append_style_url(out, f.entry.resolution);
+  out += data;
+  const DrawnPieces drawn = drawn_pieces(f);
+  if (drawn.count > 1) out += "<MultiGeometry>";
+  for (int i = 0; i < drawn.count; ++i) append_polygon(out, drawn.pieces[i], w.scratch.numbers);
+  if (drawn.count > 1) out += "</MultiGeometry>";
   out += "</Placemark>\n";
 }
 
@@ -169,20 +225,21 @@ void write_document(EachMap each_map, const std::string& name, const TextSink& s
   append_style(out.text, kOtherStyle, '\0');
   append_schema(out.text, links);
   bool world_seen = false;
+  PlacemarkWriter writer(links);
   each_map([&](const MapFeature& f) {
     if (!usable(f)) return;
     if (covers_whole_world(f)) {
       world_seen = true;
       return;
     }
-    append_placemark(out.text, f, links);
+    append_placemark(out.text, f, writer);
     out.flush_if_full();
   });
   if (world_seen) {
     out.text += "<Folder><name>Maps of the whole world</name><visibility>0</visibility>\n";
     each_map([&](const MapFeature& f) {
       if (!covers_whole_world(f)) return;
-      append_placemark(out.text, f, links);
+      append_placemark(out.text, f, writer);
       out.flush_if_full();
     });
     out.text += "</Folder>\n";

@@ -87,12 +87,24 @@ int quick_text(float value, char* text, bool& whole) {
 
 }  // namespace
 
+namespace {
+
+// shortest_number's text into `text` (kTextRoom bytes); its length.
+int number_text(float value, char* text, bool& whole) {
+  const int length = quick_text(value, text, whole);
+  if (length > 0) return length;
+  const int slow = to_chars_text(value, text);
+  whole = std::string_view(text, static_cast<std::size_t>(slow)).find_first_of(".e") ==
+          std::string_view::npos;  // "nan", "inf" too
+  return slow;
+}
+
+}  // namespace
+
 void append_shortest_number(std::string& out, float value) {
   char text[kTextRoom];
   bool whole = false;
-  int length = quick_text(value, text, whole);
-  if (length == 0) length = to_chars_text(value, text);
-  out.append(text, static_cast<std::size_t>(length));
+  out.append(text, static_cast<std::size_t>(number_text(value, text, whole)));
 }
 
 std::string shortest_number(float value) {
@@ -102,16 +114,14 @@ std::string shortest_number(float value) {
 }
 
 void append_shortest_real(std::string& out, float value) {
-  char text[kTextRoom];
+  char text[kTextRoom + 2];
   bool whole = false;
-  int length = quick_text(value, text, whole);
-  if (length == 0) {
-    length = to_chars_text(value, text);
-    const std::string_view slow(text, static_cast<std::size_t>(length));
-    whole = slow.find_first_of(".e") == std::string_view::npos;  // "nan", "inf" too
+  int length = number_text(value, text, whole);
+  if (whole) {
+    std::memcpy(text + length, ".0", 2);
+    length += 2;
   }
   out.append(text, static_cast<std::size_t>(length));
-  if (whole) out += ".0";
 }
 
 std::string shortest_real(float value) {
@@ -120,25 +130,56 @@ std::string shortest_real(float value) {
   return text;
 }
 
-void append_repeated(std::string& out, RepeatedTexts& texts, float value) {
+namespace {
+
+// The kept text of a value, made now if it is not kept; nullptr for one too long to keep, made
+// into `text` (kTextRoom + 2 bytes) with its length in `length`.
+const RepeatedTexts::Kept* kept_text(RepeatedTexts& texts, float value, bool real, char* text,
+                                     int& length) {
   const auto bits = std::bit_cast<std::uint32_t>(value);  // -0.0 is not 0.0
-  for (int i = 0; i < texts.count; ++i) {
-    if (texts.bits[i] == bits) {
-      out.append(texts.text[i], texts.length[i]);
-      return;
-    }
+  // Fibonacci hashing: the top bits of the product stir every bit of the value's.
+  static_assert(RepeatedTexts::kKept == 64);
+  RepeatedTexts::Kept& k = texts.kept[(bits * 2654435769u) >> 26];
+  if (k.length != 0 && k.bits == bits) return &k;
+  bool whole = false;
+  length = number_text(value, text, whole);
+  const int real_length = whole ? length + 2 : length;
+  std::memcpy(text + length, ".0", 2);
+  if (real_length > static_cast<int>(sizeof k.text)) {
+    if (real) length = real_length;
+    return nullptr;
   }
-  const std::size_t start = out.size();
-  if (texts.real)
-    append_shortest_real(out, value);
+  k.bits = bits;
+  k.length = static_cast<std::uint8_t>(length);
+  k.real_length = static_cast<std::uint8_t>(real_length);
+  std::memcpy(k.text, text, static_cast<std::size_t>(real_length));
+  return &k;
+}
+
+}  // namespace
+
+void append_repeated(std::string& out, RepeatedTexts& texts, float value, bool real) {
+  char text[kTextRoom + 2];
+  int length = 0;
+  if (const RepeatedTexts::Kept* k = kept_text(texts, value, real, text, length))
+    out.append(k->text, real ? k->real_length : k->length);
   else
-    append_shortest_number(out, value);
-  const std::size_t length = out.size() - start;
-  if (texts.count == RepeatedTexts::kKept || length > sizeof texts.text[0]) return;
-  texts.bits[texts.count] = bits;
-  std::memcpy(texts.text[texts.count], out.data() + start, length);
-  texts.length[texts.count] = static_cast<std::uint8_t>(length);
-  ++texts.count;
+    out.append(text, static_cast<std::size_t>(length));
+}
+
+char* put_repeated(char* at, RepeatedTexts& texts, float value, bool real) {
+  char text[kTextRoom + 2];
+  int length = 0;
+  if (const RepeatedTexts::Kept* k = kept_text(texts, value, real, text, length)) {
+    std::memcpy(at, k->text, sizeof k->text);  // the whole room: a fixed copy is quicker
+    return at + (real ? k->real_length : k->length);
+  }
+  std::memcpy(at, text, static_cast<std::size_t>(length));
+  return at + length;
+}
+
+void append_repeated(std::string& out, RepeatedTexts& texts, float value) {
+  append_repeated(out, texts, value, texts.real);
 }
 
 std::string shortest_number_by_to_chars(float value) {
