@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace ktx {
 namespace {
@@ -91,6 +93,30 @@ TEST(RepeatedTexts, GiveTheTextsOfEachValue) {
   }
 }
 
+// The table keeps a value's text for both kinds, and a value whose place another took is made
+// again: many values, each met in turn as a number and as a real, appended and put in place.
+TEST(RepeatedTexts, GiveBothKindsOfTextsOverMoreValuesThanTheTableKeeps) {
+  std::mt19937 random(5);
+  std::vector<float> values;
+  for (int i = 0; i < 500; ++i) values.push_back(static_cast<float>(random() % 7201) / 20 - 180);
+  for (float v : {-0.0f, 0.0f, 1e-7f, 3.4e38f, -1.17549435e-38f, -99999999999999.0f})
+    values.push_back(v);
+  RepeatedTexts texts;
+  for (int round = 0; round < 3; ++round) {
+    for (float v : values) {
+      for (bool real : {false, true}) {
+        const std::string want = real ? shortest_real(v) : shortest_number(v);
+        std::string out = "(";
+        append_repeated(out, texts, v, real);
+        EXPECT_EQ(out, "(" + want);
+        char room[kLongestNumberText];
+        const char* const end = put_repeated(room, texts, v, real);
+        EXPECT_EQ(std::string(room, static_cast<std::size_t>(end - room)), want);
+      }
+    }
+  }
+}
+
 // Every single that is the nearest to a number of at most four decimals in -360..360, and its
 // two neighbours, which need more decimals.
 TEST(ShortestNumberExhaustive, EqualsToCharsForEveryFourDecimalSingleInPlusMinus360) {
@@ -115,6 +141,7 @@ TEST(ShortestNumberExhaustive, EqualsToCharsOverRandomBitPatterns) {
     const float v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     ASSERT_EQ(shortest_number(v), shortest_number_by_to_chars(v))
         << std::bit_cast<std::uint32_t>(v);
+    ASSERT_LE(shortest_real(v).size(), kLongestNumberText) << shortest_real(v);
   }
   for (float v : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                   std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(),

@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as singles (four bytes each, little-endian) through the shortest
-// number text, whose quick way must equal std::to_chars byte for byte.
+// number text, whose quick way must equal std::to_chars byte for byte, and the real's text
+// within its longest.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (quick != reference) {
       std::fprintf(stderr, "fuzz_shortest_text: %08x gives %s, to_chars %s\n", bits, quick.c_str(),
                    reference.c_str());
+      std::abort();
+    }
+    if (ktx::shortest_real(value).size() > ktx::kLongestNumberText) {
+      std::fprintf(stderr, "fuzz_shortest_text: %08x gives %s, longer than kLongestNumberText\n",
+                   bits, ktx::shortest_real(value).c_str());
       std::abort();
     }
   }
