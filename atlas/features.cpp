@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "atlas/markup.h"
 #include "format/shortest_text.h"
@@ -26,12 +27,12 @@ Unusable check_box(float north, float south, float west, float east) {
 
 }  // namespace
 
-MapFeature map_feature(const MapEntry& entry, std::uint32_t record) {
+MapFeature map_feature(MapEntry entry, std::uint32_t record) {
   MapFeature f;
-  f.entry = entry;
+  f.entry = std::move(entry);
   f.record = record;
-  const float north = entry.extent[0], south = entry.extent[1];
-  const float west = entry.extent[2], east = entry.extent[3];
+  const float north = f.entry.extent[0], south = f.entry.extent[1];
+  const float west = f.entry.extent[2], east = f.entry.extent[3];
   f.unusable = check_box(north, south, west, east);
   if (!usable(f)) return f;
   f.bounds = {west, south, east, north};
@@ -91,8 +92,11 @@ void append_whole(std::string& out, unsigned n) {
 
 }  // namespace
 
-void append_map_description(std::string& out, const MapFeature& f, TextEscape escape,
-                            RepeatedTexts& numbers) {
+namespace {
+
+// `numbers` null: each centre's text made afresh.
+void append_description(std::string& out, const MapFeature& f, TextEscape escape,
+                        RepeatedTexts* numbers) {
   const MapEntry& e = f.entry;
   std::string resolution;  // at most three bytes, no heap
   append_cp437_text(resolution, std::string_view(&e.resolution, 1));
@@ -109,14 +113,25 @@ void append_map_description(std::string& out, const MapFeature& f, TextEscape es
   out += ", ";
   append_whole(out, e.north_south_km);
   out += " km north to south, centre ";
-  append_repeated(out, numbers, e.centre_lat, false);
-  out += ", ";
-  append_repeated(out, numbers, e.centre_lon, false);
+  for (float v : {e.centre_lat, e.centre_lon}) {
+    if (numbers)
+      append_repeated(out, *numbers, v, false);
+    else
+      append_shortest_number(out, v);
+    out += ", ";
+  }
+  out.resize(out.size() - 2);
+}
+
+}  // namespace
+
+void append_map_description(std::string& out, const MapFeature& f, TextEscape escape,
+                            RepeatedTexts& numbers) {
+  append_description(out, f, escape, &numbers);
 }
 
 void append_map_description(std::string& out, const MapFeature& f, TextEscape escape) {
-  RepeatedTexts numbers;
-  append_map_description(out, f, escape, numbers);
+  append_description(out, f, escape, nullptr);
 }
 
 std::string map_description(const MapFeature& f) {

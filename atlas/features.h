@@ -36,8 +36,9 @@ struct MapFeature {
   LonLatBox parts[2];
 };
 
-// Max-Lat, Min-Lat, Min-Lon, Max-Lon of the entry (already folded) make the box.
-MapFeature map_feature(const MapEntry& entry, std::uint32_t record);
+// Max-Lat, Min-Lat, Min-Lon, Max-Lon of the entry (already folded) make the box. The entry is
+// taken, so that one just read is moved in, its texts not copied.
+MapFeature map_feature(MapEntry entry, std::uint32_t record);
 
 inline bool usable(const MapFeature& f) { return f.unusable == Unusable::kNone; }
 

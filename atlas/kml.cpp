@@ -132,14 +132,14 @@ constexpr std::size_t kNote = property_index("note");
 static_assert(kTitle < kFeaturePropertyCount && kNote < kFeaturePropertyCount);
 
 // What a document's placemarks share: the text between their values, made once, and the room
-// their data are made in, kept from one placemark to the next.
+// their title and description are made in, kept from one placemark to the next.
 struct PlacemarkWriter {
   explicit PlacemarkWriter(const UrlTemplates& links);
   const UrlTemplates& links;
   std::string before_value[kFeaturePropertyCount];  // the SimpleData element each value is in
   std::string after_values;
   FeatureScratch scratch;
-  std::string data;
+  std::string title, note;
 };
 
 PlacemarkWriter::PlacemarkWriter(const UrlTemplates& l) : links(l) {
@@ -167,39 +167,41 @@ void append_style_url(std::string& out, char letter) {
 }
 
 void append_placemark(std::string& out, const MapFeature& f, PlacemarkWriter& w) {
-  // The data first, which hold the title and the description the placemark opens with.
-  std::string& data = w.data;
-  data.clear();
-  std::size_t title_at = 0, title_end = 0, note_at = 0, note_end = 0;
-  for (std::size_t i = 0; i < kFeaturePropertyCount; ++i) {
-    data += w.before_value[i];
-    const std::size_t at = data.size();
-    append_feature_value(data, f, i, append_xml_text, w.scratch);
-    if (i == kTitle) title_at = at, title_end = data.size();
-    if (i == kNote) note_at = at, note_end = data.size();
-  }
-  data += w.after_values;
-  for (const auto& link : w.links.by_field) {
-    if (!link) continue;
-    data += "<SimpleData name=\"";
-    data += kLinkFieldNames[static_cast<std::size_t>(link->field)];
-    data += "\">";
-    append_xml_text(data, expand_url(*link, f));
-    data += "</SimpleData>";
-  }
-  data += "</SchemaData></ExtendedData>";
+  // The title and the description stand in the data too: each made once.
+  w.title.clear();
+  append_feature_value(w.title, f, kTitle, append_xml_text, w.scratch);
+  w.note.clear();
+  append_feature_value(w.note, f, kNote, append_xml_text, w.scratch);
   out += "<Placemark><name>";
-  if (title_at == title_end) {
+  if (w.title.empty()) {
     out += "Map ";
     out += std::to_string(f.entry.map_number);
   } else {
-    out.append(data, title_at, title_end - title_at);
+    out += w.title;
   }
   out += "</name><description>";
-  out.append(data, note_at, note_end - note_at);
+  out += w.note;
   out += "</description>";
   append_style_url(out, f.entry.resolution);
-  out += data;
+  for (std::size_t i = 0; i < kFeaturePropertyCount; ++i) {
+    out += w.before_value[i];
+    if (i == kTitle)
+      out += w.title;
+    else if (i == kNote)
+      out += w.note;
+    else
+      append_feature_value(out, f, i, append_xml_text, w.scratch);
+  }
+  out += w.after_values;
+  for (const auto& link : w.links.by_field) {
+    if (!link) continue;
+    out += "<SimpleData name=\"";
+    out += kLinkFieldNames[static_cast<std::size_t>(link->field)];
+    out += "\">";
+    append_xml_text(out, expand_url(*link, f));
+    out += "</SimpleData>";
+  }
+  out += "</SchemaData></ExtendedData>";
   const DrawnPieces drawn = drawn_pieces(f);
   if (drawn.count > 1) out += "<MultiGeometry>";
   for (int i = 0; i < drawn.count; ++i) append_polygon(out, drawn.pieces[i], w.scratch.numbers);

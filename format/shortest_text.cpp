@@ -138,8 +138,8 @@ const RepeatedTexts::Kept* kept_text(RepeatedTexts& texts, float value, bool rea
                                      int& length) {
   const auto bits = std::bit_cast<std::uint32_t>(value);  // -0.0 is not 0.0
   // Fibonacci hashing: the top bits of the product stir every bit of the value's.
-  static_assert(RepeatedTexts::kKept == 64);
-  RepeatedTexts::Kept& k = texts.kept[(bits * 2654435769u) >> 26];
+  static_assert(RepeatedTexts::kKept == 1024);
+  RepeatedTexts::Kept& k = texts.kept[(bits * 2654435769u) >> 22];
   if (k.length != 0 && k.bits == bits) return &k;
   bool whole = false;
   length = number_text(value, text, whole);

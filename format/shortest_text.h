@@ -26,7 +26,7 @@ constexpr std::size_t kLongestNumberText = 17;
 // whose place another takes is made again when it comes back.
 struct RepeatedTexts {
   bool real = false;
-  static constexpr int kKept = 64;
+  static constexpr int kKept = 1024;
   struct Kept {
     std::uint32_t bits = 0;
     std::uint8_t length = 0;       // of shortest_number's text; 0: no value here yet

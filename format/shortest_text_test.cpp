@@ -98,7 +98,7 @@ TEST(RepeatedTexts, GiveTheTextsOfEachValue) {
 TEST(RepeatedTexts, GiveBothKindsOfTextsOverMoreValuesThanTheTableKeeps) {
   std::mt19937 random(5);
   std::vector<float> values;
-  for (int i = 0; i < 500; ++i) values.push_back(static_cast<float>(random() % 7201) / 20 - 180);
+  for (int i = 0; i < 3000; ++i) values.push_back(static_cast<float>(random() % 7201) / 20 - 180);
   for (float v : {-0.0f, 0.0f, 1e-7f, 3.4e38f, -1.17549435e-38f, -99999999999999.0f})
     values.push_back(v);
   RepeatedTexts texts;
