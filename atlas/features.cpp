@@ -100,11 +100,10 @@ void append_description(std::string& out, const MapFeature& f, TextEscape escape
   const MapEntry& e = f.entry;
   std::string resolution;  // at most three bytes, no heap
   append_cp437_text(resolution, std::string_view(&e.resolution, 1));
-  const std::string_view projection = e.projection_name;
   out += "Map ";
   append_whole(out, e.map_number);
   out += ", ";
-  escape(out, projection.substr(0, projection.find_last_not_of(' ') + 1));
+  escape(out, without_trailing_blanks(e.projection_name));  // twelve at most, no heap
   out += ", resolution ";
   if (resolution.empty())
     out += "blank";

@@ -42,12 +42,6 @@ void append_cp437_escaped(std::string& out, std::string_view bytes, FeatureScrat
   escape(out, scratch.text);
 }
 
-// The projection's name less its trailing blanks.
-std::string_view projection_name(const MapEntry& e) {
-  const std::string_view name = e.projection_name;
-  return name.substr(0, name.find_last_not_of(' ') + 1);
-}
-
 // Each property's value, row by row in the order of kFeatureProperties (held to it by the
 // static_assert below): a string's characters through the escaper, a number as it is written;
 // the coordinates among them share the feature's repeated texts.
@@ -69,7 +63,8 @@ constexpr PropertyWriter kPropertyWriters[] = {
      [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.bounds.north, true); }},
     {"south",
      [](std::string& o, F f, S s, E) { append_repeated(o, s.numbers, f.bounds.south, true); }},
-    {"projection", [](std::string& o, F f, S, E e) { e(o, projection_name(f.entry)); }},
+    {"projection",
+     [](std::string& o, F f, S, E e) { e(o, without_trailing_blanks(f.entry.projection_name)); }},
     {"note", [](std::string& o, F f, S s, E e) { append_map_description(o, f, e, s.numbers); }},
     {"mapNumber", [](std::string& o, F f, S, E) { append_whole(o, f.entry.map_number); }},
     {"record", [](std::string& o, F f, S, E) { append_whole(o, f.record); }},

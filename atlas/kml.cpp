@@ -158,9 +158,9 @@ PlacemarkWriter::PlacemarkWriter(const UrlTemplates& l) : links(l) {
 void append_style_url(std::string& out, char letter) {
   for (const ResolutionColour& c : resolution_colours()) {
     if (c.letter != letter) continue;
-    const char url[] = {'<', 's',    't', 'y', 'l', 'e', 'U', 'r', 'l', '>', '#', 'r', 'e', 's',
-                        '-', letter, '<', '/', 's', 't', 'y', 'l', 'e', 'U', 'r', 'l', '>'};
-    out.append(url, sizeof url);
+    out += "<styleUrl>#res-";
+    out += letter;
+    out += "</styleUrl>";
     return;
   }
   out += "<styleUrl>#res-other</styleUrl>";
