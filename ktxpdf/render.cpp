@@ -1,11 +1,9 @@
-// Drawing the pages with cairo onto a PDF stream surface or an A8 or A1 image surface, and the
-// greyscale PNG written from it with libpng.
+// Drawing the pages with cairo onto a PDF stream surface or an A8 or A1 image surface, from
+// which the PNG page is written.
 #include "ktxpdf/render.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -350,69 +348,8 @@ Picture picture_size(Paper paper, int dpi) {
           static_cast<int>(std::lround(size.height_pt * scale))};
 }
 
-void png_failed(png_structp png, png_const_charp message) {
-  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-  png_longjmp(png, 1);
-}
-
-void png_warned(png_structp, png_const_charp) {}
-
-void png_append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))
-      ->append(reinterpret_cast<const char*>(data), length);
-}
-
-void png_flushed(png_structp) {}
-
 cairo_format_t format_of(PngInk ink) {
   return ink == PngInk::kGrey ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_A1;
-}
-
-// libpng reports its failures by longjmp: nothing here may need a destructor.
-bool write_png(std::string* bytes, std::string* error, const unsigned char* coverage, int stride,
-               Picture picture, int dpi, PngInk ink) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, png_failed, png_warned);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, bytes, png_append, png_flushed);
-  const bool grey = ink == PngInk::kGrey;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), grey ? 8 : 1, PNG_COLOR_TYPE_GRAY,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto per_metre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
-  png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
-  if (grey) {
-    // Text on white: the raw rows, with their long runs of white, compress best (filters and
-    // run-length coding were measured larger), and zlib's default level is the best for its time.
-    // From 150 dpi, where a glyph's grey edges are long, zlib's filtered strategy (literals
-    // rather than short matches) was measured smaller for the same time; at 100 dpi larger.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 6);
-    png_set_compression_strategy(png, dpi >= 150 ? Z_FILTERED : Z_DEFAULT_STRATEGY);
-  } else {
-    // Two levels: each row Sub or Up as libpng's heuristic picks, at level 7, measured smallest
-    // for its time on the reports' pages (0.90 of the raw rows at level 6 for 1.1 times the
-    // time; every filter at level 6 0.93; level 8 0.89 for 1.7 times, level 9 for 3.6 times).
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
-    png_set_compression_level(png, 7);
-  }
-  // IDAT chunks of 64 KiB rather than 8: a few hundred bytes fewer a page, for no time.
-  png_set_compression_buffer_size(png, 64 * 1024);
-  png_write_info(png, info);
-  png_set_invert_mono(png);  // the ink's coverage is 255 - grey, and a black pixel 0
-  // cairo packs a two-level row in 32-bit words whose first pixel is the lowest bit on a
-  // little-endian machine, the highest on a big-endian one; PNG wants it highest in each byte.
-  if (!grey && std::endian::native == std::endian::little) png_set_packswap(png);
-  for (int y = 0; y < picture.height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(coverage + static_cast<std::ptrdiff_t>(y) * stride));
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
 }
 
 }  // namespace
@@ -498,7 +435,12 @@ bool GlyphImageStyles::drawn_as_images(double pitch_pt, double height_pt) const 
 // The ink is drawn as coverage on an A8 surface, a quarter of an RGB one, or an A1 one.
 PngPainter::PngPainter(Paper paper, const Typeface& typeface, int dpi, PngInk ink,
                        const GlyphImageStyles& images)
-    : paper_(paper), typeface_(typeface), dpi_(dpi), ink_(ink), images_(images) {
+    : paper_(paper),
+      typeface_(typeface),
+      dpi_(dpi),
+      ink_(ink),
+      images_(images),
+      png_(picture_size(paper, dpi).width, picture_size(paper, dpi).height, dpi, ink) {
   const Picture picture = picture_size(paper, dpi);
   surface_ = cairo_image_surface_create(format_of(ink), picture.width, picture.height);
   if (const cairo_status_t status = cairo_surface_status(surface_)) {
@@ -537,12 +479,7 @@ std::string_view PngPainter::paint(const Page& page) {
   cairo_surface_flush(surface_);
   check(drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface_),
         "cannot draw the PNG page");
-  bytes_.clear();  // its room stays for the next page
-  std::string error;
-  if (!write_png(&bytes_, &error, data, stride, picture, dpi_, ink_))
-    throw Failure{"cannot make the PNG page: " +
-                  (error.empty() ? MessageText("out of memory") : MessageText::own(error))};
-  return bytes_;
+  return png_.encode(data, stride);
 }
 
 std::string render_png(const Page& page, Paper paper, const Typeface& typeface, int dpi,

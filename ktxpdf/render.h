@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ktxpdf/png_page.h"
 #include "ktxpdf/typeface.h"
 #include "printout/page_model.h"
 
@@ -79,10 +80,6 @@ class GlyphImageStyles {
 // What the images of one style's glyphs may come to at `dpi`, as cairo and pixman each keep them.
 std::size_t glyph_image_bytes(double pitch_pt, double height_pt, int dpi);
 
-// How a PNG page shows the ink: anti-aliased in 256 levels of grey, or drawn without
-// anti-aliasing in two, a pixel black or white (an eighth of the bytes to compress).
-enum class PngInk { kGrey, kTwoLevel };
-
 // A worker's own images of the two-level glyphs it has drawn (in render.cpp).
 struct TwoLevelGlyphs;
 
@@ -109,7 +106,7 @@ class PngPainter {
   const GlyphImageStyles& images_;
   cairo_surface_t* surface_ = nullptr;
   std::unique_ptr<TwoLevelGlyphs> glyphs_;
-  std::string bytes_;
+  PngEncoder png_;
 };
 
 // One page painted as a painter of its own paints it.
