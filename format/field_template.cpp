@@ -93,10 +93,10 @@ constexpr float kFastLimit = 1e7f;
 // digits come straight from the exact binary value, rounded halves away from zero: with at most
 // 24 significant bits and four decimals, a value lies either exactly on a half (and then its
 // 16-digit form is exact too) or at least 6e-12 of itself away from one, far beyond the error of
-// the 16-digit form, so both decide every half alike. Empty when the value needs the general way.
-std::optional<std::string> fast_digit_field_text(int p, int q, bool has_point, float value) {
+// the 16-digit form, so both decide every half alike. Null when the value needs the general way.
+char* put_fast_digit_field_text(char* out, int p, int q, bool has_point, float value) {
   if (!(std::fabs(value) < kFastLimit) || q > kFastDecimals || p > kMaxDigitFieldWidth)
-    return std::nullopt;
+    return nullptr;
   const bool negative = value < 0;
   // |value| = m x 2^e exactly, from the single's bits.
   std::uint32_t bits = 0;
@@ -117,10 +117,8 @@ std::optional<std::string> fast_digit_field_text(int p, int q, bool has_point, f
   int n = 0;
   for (; whole != 0; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);
   const int need = n + (negative ? 1 : 0);
-  if (need - p > kMaxOverflowPositions) return std::nullopt;
+  if (need - p > kMaxOverflowPositions) return nullptr;
 
-  char text[2 * kMaxDigitFieldWidth];
-  char* out = text;
   if (need <= p) {
     const bool lone_zero = n == 0 && need < p;
     for (int i = p - need - (lone_zero ? 1 : 0); i > 0; --i) *out++ = ' ';
@@ -137,14 +135,20 @@ std::optional<std::string> fast_digit_field_text(int p, int q, bool has_point, f
       out[place - 1] = static_cast<char>('0' + part % 10);
     out += q;
   }
-  return std::string(text, static_cast<std::size_t>(out - text));
+  return out;
 }
 
 }  // namespace
 
+char* put_digit_field_text(char* out, int p, int q, bool has_point, float value) {
+  if (char* end = put_fast_digit_field_text(out, p, q, has_point, value)) return end;
+  const std::string text = digit_field_text_general(p, q, has_point, value);
+  return std::copy(text.begin(), text.end(), out);
+}
+
 std::string digit_field_text(int p, int q, bool has_point, float value) {
-  if (std::optional<std::string> fast = fast_digit_field_text(p, q, has_point, value)) return *fast;
-  return digit_field_text_general(p, q, has_point, value);
+  char text[kMaxDigitFieldText];
+  return std::string(text, put_digit_field_text(text, p, q, has_point, value));
 }
 
 std::string digit_field_text_general(int p, int q, bool has_point, float value) {

@@ -114,6 +114,11 @@ void put_item(PrintStatement& st, const Item& item, Sep sep) {
 
 // The count is not cut to 8 bits: print zones stay in place however long a line grows.
 int advance_column(int column, std::string_view bytes, bool printer_device) {
+  // Most writes hold no control code at all: each byte counts one then, found without a branch
+  // per byte.
+  unsigned char controls = 0;
+  for (char c : bytes) controls |= static_cast<unsigned char>(c) < 32 ? 1 : 0;
+  if (controls == 0) return column + static_cast<int>(bytes.size());
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 32)
