@@ -11,9 +11,7 @@ namespace ktx {
 
 namespace {
 
-char* put(char* out, std::string_view bytes) {
-  return std::copy(bytes.begin(), bytes.end(), out);
-}
+char* put(char* out, std::string_view bytes) { return std::copy(bytes.begin(), bytes.end(), out); }
 
 const CompiledField& field_for(const CompiledTemplate& t, std::size_t i, bool is_number,
                                char*& out) {

@@ -89,6 +89,13 @@ constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
 constexpr int kFastDecimals = 4;
 constexpr float kFastLimit = 1e7f;
 
+// r, below 10^11, as its whole part and its decimals of a field with D = 10^q.
+template <std::uint32_t D>
+void split_decimals(std::uint64_t r, std::uint32_t& whole, std::uint32_t& part) {
+  whole = static_cast<std::uint32_t>(r / D);
+  part = static_cast<std::uint32_t>(r % D);
+}
+
 // The common case of a list line: a value below 10^7 in a field of at most four decimals. Its
 // digits come straight from the exact binary value, rounded halves away from zero: with at most
 // 24 significant bits and four decimals, a value lies either exactly on a half (and then its
@@ -112,7 +119,25 @@ char* put_fast_digit_field_text(char* out, int p, int q, bool has_point, float v
   // |value| x 10^q rounded halves away from zero (below 10^7, e is at most 0).
   std::uint64_t r = scaled;
   if (e < 0) r = -e < 63 ? (scaled + (std::uint64_t{1} << (-e - 1))) >> -e : 0;
-  std::uint64_t whole = r / kPowersOfTen[q], part = r % kPowersOfTen[q];
+  // Each field's q is one of five: constant divisors, which become multiplications, where a
+  // division by a power looked up would take tens of cycles.
+  std::uint32_t whole = 0, part = 0;
+  switch (q) {
+    case 0:
+      whole = static_cast<std::uint32_t>(r);
+      break;
+    case 1:
+      split_decimals<10>(r, whole, part);
+      break;
+    case 2:
+      split_decimals<100>(r, whole, part);
+      break;
+    case 3:
+      split_decimals<1000>(r, whole, part);
+      break;
+    default:
+      split_decimals<10000>(r, whole, part);
+  }
   char digits[8];
   int n = 0;
   for (; whole != 0; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);

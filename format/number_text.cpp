@@ -188,20 +188,26 @@ std::string number_text(std::int16_t value) {
   return text;
 }
 
-std::string number_text(float value) {
+char* put_number_text(char* out, float value) {
   // Whole numbers below 10^7 (counters, map numbers) have at most seven digits, all exact: their
   // text is their digits.
   if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
-    char text[9];
-    char* end = text + sizeof text;
-    char* out = end;
-    auto n = static_cast<std::uint32_t>(std::fabs(value));
-    do *--out = static_cast<char>('0' + n % 10);
-    while ((n /= 10) != 0);
-    *--out = value < 0 ? '-' : ' ';
-    return std::string(out, static_cast<std::size_t>(end - out));
+    char digits[7];
+    int n = 0;
+    auto v = static_cast<std::uint32_t>(std::fabs(value));
+    do digits[n++] = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    *out++ = value < 0 ? '-' : ' ';
+    while (n > 0) *out++ = digits[--n];
+    return out;
   }
-  return number_text_general(value);
+  const std::string text = number_text_general(value);
+  return std::copy(text.begin(), text.end(), out);
+}
+
+std::string number_text(float value) {
+  char text[kMaxNumberText];
+  return std::string(text, put_number_text(text, value));
 }
 
 std::string number_text_general(float value) {

@@ -100,9 +100,12 @@ void put_item(PrintStatement& st, const Item& item, Sep sep) {
     return;
   }
   if (item.is_number) {
-    const std::string text = number_text(item.number) + ' ';
-    fit_check(t, text.size());
-    t.write(text);
+    char text[kMaxNumberText + 1];
+    char* end = put_number_text(text, item.number);
+    *end++ = ' ';
+    const std::string_view bytes(text, static_cast<std::size_t>(end - text));
+    fit_check(t, bytes.size());
+    t.write(bytes);
   } else {
     fit_check(t, item.text.size());
     write_bytes(t, item.text);

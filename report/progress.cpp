@@ -110,10 +110,24 @@ void update_progress(Console& con, ProgressDisplay& shown, int k, int total) {
   ScreenTarget screen(con);
 
   position_cursor(con, kCounterRow, kCounterColumn);
+  // The three items of "k of total" go out as one text when it fits the row, as they always do
+  // from column 30: the fit check then moves none of them, and one write does for three.
+  char text[2 * (kMaxNumberText + 1) + 4];
+  constexpr std::string_view kOf = " of ";
+  char* end = put_number_text(text, static_cast<float>(k + 1));
+  *end++ = ' ';  // a number item's trailing blank
+  end = std::copy(kOf.begin(), kOf.end(), end);
+  end = put_number_text(end, static_cast<float>(total));
+  *end++ = ' ';
+  const std::string_view items(text, static_cast<std::size_t>(end - text));
   PrintStatement counter = begin_print(&screen);
-  print_number(counter, static_cast<float>(k + 1), Sep::kSemicolon);
-  print_text(counter, " of ", Sep::kSemicolon);
-  print_number(counter, static_cast<float>(total), Sep::kEnd);
+  if (static_cast<int>(items.size()) <= screen.line_width() - screen.column()) {
+    print_text(counter, items, Sep::kEnd);
+  } else {
+    print_number(counter, static_cast<float>(k + 1), Sep::kSemicolon);
+    print_text(counter, kOf, Sep::kSemicolon);
+    print_number(counter, static_cast<float>(total), Sep::kEnd);
+  }
   const int row = cursor_row(con);
 
   const int p = progress_percent(k, total);
