@@ -91,8 +91,13 @@ int progress_percent_in_integers(int k, int total) {
 }
 
 int progress_percent(int k, int total) {
+  if (out_of_range(k, total)) return 0;
+  // Where 100 k / total is not whole it lies at least 1 / total from a whole number, far beyond
+  // what the two roundings can move it (about 10^-17), so the cut gives its whole part: only the
+  // whole values can come out one short, and they alone take the extended steps.
+  const auto hundred_k = static_cast<std::int64_t>(k) * 100;
+  if (hundred_k % total != 0) return static_cast<int>(hundred_k / total);
   if constexpr (std::numeric_limits<long double>::digits == kSignificandBits) {
-    if (out_of_range(k, total)) return 0;
     const long double q = static_cast<long double>(k) / static_cast<long double>(total);
     const long double p = q * 100.0L;
     return static_cast<int>(std::floor(p));
