@@ -86,6 +86,10 @@ std::optional<TemplateField> find_field(std::string_view t, std::size_t from) {
 namespace {
 
 constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+// A whole part has one more digit for each of these it reaches.
+constexpr std::uint32_t kDigitCountBounds[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+constexpr char kBlanks[] = "                        ";
+static_assert(sizeof kBlanks - 1 == kMaxDigitFieldWidth, "blanks for the widest field");
 constexpr int kFastDecimals = 4;
 constexpr float kFastLimit = 1e7f;
 
@@ -138,29 +142,37 @@ char* put_fast_digit_field_text(char* out, int p, int q, bool has_point, float v
     default:
       split_decimals<10000>(r, whole, part);
   }
-  char digits[8];
+  // Digits of the whole part (below 10^8), counted without a loop that stops on them.
   int n = 0;
-  for (; whole != 0; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);
+  for (std::uint32_t bound : kDigitCountBounds) n += whole >= bound ? 1 : 0;
   const int need = n + (negative ? 1 : 0);
   if (need - p > kMaxOverflowPositions) return nullptr;
 
+  char* end = nullptr;
   if (need <= p) {
+    // Blanks over the widest field at once, then from the right: the digits, the lone zero of
+    // a whole part 0 where there is room for it, and the sign.
+    std::memcpy(out, kBlanks, kMaxDigitFieldWidth);
+    end = out + p;
     const bool lone_zero = n == 0 && need < p;
-    for (int i = p - need - (lone_zero ? 1 : 0); i > 0; --i) *out++ = ' ';
-    if (negative) *out++ = '-';
-    if (lone_zero) *out++ = '0';
+    char* at = end;
+    for (; whole != 0; whole /= 10) *--at = static_cast<char>('0' + whole % 10);
+    if (lone_zero) *--at = '0';
+    if (negative) *--at = '-';
   } else {
+    // One to four positions too wide: written in full after the mark, pushing the line right.
     *out++ = '%';
     if (negative) *out++ = '-';
+    end = out + n;
+    for (char* at = end; whole != 0; whole /= 10) *--at = static_cast<char>('0' + whole % 10);
   }
-  while (n > 0) *out++ = digits[--n];
   if (has_point) {
-    *out++ = '.';
+    *end++ = '.';
     for (int place = q; place > 0; --place, part /= 10)
-      out[place - 1] = static_cast<char>('0' + part % 10);
-    out += q;
+      end[place - 1] = static_cast<char>('0' + part % 10);
+    end += q;
   }
-  return out;
+  return end;
 }
 
 }  // namespace
