@@ -38,12 +38,13 @@ MapEntry sample_entry() {
 void BM_ListLine(benchmark::State& state) {
   MemoryChannel t;
   const MapEntry e = sample_entry();
-  const std::string_view line_template = kListLineTemplate.substr(kDiskFileCut);
+  // As a report does: the templates parsed once, every line filled from them.
+  ListLineFormat format = list_line_format(kListLineTemplate.substr(kDiskFileCut));
   int k = 0;
   for (auto _ : state) {
     t.bytes.clear();  // keeps the buffer from growing over millions of iterations
     t.col = 0;
-    write_list_line(t, line_template, k, e);
+    write_list_line(t, format, k, e);
     k = (k + 1) % kReportLimit;
     benchmark::DoNotOptimize(t.bytes.data());
   }

@@ -34,6 +34,20 @@ void put_char(Console& con, std::uint8_t ch) {
   ++con.col;
 }
 
+// A run of codes from 32 up, each put as put_char puts it, a row's part at a time.
+void put_chars(Console& con, std::string_view run) {
+  const std::uint8_t attr = current_attribute(con);
+  while (!run.empty()) {
+    if (con.col > kScreenColumns) line_end(con);
+    const std::size_t n =
+        std::min(run.size(), static_cast<std::size_t>(kScreenColumns + 1 - con.col));
+    Cell* cell = &cell_at(con, con.row, con.col);
+    for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(run[i]), attr};
+    con.col += static_cast<int>(n);
+    run.remove_prefix(n);
+  }
+}
+
 // Cursor moves of codes 28-31: within the text window and never scrolling.
 void move_right(Console& con) {
   if (con.col < kScreenColumns) {
@@ -85,8 +99,15 @@ void clear_screen(Console& con) {
 }
 
 void write_text(Console& con, std::string_view text) {
-  for (char c : text) {
-    const auto ch = static_cast<std::uint8_t>(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto ch = static_cast<std::uint8_t>(text[i]);
+    if (ch >= 32) {
+      std::size_t end = i + 1;
+      while (end < text.size() && static_cast<std::uint8_t>(text[end]) >= 32) ++end;
+      put_chars(con, text.substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
     switch (ch) {
       case 7:
         beep(con);

@@ -86,17 +86,28 @@ std::optional<TemplateField> find_field(std::string_view t, std::size_t from) {
 namespace {
 
 constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+// A whole part has one more digit for each of these it reaches.
+constexpr std::uint32_t kDigitCountBounds[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+constexpr char kBlanks[] = "                        ";
+static_assert(sizeof kBlanks - 1 == kMaxDigitFieldWidth, "blanks for the widest field");
 constexpr int kFastDecimals = 4;
 constexpr float kFastLimit = 1e7f;
+
+// r, below 10^11, as its whole part and its decimals of a field with D = 10^q.
+template <std::uint32_t D>
+void split_decimals(std::uint64_t r, std::uint32_t& whole, std::uint32_t& part) {
+  whole = static_cast<std::uint32_t>(r / D);
+  part = static_cast<std::uint32_t>(r % D);
+}
 
 // The common case of a list line: a value below 10^7 in a field of at most four decimals. Its
 // digits come straight from the exact binary value, rounded halves away from zero: with at most
 // 24 significant bits and four decimals, a value lies either exactly on a half (and then its
 // 16-digit form is exact too) or at least 6e-12 of itself away from one, far beyond the error of
-// the 16-digit form, so both decide every half alike. Empty when the value needs the general way.
-std::optional<std::string> fast_digit_field_text(int p, int q, bool has_point, float value) {
+// the 16-digit form, so both decide every half alike. Null when the value needs the general way.
+char* put_fast_digit_field_text(char* out, int p, int q, bool has_point, float value) {
   if (!(std::fabs(value) < kFastLimit) || q > kFastDecimals || p > kMaxDigitFieldWidth)
-    return std::nullopt;
+    return nullptr;
   const bool negative = value < 0;
   // |value| = m x 2^e exactly, from the single's bits.
   std::uint32_t bits = 0;
@@ -112,39 +123,69 @@ std::optional<std::string> fast_digit_field_text(int p, int q, bool has_point, f
   // |value| x 10^q rounded halves away from zero (below 10^7, e is at most 0).
   std::uint64_t r = scaled;
   if (e < 0) r = -e < 63 ? (scaled + (std::uint64_t{1} << (-e - 1))) >> -e : 0;
-  std::uint64_t whole = r / kPowersOfTen[q], part = r % kPowersOfTen[q];
-  char digits[8];
+  // Each field's q is one of five: constant divisors, which become multiplications, where a
+  // division by a power looked up would take tens of cycles.
+  std::uint32_t whole = 0, part = 0;
+  switch (q) {
+    case 0:
+      whole = static_cast<std::uint32_t>(r);
+      break;
+    case 1:
+      split_decimals<10>(r, whole, part);
+      break;
+    case 2:
+      split_decimals<100>(r, whole, part);
+      break;
+    case 3:
+      split_decimals<1000>(r, whole, part);
+      break;
+    default:
+      split_decimals<10000>(r, whole, part);
+  }
+  // Digits of the whole part (below 10^8), counted without a loop that stops on them.
   int n = 0;
-  for (; whole != 0; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);
+  for (std::uint32_t bound : kDigitCountBounds) n += whole >= bound ? 1 : 0;
   const int need = n + (negative ? 1 : 0);
-  if (need - p > kMaxOverflowPositions) return std::nullopt;
+  if (need - p > kMaxOverflowPositions) return nullptr;
 
-  char text[2 * kMaxDigitFieldWidth];
-  char* out = text;
+  char* end = nullptr;
   if (need <= p) {
+    // Blanks over the widest field at once, then from the right: the digits, the lone zero of
+    // a whole part 0 where there is room for it, and the sign.
+    std::memcpy(out, kBlanks, kMaxDigitFieldWidth);
+    end = out + p;
     const bool lone_zero = n == 0 && need < p;
-    for (int i = p - need - (lone_zero ? 1 : 0); i > 0; --i) *out++ = ' ';
-    if (negative) *out++ = '-';
-    if (lone_zero) *out++ = '0';
+    char* at = end;
+    for (; whole != 0; whole /= 10) *--at = static_cast<char>('0' + whole % 10);
+    if (lone_zero) *--at = '0';
+    if (negative) *--at = '-';
   } else {
+    // One to four positions too wide: written in full after the mark, pushing the line right.
     *out++ = '%';
     if (negative) *out++ = '-';
+    end = out + n;
+    for (char* at = end; whole != 0; whole /= 10) *--at = static_cast<char>('0' + whole % 10);
   }
-  while (n > 0) *out++ = digits[--n];
   if (has_point) {
-    *out++ = '.';
+    *end++ = '.';
     for (int place = q; place > 0; --place, part /= 10)
-      out[place - 1] = static_cast<char>('0' + part % 10);
-    out += q;
+      end[place - 1] = static_cast<char>('0' + part % 10);
+    end += q;
   }
-  return std::string(text, static_cast<std::size_t>(out - text));
+  return end;
 }
 
 }  // namespace
 
+char* put_digit_field_text(char* out, int p, int q, bool has_point, float value) {
+  if (char* end = put_fast_digit_field_text(out, p, q, has_point, value)) return end;
+  const std::string text = digit_field_text_general(p, q, has_point, value);
+  return std::copy(text.begin(), text.end(), out);
+}
+
 std::string digit_field_text(int p, int q, bool has_point, float value) {
-  if (std::optional<std::string> fast = fast_digit_field_text(p, q, has_point, value)) return *fast;
-  return digit_field_text_general(p, q, has_point, value);
+  char text[kMaxDigitFieldText];
+  return std::string(text, put_digit_field_text(text, p, q, has_point, value));
 }
 
 std::string digit_field_text_general(int p, int q, bool has_point, float value) {

@@ -28,6 +28,10 @@ std::optional<TemplateField> find_field(std::string_view field_template, std::si
 // A digit field of p integer positions and q decimals filled with v, including the "%" forms
 // for values too wide for it.
 std::string digit_field_text(int p, int q, bool has_point, float value);
+// Room for any digit field's text: its widest "%" form with an exponent.
+constexpr std::size_t kMaxDigitFieldText = 2 * kMaxDigitFieldWidth + 8;
+// The same text written at out, which has room for kMaxDigitFieldText; returns its end.
+char* put_digit_field_text(char* out, int p, int q, bool has_point, float value);
 // The same by the general way, through the 16-digit form, for every value; digit_field_text
 // takes a shorter way for the common values, which a test holds to this one.
 std::string digit_field_text_general(int p, int q, bool has_point, float value);

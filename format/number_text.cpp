@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace ktx {
@@ -34,16 +35,18 @@ std::string exponent_text(int exp10) {
 namespace {
 
 // The general path: every single is exactly a double, so this is the 16-digit form of the single
-// itself.
-Decimal decimal16_by_to_chars(float value) {
+// itself, correctly rounded as printf rounds. (Not std::to_chars, whose floating-point code
+// would bring the maths library into every program's start-up for these few values.)
+Decimal decimal16_by_printf(float value) {
   char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)),
-                                 std::chars_format::scientific, kFormDigits - 1);
-  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  const int n = std::snprintf(buf, sizeof buf, "%.*e", kFormDigits - 1,
+                              std::fabs(static_cast<double>(value)));
+  const std::string_view text(buf, static_cast<std::size_t>(std::max(n, 0)));
   const std::size_t e = text.find('e');
   Decimal d;
+  if (e == std::string_view::npos) return d;  // "inf" and "nan" have no digits
   for (std::size_t i = 0; i < e; ++i)
-    if (text[i] != '.') d.digits += text[i];
+    if (text[i] >= '0' && text[i] <= '9') d.digits += text[i];  // the point is the locale's
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
                   d.exp10);
   drop_trailing_zeros(d);
@@ -101,12 +104,12 @@ int wide_digits(Wide n, char* out) {
 // Every page of a report formats a dozen numbers per map, so the common case is done exactly in
 // integers: a single is m x 2^e2, which is the whole number m x 2^e2, or m x 5^-e2 over 10^-e2.
 // That fits 128 bits for whole numbers below 2^127 and fractions of up to 41-44 binary places,
-// which covers every value a map index holds; the rest go through to_chars. Both round the
+// which covers every value a map index holds; the rest go through printf. Both round the
 // 16th digit to nearest, ties to even.
 Decimal decimal16(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const int biased = static_cast<int>(bits >> 23 & 0xFF);
-  if (biased == 0xFF) return decimal16_by_to_chars(value);  // not a number the reports write
+  if (biased == 0xFF) return decimal16_by_printf(value);  // not a number the reports write
   std::uint32_t m = bits & 0x7FFFFF;
   int e2 = -149;  // denormals
   if (biased != 0) {
@@ -121,12 +124,12 @@ Decimal decimal16(float value) {
   Wide n = m;
   int places = 0;  // decimal places of n
   if (e2 >= 0) {
-    if (m_bits + e2 > 127) return decimal16_by_to_chars(value);
+    if (m_bits + e2 > 127) return decimal16_by_printf(value);
     n <<= e2;
   } else {
     places = -e2;
     // 5 < 2^(7/3), so m x 5^places stays below 2^128 while 3 m_bits + 7 places <= 384.
-    if (3 * m_bits + 7 * places > 384) return decimal16_by_to_chars(value);
+    if (3 * m_bits + 7 * places > 384) return decimal16_by_printf(value);
     for (int left = places; left > 0; left -= 27) n *= kPowersOfFive[std::min(left, 27)];
   }
   char buf[40];
@@ -188,20 +191,26 @@ std::string number_text(std::int16_t value) {
   return text;
 }
 
-std::string number_text(float value) {
+char* put_number_text(char* out, float value) {
   // Whole numbers below 10^7 (counters, map numbers) have at most seven digits, all exact: their
   // text is their digits.
   if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
-    char text[9];
-    char* end = text + sizeof text;
-    char* out = end;
-    auto n = static_cast<std::uint32_t>(std::fabs(value));
-    do *--out = static_cast<char>('0' + n % 10);
-    while ((n /= 10) != 0);
-    *--out = value < 0 ? '-' : ' ';
-    return std::string(out, static_cast<std::size_t>(end - out));
+    char digits[7];
+    int n = 0;
+    auto v = static_cast<std::uint32_t>(std::fabs(value));
+    do digits[n++] = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    *out++ = value < 0 ? '-' : ' ';
+    while (n > 0) *out++ = digits[--n];
+    return out;
   }
-  return number_text_general(value);
+  const std::string text = number_text_general(value);
+  return std::copy(text.begin(), text.end(), out);
+}
+
+std::string number_text(float value) {
+  char text[kMaxNumberText];
+  return std::string(text, put_number_text(text, value));
 }
 
 std::string number_text_general(float value) {

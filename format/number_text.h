@@ -2,6 +2,7 @@
 // from zero, and the plain number texts of print items.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,10 @@ std::string exponent_text(int exp10);
 // Number texts without the item's trailing blank: " 700", "-5", " .5", " 2.5E+07".
 std::string number_text(std::int16_t value);
 std::string number_text(float value);
+// Room for any number text of a single: "-1.234567E-45" is the longest.
+constexpr std::size_t kMaxNumberText = 16;
+// The same text written at out, which has room for kMaxNumberText; returns its end.
+char* put_number_text(char* out, float value);
 // The same by the general way, through the 16-digit form; number_text takes a shorter way for
 // whole numbers below 10^7, which a test holds to this one.
 std::string number_text_general(float value);

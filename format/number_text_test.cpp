@@ -63,6 +63,11 @@ TEST(Decimal16, IsTheCorrectlyRoundedSixteenDigitForm) {
   EXPECT_EQ(decimal16(0.005f), (Decimal{"4999999888241291", -3}));
   EXPECT_EQ(decimal16(-999.99f), (Decimal{"999989990234375", 2}));
   EXPECT_EQ(decimal16(0.0f), (Decimal{"", 0}));
+  // Beyond what 128 bits hold exactly: the largest single, the smallest denormal, 2^-100.
+  EXPECT_EQ(decimal16(3.4028235e38f), (Decimal{"3402823466385289", 38}));
+  EXPECT_EQ(decimal16(-std::ldexp(1.5f, 127)), (Decimal{"2552117751907038", 38}));
+  EXPECT_EQ(decimal16(std::ldexp(1.0f, -149)), (Decimal{"1401298464324817", -45}));
+  EXPECT_EQ(decimal16(std::ldexp(1.0f, -100)), (Decimal{"7888609052210118", -31}));
 }
 
 TEST(Decimal16, RoundsTheSixteenthDigitToNearestWithTiesToEven) {

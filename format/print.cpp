@@ -100,9 +100,12 @@ void put_item(PrintStatement& st, const Item& item, Sep sep) {
     return;
   }
   if (item.is_number) {
-    const std::string text = number_text(item.number) + ' ';
-    fit_check(t, text.size());
-    t.write(text);
+    char text[kMaxNumberText + 1];
+    char* end = put_number_text(text, item.number);
+    *end++ = ' ';
+    const std::string_view bytes(text, static_cast<std::size_t>(end - text));
+    fit_check(t, bytes.size());
+    t.write(bytes);
   } else {
     fit_check(t, item.text.size());
     write_bytes(t, item.text);
@@ -114,6 +117,11 @@ void put_item(PrintStatement& st, const Item& item, Sep sep) {
 
 // The count is not cut to 8 bits: print zones stay in place however long a line grows.
 int advance_column(int column, std::string_view bytes, bool printer_device) {
+  // Most writes hold no control code at all: each byte counts one then, found without a branch
+  // per byte.
+  unsigned char controls = 0;
+  for (char c : bytes) controls |= static_cast<unsigned char>(c) < 32 ? 1 : 0;
+  if (controls == 0) return column + static_cast<int>(bytes.size());
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 32)

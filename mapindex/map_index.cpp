@@ -84,8 +84,12 @@ std::uint8_t named_projection_count() { return static_cast<std::uint8_t>(kProjec
 
 std::int64_t rounded_record_count(std::uint64_t length) {
   // Halves go to the even neighbour: 3 + 62n + 31 bytes count n or n + 1, whichever is even.
+  // Rounded here rather than by nearbyint, whose maths library every run would load for it.
   const double quotient = (static_cast<double>(length) - kHeaderSize) / kRecordSize;
-  return static_cast<std::int64_t>(std::nearbyint(quotient));
+  const auto whole = static_cast<std::int64_t>(quotient);  // towards zero; above -1 here
+  const double part = quotient - static_cast<double>(whole);
+  if (part > 0.5 || (part == 0.5 && whole % 2 != 0)) return whole + 1;
+  return whole;
 }
 
 std::int16_t record_count_for_length(std::uint64_t length) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,17 @@ TEST(RecordCount, RoundsHalfToEvenFromTheLength) {
       {2031587, 32767},
   };
   for (const Case& c : cases) EXPECT_EQ(record_count_for_length(c.length), c.count) << c.length;
+}
+
+TEST(RecordCount, IsTheQuotientRoundedToNearestEvenForEveryLength) {
+  auto nearest_even = [](std::uint64_t length) {
+    return static_cast<std::int64_t>(std::nearbyint((static_cast<double>(length) - 3) / 62));
+  };
+  for (std::uint64_t length = 0; length < 300000; ++length)
+    ASSERT_EQ(rounded_record_count(length), nearest_even(length)) << length;
+  for (std::uint64_t length : {std::uint64_t{1} << 53, (std::uint64_t{1} << 53) + 31 * 62,
+                               std::uint64_t{1} << 62, ~std::uint64_t{0}})
+    EXPECT_EQ(rounded_record_count(length), nearest_even(length)) << length;
 }
 
 TEST(RecordCount, OverflowsFromTheHalfAbove32767) {

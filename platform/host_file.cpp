@@ -88,7 +88,12 @@ HostFile HostFile::open_read(const std::string& path) {
       ::close(fd);
       fail(OsAction::kOpenToRead, EISDIR, path);
     }
-    if (S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (S_ISREG(st.st_mode)) {
+      // Read without touching the access time, which the kernel would otherwise check on every
+      // positioned read; only the owner (or root) may ask, and anyone else reads as before.
+      const int flags = ::fcntl(fd, F_GETFL) & ~O_NONBLOCK;
+      if (::fcntl(fd, F_SETFL, flags | O_NOATIME) != 0) ::fcntl(fd, F_SETFL, flags);
+    }
   }
   HostFile f(fd, nullptr);
   f.path_ = path;

@@ -22,7 +22,8 @@ class HostFile {
   HostFile& operator=(const HostFile&) = delete;
 
   // Opens a file for reading, without waiting (a FIFO with no writer opens at once). Every failure
-  // is an OsError naming the path; a directory is refused with EISDIR.
+  // is an OsError naming the path; a directory is refused with EISDIR. A regular file of the
+  // caller's own is read without updating its access time.
   static HostFile open_read(const std::string& path);
   // Creates the file, or empties it when it exists. Writes are buffered, and wait in `waiter` for
   // a slow reader (a FIFO). The file is locked (flock) until it is closed; one locked by another

@@ -33,6 +33,21 @@ TEST_F(HostFileTest, PositionedReadsStopAtTheEndWithoutError) {
   EXPECT_EQ(f.read_at(100, buf, 4), 0u);
 }
 
+TEST_F(HostFileTest, ReadingAFileOfOurOwnLeavesItsAccessTime) {
+  const std::string path = dir_ + "/F.BIN";
+  std::ofstream(path, std::ios::binary) << "abcdef";
+  // Two days back: a relatime mount would take any read's access time now.
+  const timespec old[2] = {{time(nullptr) - 2 * 86400, 0}, {0, UTIME_OMIT}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  HostFile f = HostFile::open_read(path);
+  char buf[4];
+  EXPECT_EQ(f.read_at(0, buf, 4), 4u);
+  f.close();
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, old[0].tv_sec);
+}
+
 TEST_F(HostFileTest, OpeningFailures) {
   mkdir((dir_ + "/SUB").c_str(), 0755);
   const std::pair<std::string, int> cases[] = {

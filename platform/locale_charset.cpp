@@ -46,8 +46,14 @@ Charset locale_charset(const LocaleVariables& vars) {
       break;
     }
   }
-  // A locale object of our own: the program's global locale (and with it number formatting)
-  // stays "C".
+  // A name that names its codeset is taken at its word, with no locale files read at start-up:
+  // the C library finds a locale's files by that codeset, so one it has agrees with the name and
+  // one it lacks is judged by the name below anyway. "C" and "POSIX" are its own ASCII locale.
+  if (name == "C" || name == "POSIX") return Charset::kAscii;
+  if (name.find('.') != std::string::npos && name.find('/') == std::string::npos)
+    return charset_for_locale_name(name);
+  // Only a name without a codeset (an alias, "de_DE") needs the system's files. A locale object
+  // of our own: the program's global locale (and with it number formatting) stays "C".
   if (locale_t loc = newlocale(LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(nullptr))) {
     const Charset charset = charset_for_codeset(nl_langinfo_l(CODESET, loc));
     freelocale(loc);

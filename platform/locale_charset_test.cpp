@@ -22,5 +22,25 @@ TEST(LocaleCharset, FromCodesetAndLocaleNames) {
   EXPECT_EQ(charset_for_locale_name("de_DE"), kAscii);
 }
 
+TEST(LocaleCharset, TheFirstVariableSetChooses) {
+  using enum Charset;
+  const struct {
+    LocaleVariables vars;
+    Charset charset;
+  } cases[] = {
+      {{"", "", ""}, kAscii},
+      {{"", "", "C"}, kAscii},
+      {{"", "", "POSIX"}, kAscii},
+      {{"", "", "C.UTF-8"}, kUtf8},
+      {{"", "", "xx_YY.ISO-8859-15@euro"}, kLatin9},  // no such locale: by its name
+      {{"", "de_DE.ISO-8859-1", "C.UTF-8"}, kLatin1},
+      {{"C", "de_DE.ISO-8859-1", "C.UTF-8"}, kAscii},
+      {{"en_US.utf8", "C", "C"}, kUtf8},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(locale_charset(c.vars), c.charset)
+        << c.vars.lc_all << "|" << c.vars.lc_ctype << "|" << c.vars.lang;
+}
+
 }  // namespace
 }  // namespace ktx

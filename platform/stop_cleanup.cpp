@@ -25,16 +25,18 @@ constexpr Kind kOrder[] = {kFile, kCreatedFile, kDirectory, kEmptyDirectory, kHo
 
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
+// An entry's fields are written before its kind says what it is. The table starts as zeros, set
+// by no code at start-up: 16 entries of a path each would cost a page each.
 struct Entry {
   std::atomic<int> kind{kFree};
-  int fd = -1;
+  int fd = 0;
   dev_t dev = 0;
   ino_t ino = 0;
   void (*hook)() = nullptr;
-  char name[PATH_MAX];  // a file's name in fd, or a directory's path
+  char name[PATH_MAX] = {};  // a file's name in fd, or a directory's path
 };
 constexpr int kEntries = 16;
-Entry g_entries[kEntries];
+constinit Entry g_entries[kEntries];
 
 // Takes a free place and fills it; -1 when none is free or NAME does not fit.
 template <typename Fill>

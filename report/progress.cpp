@@ -91,8 +91,13 @@ int progress_percent_in_integers(int k, int total) {
 }
 
 int progress_percent(int k, int total) {
+  if (out_of_range(k, total)) return 0;
+  // Where 100 k / total is not whole it lies at least 1 / total from a whole number, far beyond
+  // what the two roundings can move it (about 10^-17), so the cut gives its whole part: only the
+  // whole values can come out one short, and they alone take the extended steps.
+  const auto hundred_k = static_cast<std::int64_t>(k) * 100;
+  if (hundred_k % total != 0) return static_cast<int>(hundred_k / total);
   if constexpr (std::numeric_limits<long double>::digits == kSignificandBits) {
-    if (out_of_range(k, total)) return 0;
     const long double q = static_cast<long double>(k) / static_cast<long double>(total);
     const long double p = q * 100.0L;
     return static_cast<int>(std::floor(p));
@@ -110,10 +115,24 @@ void update_progress(Console& con, ProgressDisplay& shown, int k, int total) {
   ScreenTarget screen(con);
 
   position_cursor(con, kCounterRow, kCounterColumn);
+  // The three items of "k of total" go out as one text when it fits the row, as they always do
+  // from column 30: the fit check then moves none of them, and one write does for three.
+  char text[2 * (kMaxNumberText + 1) + 4];
+  constexpr std::string_view kOf = " of ";
+  char* end = put_number_text(text, static_cast<float>(k + 1));
+  *end++ = ' ';  // a number item's trailing blank
+  end = std::copy(kOf.begin(), kOf.end(), end);
+  end = put_number_text(end, static_cast<float>(total));
+  *end++ = ' ';
+  const std::string_view items(text, static_cast<std::size_t>(end - text));
   PrintStatement counter = begin_print(&screen);
-  print_number(counter, static_cast<float>(k + 1), Sep::kSemicolon);
-  print_text(counter, " of ", Sep::kSemicolon);
-  print_number(counter, static_cast<float>(total), Sep::kEnd);
+  if (static_cast<int>(items.size()) <= screen.line_width() - screen.column()) {
+    print_text(counter, items, Sep::kEnd);
+  } else {
+    print_number(counter, static_cast<float>(k + 1), Sep::kSemicolon);
+    print_text(counter, kOf, Sep::kSemicolon);
+    print_number(counter, static_cast<float>(total), Sep::kEnd);
+  }
   const int row = cursor_row(con);
 
   const int p = progress_percent(k, total);

@@ -98,7 +98,7 @@ void list_maps(Console& con, RunState& rs, OutputChannel& ch) {
   const MapOrder order = index_order(rs.sort_option);
   const std::size_t cut = rs.destination == Destination::kDisk ? kDiskFileCut : 0;
   const std::string_view header = kListHeader.substr(cut);
-  const std::string_view line_template = kListLineTemplate.substr(cut);
+  ListLineFormat line_format = list_line_format(kListLineTemplate.substr(cut));
   CatalogueState cat = start_catalogue();
 
   ProgressDisplay progress;
@@ -119,7 +119,7 @@ void list_maps(Console& con, RunState& rs, OutputChannel& ch) {
     if (catalogue) {
       write_catalogue_entry(out, cat, entry);
     } else {
-      write_list_line(out, line_template, k, entry);
+      write_list_line(out, line_format, k, entry);
     }
     listed = k + 1;
     rs.maps_listed = listed;  // as far as it went, should the output stop it
