@@ -30,7 +30,8 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   const refresh = (context = state.pass) => {
     onMap = context;
     const dimming = state.spot === null ? null : state.pass;
-    if (same(drawnFrom, context) && (dimming === null ? dimmedFrom === null : same(dimmedFrom, dimming))) return;
+    const dimSame = dimming === null ? dimmedFrom === null : same(dimmedFrom, dimming);
+    if (same(drawnFrom, context) && dimSame) return;
     drawnFrom = context.slice();
     dimmedFrom = dimming && dimming.slice();
     drawn = drawOrder.filter((i) => context[i]);
@@ -64,7 +65,8 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   // so many boxes to be seen sharp.
   const cellsOf = (width, height) => {
     const cell = width * height > 100000 ? 2 : 1;
-    return { cell, w: Math.max(1, Math.ceil(width / cell)), h: Math.max(1, Math.ceil(height / cell)) };
+    const w = Math.max(1, Math.ceil(width / cell)), h = Math.max(1, Math.ceil(height / cell));
+    return { cell, w, h };
   };
   // Where boxes fall on the canvas: pixels a degree, the x of longitude 0 in each copy of the
   // world in view, the y of the equator.
@@ -74,7 +76,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     return { s: viewport.scale(), xs, y0: toY(0) };
   };
   // Zoom 1 always shows the one world whole, centred on 0, 0.
-  const placingWorld = () => ({ s: viewport.scale() / viewport.view.zoom, xs: [viewport.width() / 2],
+  const placingWorld = () => ({ s: viewport.baseScale(), xs: [viewport.width() / 2],
     y0: viewport.height() / 2 });
   // The grids of the count, kept from frame to frame while the canvas keeps its size.
   let counts = null, cover = null, image = null;
@@ -146,7 +148,8 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     const groups = copies.map(byColour);
     for (const colour of new Set(groups.flatMap((g) => [...g.keys()]))) {
       counts.fill(0);
-      groups.forEach((g, k) => countCorners(g.get(colour) || [], placing.xs[k], placing, cell, w, h));
+      groups.forEach((g, k) =>
+        countCorners(g.get(colour) || [], placing.xs[k], placing, cell, w, h));
       stackFills(colour, w, h);
     }
     const picture = new OffscreenCanvas(w, h);
@@ -158,7 +161,8 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   const kept = { view: new Map(), world: new Map() };  // the set's name -> [key, picture]
   const keyOf = (set, { s, xs, y0 }) =>
     [boxesMade, set, viewport.width(), viewport.height(), s, y0, ...xs].join();
-  const keptPicture = (key) => [...kept.view.values(), ...kept.world.values()].find(([k]) => k === key);
+  const keptPicture = (key) =>
+    [...kept.view.values(), ...kept.world.values()].find(([k]) => k === key);
   const setsNow = () => (state.spot === null ? ["all"] : ["away", "here"]);
   const pick = (set, boxes) => (set === "all" ? boxes
     : boxes.filter(set === "away" ? dimmed : (i) => !dimmed(i)));
