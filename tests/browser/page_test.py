@@ -1006,7 +1006,10 @@ class LargestPage(ScriptedPage):
             self.settle()
             counted.append(self.js(self.PIXELS))
         self.assertEqual(len(set(counted)), len(states), "each state draws its own boxes")
-        go = lambda fragment: self.js("location.hash = arguments[0];", fragment)
+
+        def go(fragment):
+            self.js("location.hash = arguments[0];", fragment)
+
         for state, before, picture in zip(states, states[-1:] + states, counted):
             with self.subTest(state=state):
                 go(f"{before}&view=0,0,1")
