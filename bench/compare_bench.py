@@ -3,10 +3,17 @@
 (bench/compare_pages.py), in one headless Chromium and one run: how soon each is usable (from
 navigation to the frame after its maps are drawn), the longest frame of the same zooms and pans
 (the world, twice closer, Paris at sheet scale, a pan there and back, across 180), and the
-JavaScript heap after them. Medians of 5 runs; the ratios are ours to theirs.
+JavaScript heap after them. The nine steps are taken in turn, five times over, so that each
+moves the view from where the step before left it: a library need not draw a view again that
+has not changed (OpenLayers does not), and five times the same step in place would time four
+frames with nothing to draw. Each frame runs to the frame after the step; OpenLayers' to its
+rendercomplete where that comes later. Medians of 5; the ratios are ours to theirs. Several of
+our pages (say, before and after a change) are timed in the same run, beside the same two.
 
-Usage: compare_bench.py OUR_PAGE LEAFLET_PAGE OL_PAGE
+Usage: compare_bench.py [--in-place] OUR_PAGE [OUR_PAGE...] LEAFLET_PAGE OL_PAGE
+  --in-place   each step five times over where it is, as this bench timed them before
 """
+import os
 import statistics
 import sys
 
@@ -25,6 +32,23 @@ OUR_DRAG = ("const c = document.getElementById('chart'), r = c.getBoundingClient
             "const at = (x, type) => c.dispatchEvent(new PointerEvent(type, {{pointerId: 7,"
             " clientX: r.left + x, clientY: r.top + 100, bubbles: true}}));"
             "at(200, 'pointerdown'); at(200 + {0}, 'pointermove'); at(200 + {0}, 'pointerup');")
+# To the frame after the step and, where OpenLayers drew in it, to its rendercomplete (which it
+# fires from a task after the frame).
+OL_AFTER = """
+const done = arguments[arguments.length - 1];
+const map = window.benchMap;
+let drew = false, complete = null, after = null;
+const t0 = performance.now();
+const finish = () => {
+  if (after === null || (drew && complete === null)) return;
+  ol.Observable.unByKey(keys);
+  done(Math.max(after, complete || 0) - t0);
+};
+const keys = [map.once('postrender', () => { drew = true; }),
+  map.once('rendercomplete', () => { complete = performance.now(); finish(); })];
+(new Function(arguments[0]))();
+requestAnimationFrame(() => setTimeout(() => { after = performance.now(); finish(); }, 0));
+"""
 # The steps: a name, then a zoom (factor of the whole world, longitude, latitude) or a pan.
 STEPS = [("world", (1, 0, 0)), ("zoom in", (2, 0, 0)), ("zoom in again", (4, 0, 0)),
          ("to Paris at sheet scale", (60, 2.35, 48.85)), ("pan there", 40),
@@ -41,47 +65,57 @@ def step_script(ours, step):
     return f"benchZoom({factor}, {lon}, {lat});"
 
 
-def measure(driver, page, ours):
+def measure(driver, page, ours, openlayers, in_place):
     url = "file://" + page
     loads = []
     for _ in range(RUNS):
         driver.get("about:blank")
         driver.get(url)
         loads.append(driver.execute_async_script(READY))
-    frames = {}
-    for name, step in STEPS:
-        frames[name] = statistics.median(
-            driver.execute_async_script(AFTER_FRAME, step_script(ours, step)) for _ in range(RUNS))
+    after = OL_AFTER if openlayers else AFTER_FRAME
+    times = {name: [] for name, _ in STEPS}
+    for _ in range(1 if in_place else RUNS):
+        for name, step in STEPS:
+            for _ in range(RUNS if in_place else 1):
+                times[name].append(driver.execute_async_script(after, step_script(ours, step)))
+    frames = {name: statistics.median(ms) for name, ms in times.items()}
     driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
     heap = driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
     return statistics.median(loads), frames, heap
 
 
-def main(ours, leaflet, openlayers):
+def main(ours_pages, leaflet, openlayers, in_place):
     driver = start_browser(width=1600, height=1000)
     driver.set_script_timeout(300)
+    # Our pages by file name, or "ours" where there is one.
+    ours = [(os.path.basename(p) if len(ours_pages) > 1 else "ours", p) for p in ours_pages]
     try:
         results = {}
-        for label, page, is_ours in [("ours", ours, True), ("Leaflet", leaflet, False),
+        for label, page, is_ours in [*((l, p, True) for l, p in ours), ("Leaflet", leaflet, False),
                                      ("OpenLayers", openlayers, False)]:
-            results[label] = measure(driver, page, is_ours)
+            results[label] = measure(driver, page, is_ours, label == "OpenLayers", in_place)
             load, frames, heap = results[label]
             worst = max(frames.items(), key=lambda kv: kv[1])
             print(f"  {label}: usable after {load:.0f} ms, longest zoom or pan frame "
                   f"{worst[1]:.1f} ms ({worst[0]}), JS heap {heap / 1e6:.1f} MB")
             for name, ms in frames.items():
                 print(f"    {name}: {ms:.1f} ms")
-        load, frames, heap = results["ours"]
-        for label in ("Leaflet", "OpenLayers"):
-            their_load, their_frames, their_heap = results[label]
-            print(f"  ours to {label}: usable {load / their_load:.2f}x, longest frame "
-                  f"{max(frames.values()) / max(their_frames.values()):.2f}x, heap "
-                  f"{heap / their_heap:.2f}x")
+        for ours_label, _ in ours:
+            load, frames, heap = results[ours_label]
+            for label in ("Leaflet", "OpenLayers"):
+                their_load, their_frames, their_heap = results[label]
+                print(f"  {ours_label} to {label}: usable {load / their_load:.2f}x, longest frame "
+                      f"{max(frames.values()) / max(their_frames.values()):.2f}x, heap "
+                      f"{heap / their_heap:.2f}x")
     finally:
         driver.quit()
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    in_place = args[:1] == ["--in-place"]
+    if in_place:
+        args = args[1:]
+    if len(args) < 3 or any(a.startswith("-") for a in args):
         sys.exit(__doc__)
-    main(*sys.argv[1:])
+    main(args[:-2], args[-2], args[-1], in_place)

@@ -1,5 +1,5 @@
-// The page's history by gesture and its view round the world, in node with the time run by the
-// test: a fake clock under the scheduler, a fake history under the fragment.
+// The page's history by gesture, its view round the world and its idle work, in node with the
+// time run by the test: a fake clock under the scheduler, a fake history under the fragment.
 // Usage: node history_test.js SCRIPT_DIR   (CommonJS, no npm package)
 "use strict";
 const fs = require("fs");
@@ -139,5 +139,37 @@ for (const [lon, zoom, centre, copies, left] of views) {
     `the view at ${lon}, zoom ${zoom}`, got, [centre, copies, left]);
 }
 
+// Zoom 1 shows the one world whole, centred on 0, 0, at the scale that fits it, whatever the
+// canvas's shape and the view asked: the map keeps the world's picture on that.
+const worlds = [[400, 200, 0, 0], [1600, 450, 120, 40], [300, 900, -170, -80], [1, 1, 180, 90]];
+for (const [width, height, lon, lat] of worlds) {
+  const viewport = makeViewport({ lon, lat, zoom: 1 });
+  viewport.resize(width, height);
+  viewport.clamp();
+  const got = [viewport.view.lon, viewport.view.lat, viewport.copies(),
+    viewport.scale() === viewport.baseScale()];
+  check(JSON.stringify(got) === JSON.stringify([0, 0, [0], true]),
+    `the world on ${width} x ${height}`, got, [0, 0, [0], true]);
+}
+
+// Work for when the page is idle: asked many times before it runs, it runs once, and again
+// when asked after; through the host's idle callbacks, or after the tasks queued without them.
+const idleCases = [["a host with idle callbacks", true], ["a host without them", false]];
+for (const [what, idle] of idleCases) {
+  const clock = makeClock();
+  const asked = [];
+  if (idle) clock.host.requestIdleCallback = (job) => asked.push(job);
+  const frames = makeFrames(clock.host);
+  let runs = 0;
+  const job = () => ++runs;
+  for (let k = 0; k < 3; ++k) frames.whenIdle(job);
+  clock.pass(1);
+  asked.splice(0).forEach((run) => run());
+  frames.whenIdle(job);
+  clock.pass(1);
+  asked.splice(0).forEach((run) => run());
+  check(runs === 2, what, runs, 2);
+}
+
 if (failures > 0) process.exit(1);
-console.log(`${cases.length + views.length + 1} cases`);
+console.log(`${cases.length + views.length + worlds.length + idleCases.length + 1} cases`);

@@ -955,13 +955,18 @@ class DamagedPage(ScriptedPage):
 
 
 class LargestPage(ScriptedPage):
-    def test_the_largest_index_opens_sorts_and_filters(self):
-        csv_path = os.path.join(self.work, "largest.csv")
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        csv_path = os.path.join(cls.work, "largest.csv")
         subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "bench", "make_maps.py"),
                         csv_path, "32767"], check=True)
-        index = os.path.join(self.work, "LARGEST.BIN")
+        index = os.path.join(cls.work, "LARGEST.BIN")
         ktxidx("build", csv_path, index)
-        page = self.open(Page(self.work, index, "largest.html"))
+        cls.largest = Page(cls.work, index, "largest.html")
+
+    def test_the_largest_index_opens_sorts_and_filters(self):
+        page = self.open(self.largest)
         self.assertLess(len(self.rows()), 200)
         self.assertLess(self.js("return document.getElementsByTagName('*').length;"), 3000)
         self.header("Map No").find_element(By.TAG_NAME, "button").click()
@@ -974,6 +979,53 @@ class LargestPage(ScriptedPage):
         self.assertFalse(self.driver.find_element(By.ID, "print-note").is_displayed())
         self.type_search("")
         self.assertIn("first", self.driver.find_element(By.ID, "print-note").text)
+
+    def next_frame(self):
+        self.driver.execute_async_script(
+            "requestAnimationFrame(() => setTimeout(arguments[0], 0));")
+
+    # The canvas's pixels, as a hash.
+    PIXELS = """
+        const c = document.getElementById('chart');
+        const img = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let h = 2166136261;
+        for (let i = 0; i < img.length; ++i) h = Math.imul(h ^ img[i], 16777619);
+        return h >>> 0;"""
+
+    def test_the_world_drawn_from_the_picture_kept_is_the_world_counted_afresh(self):
+        # Far more boxes than are outlined: the world's are counted, and the picture of them is
+        # kept, or made ahead while the page is idle when the boxes change in a view closer in.
+        # For each state, the world counted as a page opens on it, against the world come to
+        # from another state, and from the same state closer in, come to from another one there.
+        states = ["", "res=M", "at=10,20", "res=L&at=-40,30"]
+        self.open(self.largest)
+        counted = []
+        for state in states:
+            self.driver.get("about:blank")
+            self.driver.get(f"{self.largest.url}#{state}&view=0,0,1")
+            self.settle()
+            counted.append(self.js(self.PIXELS))
+        self.assertEqual(len(set(counted)), len(states), "each state draws its own boxes")
+
+        def go(fragment):
+            self.js("location.hash = arguments[0];", fragment)
+
+        for state, before, picture in zip(states, states[-1:] + states, counted):
+            with self.subTest(state=state):
+                go(f"{before}&view=0,0,1")
+                self.settle()
+                go(f"{state}&view=0,0,1")
+                self.next_frame()
+                self.assertEqual(self.js(self.PIXELS), picture, "from another state")
+                go(f"{before}&view=30,40,3")
+                self.settle()
+                go(f"{state}&view=30,40,3")
+                self.settle()
+                self.driver.execute_async_script(  # after the page's own idle work
+                    "const done = arguments[0]; requestIdleCallback(() => done());")
+                go(f"{state}&view=0,0,1")
+                self.next_frame()
+                self.assertEqual(self.js(self.PIXELS), picture, "made ahead")
 
 
 class SevenHundredMaps(ScriptedPage):

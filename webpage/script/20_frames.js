@@ -1,6 +1,7 @@
 // The one scheduler of the page's time: a job asked for many times before a frame runs once in
-// it, in the order first asked; and a job run once the calls for it have rested a while. The
-// host's clock comes in, so that a test can run the time.
+// it, in the order first asked; a job run once the calls for it have rested a while; and a job
+// put off until the page has nothing else to do. The host's clock comes in, so that a test can
+// run the time.
 const makeFrames = (host = globalThis) => {
   const jobs = new Set();
   let queued = false;
@@ -29,5 +30,18 @@ const makeFrames = (host = globalThis) => {
     host.clearTimeout(timers.get(job));
     timers.delete(job);
   };
-  return { later, afterRest, cancel };
+  // Asked again before it runs, it still runs once; a host without idle callbacks runs it after
+  // the tasks queued.
+  const idle = new Set();
+  const whenIdle = (job) => {
+    if (idle.has(job)) return;
+    idle.add(job);
+    const run = () => {
+      idle.delete(job);
+      job();
+    };
+    if (host.requestIdleCallback) host.requestIdleCallback(run, { timeout: 2000 });
+    else host.setTimeout(run, 0);
+  };
+  return { later, afterRest, cancel, whenIdle };
 };

@@ -78,7 +78,7 @@ const makeViewport = (view) => {
     Math.min(kMaxZoom, Math.max(1, Math.min(width / lonDegrees, height / latDegrees) / baseScale()));
 
   return {
-    view, width: () => width, height: () => height, scale, clamp, toX, toY, toLon, toLat, bounds,
+    view, width: () => width, height: () => height, baseScale, scale, clamp, toX, toY, toLon, toLat, bounds,
     copies, eachCopy, boundsEach, worldAt, wrap, resize, zoomAt, panBy, zoomToFit,
   };
 };

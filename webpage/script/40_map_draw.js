@@ -17,15 +17,30 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   });
   let drawn = [];       // the boxes on the map, larger first
   let onMap = null;     // 1 for each of them
+  let drawnFrom = null, dimmedFrom = null;  // copies of what `drawn` and the dimming came from
+  let boxesMade = 0;    // counts the changes of either: a picture of boxes holds while it stands
   const dimmed = (i) => state.spot !== null && !state.pass[i];  // away from the spot
+  const same = (a, b) => {
+    if (a === null || a.length !== b.length) return false;
+    for (let k = 0; k < a.length; ++k) if (a[k] !== b[k]) return false;
+    return true;
+  };
   // The boxes that the filters other than the spot let through; those that cover the spot are
-  // the ones that pass.
+  // the ones that pass. An update that changes neither keeps the pictures made.
   const refresh = (context = state.pass) => {
     onMap = context;
+    const dimming = state.spot === null ? null : state.pass;
+    const dimSame = dimming === null ? dimmedFrom === null : same(dimmedFrom, dimming);
+    if (same(drawnFrom, context) && dimSame) return;
+    drawnFrom = context.slice();
+    dimmedFrom = dimming && dimming.slice();
     drawn = drawOrder.filter((i) => context[i]);
+    ++boxesMade;
+    frames.whenIdle(prepareWorld);
   };
-  const boxesIn = (v) => drawn.filter((i) => north(i) >= v.south && south(i) <= v.north &&
-    parts(i).some(([w, e]) => e >= v.west && w <= v.east));
+  const wholeWorld = (v) => v.west <= -180 && v.east >= 180 && v.south <= -90 && v.north >= 90;
+  const boxesIn = (v) => (wholeWorld(v) ? drawn : drawn.filter((i) => north(i) >= v.south &&
+    south(i) <= v.north && parts(i).some(([w, e]) => e >= v.west && w <= v.east)));
   const pixels = (dpr) => ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   const rectOf = (i, [w, e], s) => [toX(w), toY(north(i)), (e - w) * s, (north(i) - south(i)) * s];
 
@@ -35,7 +50,6 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   const kOutlinedBoxes = 2500;
   const kFillAlpha = 0x22 / 255;
   const rgb = (hex) => [1, 3, 5].map((k) => parseInt(hex.slice(k, k + 2), 16));
-  let layer = null, counts = null;
   const kDimColour = "#9aa1ab";
   const colourOf = (i) => (dimmed(i) ? kDimColour : rows.colourOf(resOf(i)));
   const byColour = (boxes) => {
@@ -47,25 +61,50 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     }
     return groups;
   };
-  // The corners of one colour's boxes into the difference grid, in cells of the layer.
-  const countCorners = (boxes, cell, w, h) => {
+  // The count's cells: of two pixels on a large canvas, a quarter of the work, and no edge among
+  // so many boxes to be seen sharp.
+  const cellsOf = (width, height) => {
+    const cell = width * height > 100000 ? 2 : 1;
+    const w = Math.max(1, Math.ceil(width / cell)), h = Math.max(1, Math.ceil(height / cell));
+    return { cell, w, h };
+  };
+  // Where boxes fall on the canvas: pixels a degree, the x of longitude 0 in each copy of the
+  // world in view, the y of the equator.
+  const placingNow = () => {
+    const xs = [];
+    viewport.eachCopy(() => xs.push(toX(0)));
+    return { s: viewport.scale(), xs, y0: toY(0) };
+  };
+  // Zoom 1 always shows the one world whole, centred on 0, 0.
+  const placingWorld = () => ({ s: viewport.baseScale(), xs: [viewport.width() / 2],
+    y0: viewport.height() / 2 });
+  // The grids of the count, kept from frame to frame while the canvas keeps its size.
+  let counts = null, cover = null, image = null;
+  const grids = (w, h) => {
+    if (image && image.width === w && image.height === h) return;
+    counts = new Int32Array((w + 1) * (h + 1));
+    cover = new Float32Array(w * h * 4);  // premultiplied colour and alpha
+    image = new ImageData(w, h);
+  };
+  // The corners of one colour's boxes into the difference grid, in cells of the count.
+  const countCorners = (boxes, x0, { s, y0 }, cell, w, h) => {
     const clampX = (x) => Math.min(w, Math.max(0, x)), clampY = (y) => Math.min(h, Math.max(0, y));
     for (const i of boxes) {
-      const y0 = clampY(Math.floor(toY(north(i)) / cell));
-      const y1 = clampY(Math.max(Math.ceil(toY(south(i)) / cell), y0 + 1));
+      const top = clampY(Math.floor((y0 - north(i) * s) / cell));
+      const bottom = clampY(Math.max(Math.ceil((y0 - south(i) * s) / cell), top + 1));
       for (const [pw, pe] of parts(i)) {
-        const x0 = clampX(Math.floor(toX(pw) / cell));
-        const x1 = clampX(Math.max(Math.ceil(toX(pe) / cell), x0 + 1));
-        if (x0 >= x1 || y0 >= y1) continue;
-        counts[y0 * (w + 1) + x0]++;
-        counts[y0 * (w + 1) + x1]--;
-        counts[y1 * (w + 1) + x0]--;
-        counts[y1 * (w + 1) + x1]++;
+        const left = clampX(Math.floor((x0 + pw * s) / cell));
+        const right = clampX(Math.max(Math.ceil((x0 + pe * s) / cell), left + 1));
+        if (left >= right || top >= bottom) continue;
+        counts[top * (w + 1) + left]++;
+        counts[top * (w + 1) + right]--;
+        counts[bottom * (w + 1) + left]--;
+        counts[bottom * (w + 1) + right]++;
       }
     }
   };
   // The running sums give each cell its count of boxes, whose stacked fill goes over `cover`.
-  const stackFills = (colour, cover, w, h) => {
+  const stackFills = (colour, w, h) => {
     const [r, g, b] = rgb(colour);
     const alphaOf = [0];
     for (let y = 0; y < h; ++y) {
@@ -85,12 +124,14 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
       }
     }
   };
-  const coverImage = (cover, w, h) => {
-    const image = new ImageData(w, h);
+  const coverImage = () => {
     const px = image.data;
     for (let k = 0; k < px.length; k += 4) {
       const a = cover[k + 3];
-      if (a === 0) continue;
+      if (a === 0) {
+        px[k] = px[k + 1] = px[k + 2] = px[k + 3] = 0;
+        continue;
+      }
       px[k] = cover[k] / a;
       px[k + 1] = cover[k + 1] / a;
       px[k + 2] = cover[k + 2] / a;
@@ -98,27 +139,37 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     }
     return image;
   };
-  // `copies` holds each copy of the world's boxes in view, in the order eachCopy goes.
-  const drawCounted = (copies, dpr) => {
-    // Counted in cells of two pixels on a large canvas: a quarter of the work, and no edge
-    // among so many boxes to be seen sharp.
-    const width = viewport.width(), height = viewport.height();
-    const cell = width * height > 100000 ? 2 : 1;
-    const w = Math.max(1, Math.ceil(width / cell)), h = Math.max(1, Math.ceil(height / cell));
-    if (!layer || layer.width !== w || layer.height !== h) {
-      layer = new OffscreenCanvas(w, h);
-      counts = new Int32Array((w + 1) * (h + 1));
-    }
-    const cover = new Float32Array(w * h * 4);  // premultiplied colour and alpha
+  // The picture of counted boxes, one cell a pixel; `copies` holds each copy's boxes, placed
+  // at the x of `placing.xs` of the same rank.
+  const countedPicture = (copies, placing) => {
+    const { cell, w, h } = cellsOf(viewport.width(), viewport.height());
+    grids(w, h);
+    cover.fill(0);
     const groups = copies.map(byColour);
     for (const colour of new Set(groups.flatMap((g) => [...g.keys()]))) {
       counts.fill(0);
-      viewport.eachCopy((at, k) => countCorners(groups[k].get(colour) || [], cell, w, h));
-      stackFills(colour, cover, w, h);
+      groups.forEach((g, k) =>
+        countCorners(g.get(colour) || [], placing.xs[k], placing, cell, w, h));
+      stackFills(colour, w, h);
     }
-    layer.getContext("2d").putImageData(coverImage(cover, w, h), 0, 0);
+    const picture = new OffscreenCanvas(w, h);
+    picture.getContext("2d").putImageData(coverImage(), 0, 0);
+    return picture;
+  };
+  // Pictures of counted boxes kept by what they show: the last view's, and the whole world's,
+  // made ahead while the page is idle, so that a frame back to it is one drawImage.
+  const kept = { view: new Map(), world: new Map() };  // the set's name -> [key, picture]
+  const keyOf = (set, { s, xs, y0 }) =>
+    [boxesMade, set, viewport.width(), viewport.height(), s, y0, ...xs].join();
+  const keptPicture = (key) =>
+    [...kept.view.values(), ...kept.world.values()].find(([k]) => k === key);
+  const setsNow = () => (state.spot === null ? ["all"] : ["away", "here"]);
+  const pick = (set, boxes) => (set === "all" ? boxes
+    : boxes.filter(set === "away" ? dimmed : (i) => !dimmed(i)));
+  const drawPicture = (picture, dpr) => {
+    const { cell, w, h } = cellsOf(viewport.width(), viewport.height());
     pixels(dpr);
-    ctx.drawImage(layer, 0, 0, w * cell, h * cell);
+    ctx.drawImage(picture, 0, 0, w * cell, h * cell);
   };
   const drawOutlined = (copies, dpr, s) => {
     const paths = new Map();  // colour -> the path of its boxes, in pixels
@@ -140,13 +191,39 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
   };
   // The boxes away from the spot first, so that those covering it are over them.
   const drawBoxes = ({ dpr, s }) => {
-    const copies = [];
-    viewport.eachCopy(() => copies.push(boxesIn(viewport.bounds())));
-    const away = copies.map((boxes) => boxes.filter(dimmed));
-    const here = state.spot === null ? copies : copies.map((boxes) => boxes.filter((i) => !dimmed(i)));
-    for (const set of state.spot === null ? [here] : [away, here]) {
-      if (set.reduce((n, boxes) => n + boxes.length, 0) > kOutlinedBoxes) drawCounted(set, dpr);
-      else drawOutlined(set, dpr, s);
+    const placing = placingNow();
+    const atWorld = keyOf("", placing) === keyOf("", placingWorld());
+    let inView = null;  // each copy's boxes in view
+    for (const set of setsNow()) {
+      const key = keyOf(set, placing);
+      const found = keptPicture(key);
+      if (found) {
+        drawPicture(found[1], dpr);
+        continue;
+      }
+      inView ??= (() => {
+        const copies = [];
+        viewport.eachCopy(() => copies.push(boxesIn(viewport.bounds())));
+        return copies;
+      })();
+      const copies = inView.map((boxes) => pick(set, boxes));
+      if (copies.reduce((n, boxes) => n + boxes.length, 0) <= kOutlinedBoxes) {
+        drawOutlined(copies, dpr, s);
+        continue;
+      }
+      const picture = countedPicture(copies, placing);
+      kept[atWorld ? "world" : "view"].set(set, [key, picture]);
+      drawPicture(picture, dpr);
+    }
+  };
+  // The world's pictures for the boxes as they are, unless the canvas has no size yet.
+  const prepareWorld = () => {
+    if (viewport.width() === 0 || viewport.height() === 0) return;
+    const placing = placingWorld();
+    for (const set of setsNow()) {
+      const key = keyOf(set, placing), boxes = pick(set, drawn);
+      if (keptPicture(key) || boxes.length <= kOutlinedBoxes) continue;
+      kept.world.set(set, [key, countedPicture([boxes], placing)]);
     }
   };
 
@@ -225,12 +302,13 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     return { clash, take };
   };
   // Map numbers where they fit inside their box, none over another, the smaller boxes first.
-  const drawLabels = ({ v, taken: places }) => {
+  const drawLabels = ({ s, v, taken: places }) => {
     textStyle(12, "center");
     let labels = 0;
     for (let k = drawn.length - 1; k >= 0 && labels < 200; --k) {
       const i = drawn[k];
-      if (north(i) < v.south || south(i) > v.north) continue;
+      // Most boxes of a far view are too low for a number: told before anything is measured.
+      if ((north(i) - south(i)) * s < 18 || north(i) < v.south || south(i) > v.north) continue;
       for (const [w, e] of parts(i)) {
         if (e < v.west || w > v.east) continue;
         const left = toX(Math.max(w, v.west)), right = toX(Math.min(e, v.east));
@@ -431,6 +509,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     canvas.height = Math.round(rect.height * dpr);
     viewport.clamp();
     draw();
+    frames.whenIdle(prepareWorld);
   };
   new ResizeObserver(resize).observe(canvas);
   canvas.addEventListener("focus", redraw);
