@@ -19,12 +19,13 @@ namespace {
 // IDAT chunks of 64 KiB rather than libpng's 8: a few hundred bytes fewer a page, for no time.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-// How zlib searches a grey page's rows for matches, from a resolution up. Measured on the laser
-// list's 10 pages and the four reports' 33 at 100, 150 and 300 dpi against zlib's level 6 (its
-// best for its time): the longest match taken at once (258, not 128) and a shorter chain of
-// candidates are both smaller and faster. From 150 dpi, where a glyph's grey edges are long,
-// the filtered strategy (literals rather than short matches) is smaller, at 100 larger. From
-// 200, where most rows match the one above, far fewer candidates and more lazy matching do.
+// How zlib searches a grey page's rows for matches, from a resolution up, each row checked on
+// the laser list's 10 pages and the four reports' 33 at every few dpi from 10 to 600 never to
+// be larger than zlib's level 6. Below 150 it is level 6 itself. At 150, the default, the
+// longest match taken at once (258, not 128) and a shorter chain of candidates are smaller and
+// a fifth faster; just above 150 only the longer matches are; from 200, where most rows match
+// the one above, far fewer candidates and more lazy matching are smaller and faster again. From
+// 150 the filtered strategy (literals rather than short matches) is smaller, as it was before.
 struct GreySearch {
   int from_dpi;
   int strategy;
@@ -34,8 +35,9 @@ struct GreySearch {
   int chain;
 };
 constexpr GreySearch kGreySearch[] = {
-    {0, Z_DEFAULT_STRATEGY, 4, 4, 258, 64},
+    {0, Z_DEFAULT_STRATEGY, 8, 16, 128, 128},
     {150, Z_FILTERED, 4, 4, 258, 48},
+    {151, Z_FILTERED, 8, 16, 258, 128},
     {200, Z_FILTERED, 4, 64, 258, 12},
 };
 

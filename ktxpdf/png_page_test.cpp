@@ -115,6 +115,7 @@ const struct Case {
 } kCases[] = {
     {"grey, 100 dpi", PngInk::kGrey, 601, 500, 100},
     {"grey, 150 dpi", PngInk::kGrey, 601, 500, 150},
+    {"grey, 175 dpi", PngInk::kGrey, 601, 500, 175},
     {"grey, 300 dpi", PngInk::kGrey, 601, 500, 300},
     {"two levels, 150 dpi", PngInk::kTwoLevel, 2401, 900, 150},
     {"two levels, 300 dpi", PngInk::kTwoLevel, 2401, 900, 300},
