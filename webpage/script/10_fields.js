@@ -10,16 +10,18 @@ const fields = (() => {
   const kDumpTitle = 18;
   const kBox = 1, kWorld = 2;  // the kinds; 0 has no usable extent
 
-  // The page's columns (webpage/page_rows.h) back into a row a map, which the dump's fields end
-  // (the shown texts where they are the same).
+  // The page's columns (webpage/page_rows.h) unpacked into typed arrays, one a field: an array
+  // a map and a string a cell filled the heap. Texts are made when asked, where they are one
+  // text cut at a mark; a whole row as the exports read it is made for the row asked.
   // Whole numbers five bits a character: the first 32 digits end a number.
   const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  const digitOf = new Map([...kDigits].map((c, k) => [c, k]));
+  const digitOf = new Int8Array(128).fill(-1);
+  for (let k = 0; k < kDigits.length; ++k) digitOf[kDigits.charCodeAt(k)] = k;
   const varints = (text) => {
     const out = [];
     let v = 0;
-    for (const c of text) {
-      const d = digitOf.get(c);
+    for (let k = 0; k < text.length; ++k) {
+      const d = digitOf[text.charCodeAt(k)];
       if (d >= 32) {
         v = v * 32 + d - 32;
       } else {
@@ -30,24 +32,53 @@ const fields = (() => {
     return out;
   };
   const unzig = (z) => (z % 2 ? -(z + 1) / 2 : z / 2);
-  const expand = (pairs) => {
-    const out = [];
-    for (let k = 0; k < pairs.length; k += 2) for (let r = 0; r < pairs[k + 1]; ++r) out.push(pairs[k]);
-    return out;
-  };
-  const sums = (deltas) => {
-    let sum = 0;
-    return deltas.map((z) => (sum += unzig(z)));
+  // The narrowest typed array that holds the values.
+  const narrow = (values) => {
+    let low = 0, high = 0, whole = true;
+    for (const v of values) {
+      low = Math.min(low, v);
+      high = Math.max(high, v);
+      whole = whole && Number.isInteger(v);
+    }
+    const Kind = !whole ? Float64Array : low >= 0 && high < 256 ? Uint8Array
+      : low >= 0 && high < 65536 ? Uint16Array : low >= -(2 ** 31) && high < 2 ** 31 ? Int32Array
+      : Float64Array;
+    return Kind.from(values);
   };
   const ints = (col, n) => {
-    if ("from" in col) return Array.from({ length: n }, (_, i) => col.from + col.step * i);
-    if ("v" in col) return varints(col.v);
-    if ("dv" in col) return sums(varints(col.dv));
-    if ("rv" in col) return expand(varints(col.rv)).map(unzig);
-    return sums(expand(varints(col.rdv)));
+    const out = new Float64Array(n);
+    if ("from" in col) {
+      for (let i = 0; i < n; ++i) out[i] = col.from + col.step * i;
+    } else if ("v" in col) {
+      out.set(varints(col.v));
+    } else if ("dv" in col) {
+      const v = varints(col.dv);
+      for (let i = 0, sum = 0; i < n; ++i) out[i] = sum += unzig(v[i]);
+    } else {
+      // Runs: a value, then how many times it comes; of the values or their differences.
+      const sums = "rdv" in col, pairs = varints(col.rv ?? col.rdv);
+      for (let k = 0, i = 0, sum = 0; k < pairs.length; k += 2) {
+        const v = unzig(pairs[k]);
+        for (let r = 0; r < pairs[k + 1]; ++r) out[i++] = sums ? (sum += v) : v;
+      }
+    }
+    return narrow(out);
   };
-  const texts = (col, n) => (Array.isArray(col) ? col : "split" in col ? col.text.split(col.split)
-    : ints(col.index, n).map((k) => col.values[k]));
+  // A column of texts as the text of row i.
+  const texts = (col, n) => {
+    if (Array.isArray(col)) return (i) => col[i];
+    if ("split" in col) {
+      // Where each text starts in the one text, the end's start one past its end.
+      const starts = new Int32Array(n + 1);
+      for (let i = 1, at = -1; i <= n; ++i) {
+        at = i < n ? col.text.indexOf(col.split, at + 1) : col.text.length;
+        starts[i] = at + 1;
+      }
+      return (i) => col.text.slice(starts[i], starts[i + 1] - 1);
+    }
+    const index = ints(col.index, n);
+    return (i) => col.values[index[i]];
+  };
   // The text of u / 10^decimals, which the page's writer checked is the shortest text.
   const decimalText = (u, decimals) => {
     const digits = String(Math.abs(u)).padStart(decimals + 1, "0");
@@ -55,29 +86,42 @@ const fields = (() => {
     const fraction = digits.slice(whole.length).replace(/0+$/, "");
     return (u < 0 ? "-" : "") + whole + (fraction ? `.${fraction}` : "");
   };
-  // Each step's text made once: sheets share few edges, and a string a cell filled the heap.
+  // A column of numbers as their values and the cell of row i. Multiples of a step keep only
+  // their values, which give the multiple back: u / 10^decimals is the nearest double to the
+  // shortest text, and u is far below 2^52.
   const numbers = (col, n) => {
-    if (Array.isArray(col)) return col;
-    const texts = new Map();
-    return ints(col.k, n).map((k) => {
-      let t = texts.get(k);
-      if (t === undefined) texts.set(k, (t = decimalText(k * col.unit, col.decimals)));
-      return t;
-    });
+    const value = new Float64Array(n);
+    if (Array.isArray(col)) {
+      for (let i = 0; i < n; ++i) value[i] = numberValue(col[i]);
+      return { value, cell: (i) => col[i] };
+    }
+    const k = ints(col.k, n), scale = 10 ** col.decimals;
+    for (let i = 0; i < n; ++i) value[i] = (k[i] * col.unit) / scale;
+    return { value, cell: (i) => decimalText(Math.round(value[i] * scale), col.decimals) };
   };
+  // The maps' columns: typed arrays of the whole numbers and the values by field, and any cell as
+  // the page wrote it (a number's shortest text, or that text and the report's).
   const rows = (packed) => {
     const n = packed.count;
-    const columns = [ints(packed.record, n), ints(packed.rank, n), ints(packed.number, n),
-      ints(packed.km, n), ints(packed.projCode, n), texts(packed.res, n), texts(packed.title, n),
-      texts(packed.proj, n), numbers(packed.centreLat, n), numbers(packed.centreLon, n),
-      numbers(packed.north, n), numbers(packed.south, n), numbers(packed.west, n),
-      numbers(packed.east, n), ints(packed.kind, n), ints(packed.numberOrder, n),
-      ints(packed.titleOrder, n)];
-    return Array.from({ length: n }, (_, i) => {
-      const m = columns.map((c) => c[i]);
-      m.push(packed.dumpRes[i] ?? m[kRes], packed.dumpTitle[i] ?? m[kTitle]);
-      return m;
+    const column = [];
+    [[kRecord, packed.record], [kRank, packed.rank], [kNumber, packed.number], [kKm, packed.km],
+      [kProjCode, packed.projCode], [kKind, packed.kind], [kNumberOrder, packed.numberOrder],
+      [kTitleOrder, packed.titleOrder]].forEach(([field, col]) => (column[field] = ints(col, n)));
+    const cellOf = [];
+    column.forEach((values, field) => (cellOf[field] = (i) => values[i]));
+    [[kRes, packed.res], [kTitle, packed.title], [kProj, packed.proj]]
+      .forEach(([field, col]) => (cellOf[field] = texts(col, n)));
+    [[kCentreLat, packed.centreLat], [kCentreLon, packed.centreLon], [kNorth, packed.north],
+      [kSouth, packed.south], [kWest, packed.west], [kEast, packed.east]].forEach(([field, col]) => {
+      const { value, cell } = numbers(col, n);
+      column[field] = value;
+      cellOf[field] = cell;
     });
+    cellOf[kDumpRes] = (i) => packed.dumpRes[i] ?? cellOf[kRes](i);
+    cellOf[kDumpTitle] = (i) => packed.dumpTitle[i] ?? cellOf[kTitle](i);
+    const cell = (i, field) => cellOf[field](i);
+    return { count: n, column: (field) => column[field], cell,
+      row: (i) => cellOf.map((of) => of(i)) };
   };
 
   // A number cell is its shortest text, or that text and the report's own where the report

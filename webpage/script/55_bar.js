@@ -9,8 +9,9 @@ const makeBar = (page, rows, state, f, { changed }) => {
       select.append(option);
     }
   };
-  options(page.resolution, rows.maps.map((m) => m[f.kRes]));
-  options(page.projection, rows.maps.map((m) => m[f.kProj]));
+  const each = (of) => Array.from({ length: rows.total }, (_, i) => of(i));
+  options(page.resolution, each(rows.res));
+  options(page.projection, each(rows.proj));
   page.tools.addEventListener("submit", (e) => e.preventDefault());
   const follow = (control, event, set) => control.addEventListener(event, () => {
     set();
@@ -35,7 +36,7 @@ const makeBar = (page, rows, state, f, { changed }) => {
   const legend = () => {
     const counts = new Map();
     for (const i of state.shown) {
-      const res = rows.maps[i][f.kRes];
+      const res = rows.res(i);
       counts.set(res, (counts.get(res) || 0) + 1);
     }
     page.legend.replaceChildren(...[...counts].sort().map(([res, n]) => {
