@@ -17,40 +17,41 @@ const fields = (() => {
   const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   const digitOf = new Int8Array(128).fill(-1);
   for (let k = 0; k < kDigits.length; ++k) digitOf[kDigits.charCodeAt(k)] = k;
+  // The numbers of a text, into a typed array of as many as the text may hold.
   const varints = (text) => {
-    const out = [];
-    let v = 0;
+    const out = new Float64Array(text.length);
+    let v = 0, count = 0;
     for (let k = 0; k < text.length; ++k) {
       const d = digitOf[text.charCodeAt(k)];
       if (d >= 32) {
         v = v * 32 + d - 32;
       } else {
-        out.push(v * 32 + d);
+        out[count++] = v * 32 + d;
         v = 0;
       }
     }
-    return out;
+    return out.subarray(0, count);
   };
   const unzig = (z) => (z % 2 ? -(z + 1) / 2 : z / 2);
-  // The narrowest typed array that holds the values.
+  // The narrowest typed array that holds the whole numbers.
   const narrow = (values) => {
-    let low = 0, high = 0, whole = true;
-    for (const v of values) {
-      low = Math.min(low, v);
-      high = Math.max(high, v);
-      whole = whole && Number.isInteger(v);
+    let low = 0, high = 0;
+    for (let i = 0; i < values.length; ++i) {
+      const v = values[i];
+      if (v < low) low = v;
+      if (v > high) high = v;
     }
-    const Kind = !whole ? Float64Array : low >= 0 && high < 256 ? Uint8Array
+    const Kind = low >= 0 && high < 256 ? Uint8Array
       : low >= 0 && high < 65536 ? Uint16Array : low >= -(2 ** 31) && high < 2 ** 31 ? Int32Array
       : Float64Array;
-    return Kind.from(values);
+    return Kind === Float64Array ? values : new Kind(values);
   };
-  const ints = (col, n) => {
+  // The column's whole numbers, in the narrowest typed array unless asked for doubles.
+  const ints = (col, n, doubles = false) => {
+    if ("v" in col) return (doubles ? (v) => v : narrow)(varints(col.v).slice(0, n));
     const out = new Float64Array(n);
     if ("from" in col) {
       for (let i = 0; i < n; ++i) out[i] = col.from + col.step * i;
-    } else if ("v" in col) {
-      out.set(varints(col.v));
     } else if ("dv" in col) {
       const v = varints(col.dv);
       for (let i = 0, sum = 0; i < n; ++i) out[i] = sum += unzig(v[i]);
@@ -62,7 +63,7 @@ const fields = (() => {
         for (let r = 0; r < pairs[k + 1]; ++r) out[i++] = sums ? (sum += v) : v;
       }
     }
-    return narrow(out);
+    return doubles ? out : narrow(out);
   };
   // A column of texts as the text of row i.
   const texts = (col, n) => {
@@ -95,32 +96,40 @@ const fields = (() => {
       for (let i = 0; i < n; ++i) value[i] = numberValue(col[i]);
       return { value, cell: (i) => col[i] };
     }
-    const k = ints(col.k, n), scale = 10 ** col.decimals;
+    const k = ints(col.k, n, true), scale = 10 ** col.decimals;
     for (let i = 0; i < n; ++i) value[i] = (k[i] * col.unit) / scale;
     return { value, cell: (i) => decimalText(Math.round(value[i] * scale), col.decimals) };
   };
   // The maps' columns: typed arrays of the whole numbers and the values by field, and any cell as
-  // the page wrote it (a number's shortest text, or that text and the report's).
+  // the page wrote it (a number's shortest text, or that text and the report's). Each column is
+  // unpacked the first time it is read: the order columns only for the CSV, say.
   const rows = (packed) => {
     const n = packed.count;
-    const column = [];
+    const once = (make) => {
+      let made = null;
+      return () => (made ??= make());
+    };
+    const columnOf = [], cellOf = [];
     [[kRecord, packed.record], [kRank, packed.rank], [kNumber, packed.number], [kKm, packed.km],
       [kProjCode, packed.projCode], [kKind, packed.kind], [kNumberOrder, packed.numberOrder],
-      [kTitleOrder, packed.titleOrder]].forEach(([field, col]) => (column[field] = ints(col, n)));
-    const cellOf = [];
-    column.forEach((values, field) => (cellOf[field] = (i) => values[i]));
-    [[kRes, packed.res], [kTitle, packed.title], [kProj, packed.proj]]
-      .forEach(([field, col]) => (cellOf[field] = texts(col, n)));
-    [[kCentreLat, packed.centreLat], [kCentreLon, packed.centreLon], [kNorth, packed.north],
-      [kSouth, packed.south], [kWest, packed.west], [kEast, packed.east]].forEach(([field, col]) => {
-      const { value, cell } = numbers(col, n);
-      column[field] = value;
-      cellOf[field] = cell;
+      [kTitleOrder, packed.titleOrder]].forEach(([field, col]) => {
+      const values = (columnOf[field] = once(() => ints(col, n)));
+      cellOf[field] = (i) => values()[i];
     });
+    [[kRes, packed.res], [kTitle, packed.title], [kProj, packed.proj]].forEach(([field, col]) => {
+      const at = once(() => texts(col, n));
+      cellOf[field] = (i) => at()(i);
+    });
+    [[kCentreLat, packed.centreLat], [kCentreLon, packed.centreLon], [kNorth, packed.north],
+      [kSouth, packed.south], [kWest, packed.west], [kEast, packed.east]]
+      .forEach(([field, col]) => {
+        const made = once(() => numbers(col, n));
+        columnOf[field] = () => made().value;
+        cellOf[field] = (i) => made().cell(i);
+      });
     cellOf[kDumpRes] = (i) => packed.dumpRes[i] ?? cellOf[kRes](i);
     cellOf[kDumpTitle] = (i) => packed.dumpTitle[i] ?? cellOf[kTitle](i);
-    const cell = (i, field) => cellOf[field](i);
-    return { count: n, column: (field) => column[field], cell,
+    return { count: n, column: (field) => columnOf[field](), cell: (i, field) => cellOf[field](i),
       row: (i) => cellOf.map((of) => of(i)) };
   };
 

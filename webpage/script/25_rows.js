@@ -4,11 +4,12 @@
 const makeRows = (data, state, f, places) => {
   const maps = f.rows(data.maps);
   const total = maps.count;
-  const [northOf, southOf, westOf, eastOf, kindOf, numberOf, recordOf] = [f.kNorth, f.kSouth,
-    f.kWest, f.kEast, f.kKind, f.kNumber, f.kRecord].map(maps.column);
+  // The columns that the map and the filters read at once; the others when first asked.
+  const [northOf, southOf, westOf, eastOf, kindOf, recordOf] = [f.kNorth, f.kSouth, f.kWest,
+    f.kEast, f.kKind, f.kRecord].map(maps.column);
   const north = (i) => northOf[i], south = (i) => southOf[i];
   const west = (i) => westOf[i], east = (i) => eastOf[i];
-  const kind = (i) => kindOf[i], number = (i) => numberOf[i];
+  const kind = (i) => kindOf[i], number = (i) => maps.column(f.kNumber)[i];
   const res = (i) => maps.cell(i, f.kRes), proj = (i) => maps.cell(i, f.kProj);
   const title = (i) => maps.cell(i, f.kTitle);
   // Each box's parts, made once for each pair of edges, which sheets share: an array or two a
@@ -59,7 +60,7 @@ const makeRows = (data, state, f, places) => {
     return width * rad * (Math.sin(north(i) * rad) - Math.sin(south(i) * rad));
   };
   // Smaller maps first, then by map number: the sheet of a place before the map of its country.
-  const bySize = (a, b) => sphereArea(a) - sphereArea(b) || numberOf[a] - numberOf[b] || a - b;
+  const bySize = (a, b) => sphereArea(a) - sphereArea(b) || number(a) - number(b) || a - b;
   // Does map i show in the view's bounds?
   const inBounds = (i, v) => {
     if (kindOf[i] === f.kWorld) return true;
@@ -91,7 +92,8 @@ const makeRows = (data, state, f, places) => {
     return a < b ? -1 : 1;
   };
   // The stored order as a list, which its readers filter and sort; sorts in a typed array.
-  const stored = Array.from({ length: total }, (_, i) => i);
+  const stored = [];
+  for (let i = 0; i < total; ++i) stored.push(i);
   state.order = stored;
   const sort = () => {
     if (state.sort < 0) {
@@ -116,7 +118,7 @@ const makeRows = (data, state, f, places) => {
     const q = typed === "" || places.pointOf(typed) ? "" : places.fold(typed);
     if (q !== "" && titles === null) {
       titles = Array.from({ length: total }, (_, i) => places.fold(title(i)));
-      numbers = Array.from(numberOf, String);
+      numbers = Array.from(maps.column(f.kNumber), String);
     }
     for (let i = 0; i < total; ++i) {
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&

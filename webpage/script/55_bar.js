@@ -1,17 +1,19 @@
 // The bar: search, the filters and the view's choice, which set the state; and what it and the
 // legend say of the maps shown.
 const makeBar = (page, rows, state, f, { changed }) => {
-  const options = (select, values) => {
-    for (const v of [...new Set(values)].sort()) {
+  // The texts of a field, each once.
+  const options = (select, of) => {
+    const values = new Set();
+    for (let i = 0; i < rows.total; ++i) values.add(of(i));
+    for (const v of [...values].sort()) {
       if (v === "") continue;
       const option = document.createElement("option");
       option.value = option.textContent = v;
       select.append(option);
     }
   };
-  const each = (of) => Array.from({ length: rows.total }, (_, i) => of(i));
-  options(page.resolution, each(rows.res));
-  options(page.projection, each(rows.proj));
+  options(page.resolution, rows.res);
+  options(page.projection, rows.proj);
   page.tools.addEventListener("submit", (e) => e.preventDefault());
   const follow = (control, event, set) => control.addEventListener(event, () => {
     set();
