@@ -33,41 +33,57 @@ const fields = (() => {
     return out.subarray(0, count);
   };
   const unzig = (z) => (z % 2 ? -(z + 1) / 2 : z / 2);
-  // The narrowest typed array that holds the whole numbers.
-  const narrow = (values) => {
-    let low = 0, high = 0;
-    for (let i = 0; i < values.length; ++i) {
-      const v = values[i];
-      if (v < low) low = v;
-      if (v > high) high = v;
-    }
-    const Kind = low >= 0 && high < 256 ? Uint8Array
-      : low >= 0 && high < 65536 ? Uint16Array : low >= -(2 ** 31) && high < 2 ** 31 ? Int32Array
-      : Float64Array;
-    return Kind === Float64Array ? values : new Kind(values);
-  };
-  // The column's whole numbers, in the narrowest typed array unless asked for doubles.
-  const ints = (col, n, doubles = false) => {
-    if ("v" in col) return (doubles ? (v) => v : narrow)(varints(col.v).slice(0, n));
+  // The column's whole numbers in the narrowest typed array that holds them, or as doubles each
+  // times unit / divisor (a number's value). Runs are filled, not stepped through: the page's
+  // script runs once, mostly before its loops are compiled.
+  const ints = (col, n, unit = 0, divisor = 1) => {
     const out = new Float64Array(n);
+    const m = unit || 1;
+    let low = 0, high = 0;
+    const seen = (v) => {
+      low = Math.min(low, v);
+      high = Math.max(high, v);
+    };
     if ("from" in col) {
-      for (let i = 0; i < n; ++i) out[i] = col.from + col.step * i;
-    } else if ("dv" in col) {
-      const v = varints(col.dv);
-      for (let i = 0, sum = 0; i < n; ++i) out[i] = sum += unzig(v[i]);
-    } else {
-      // Runs: a value, then how many times it comes; of the values or their differences.
-      const sums = "rdv" in col, pairs = varints(col.rv ?? col.rdv);
-      for (let k = 0, i = 0, sum = 0; k < pairs.length; k += 2) {
+      if (col.step === 0) out.fill((col.from * m) / divisor);
+      else for (let i = 0; i < n; ++i) out[i] = ((col.from + col.step * i) * m) / divisor;
+      if (n > 0) [col.from, col.from + col.step * (n - 1)].forEach(seen);
+    } else if ("rv" in col) {
+      // Runs: a value, then how many times it comes.
+      const pairs = varints(col.rv);
+      for (let k = 0, i = 0; k < pairs.length; i += pairs[k + 1], k += 2) {
         const v = unzig(pairs[k]);
-        for (let r = 0; r < pairs[k + 1]; ++r) out[i++] = sums ? (sum += v) : v;
+        out.fill((v * m) / divisor, i, i + pairs[k + 1]);
+        seen(v);
+      }
+    } else if ("rdv" in col) {
+      // Runs of differences, each run's ends its lowest and highest.
+      const pairs = varints(col.rdv);
+      for (let k = 0, i = 0, sum = 0; k < pairs.length; k += 2) {
+        const v = unzig(pairs[k]), end = i + pairs[k + 1];
+        if (end > i && sum + v < low) low = sum + v;
+        if (end > i && sum + v > high) high = sum + v;
+        while (i < end) out[i++] = ((sum += v) * m) / divisor;
+        if (sum < low) low = sum;
+        if (sum > high) high = sum;
+      }
+    } else {
+      const v = varints(col.v ?? col.dv), sums = "dv" in col;
+      for (let i = 0, sum = 0; i < n; ++i) {
+        const x = sums ? (sum += unzig(v[i])) : v[i];
+        out[i] = (x * m) / divisor;
+        if (x < low) low = x;
+        if (x > high) high = x;
       }
     }
-    return doubles ? out : narrow(out);
+    if (unit) return out;
+    const Kind = low >= 0 && high < 256 ? Uint8Array : low >= 0 && high < 65536 ? Uint16Array
+      : low >= -(2 ** 31) && high < 2 ** 31 ? Int32Array : Float64Array;
+    return Kind === Float64Array ? out : new Kind(out);
   };
-  // A column of texts as the text of row i.
+  // A column of texts as the text of row i, and the texts each once where the column has them.
   const texts = (col, n) => {
-    if (Array.isArray(col)) return (i) => col[i];
+    if (Array.isArray(col)) return [(i) => col[i], null];
     if ("split" in col) {
       // Where each text starts in the one text, the end's start one past its end.
       const starts = new Int32Array(n + 1);
@@ -75,10 +91,10 @@ const fields = (() => {
         at = i < n ? col.text.indexOf(col.split, at + 1) : col.text.length;
         starts[i] = at + 1;
       }
-      return (i) => col.text.slice(starts[i], starts[i + 1] - 1);
+      return [(i) => col.text.slice(starts[i], starts[i + 1] - 1), null];
     }
     const index = ints(col.index, n);
-    return (i) => col.values[index[i]];
+    return [(i) => col.values[index[i]], col.values];
   };
   // The text of u / 10^decimals, which the page's writer checked is the shortest text.
   const decimalText = (u, decimals) => {
@@ -91,13 +107,12 @@ const fields = (() => {
   // their values, which give the multiple back: u / 10^decimals is the nearest double to the
   // shortest text, and u is far below 2^52.
   const numbers = (col, n) => {
-    const value = new Float64Array(n);
     if (Array.isArray(col)) {
+      const value = new Float64Array(n);
       for (let i = 0; i < n; ++i) value[i] = numberValue(col[i]);
       return { value, cell: (i) => col[i] };
     }
-    const k = ints(col.k, n, true), scale = 10 ** col.decimals;
-    for (let i = 0; i < n; ++i) value[i] = (k[i] * col.unit) / scale;
+    const scale = 10 ** col.decimals, value = ints(col.k, n, col.unit, scale);
     return { value, cell: (i) => decimalText(Math.round(value[i] * scale), col.decimals) };
   };
   // The maps' columns: typed arrays of the whole numbers and the values by field, and any cell as
@@ -116,9 +131,10 @@ const fields = (() => {
       const values = (columnOf[field] = once(() => ints(col, n)));
       cellOf[field] = (i) => values()[i];
     });
+    const textOf = [];
     [[kRes, packed.res], [kTitle, packed.title], [kProj, packed.proj]].forEach(([field, col]) => {
-      const at = once(() => texts(col, n));
-      cellOf[field] = (i) => at()(i);
+      const made = (textOf[field] = once(() => texts(col, n)));
+      cellOf[field] = (i) => made()[0](i);
     });
     [[kCentreLat, packed.centreLat], [kCentreLon, packed.centreLon], [kNorth, packed.north],
       [kSouth, packed.south], [kWest, packed.west], [kEast, packed.east]]
@@ -129,8 +145,16 @@ const fields = (() => {
       });
     cellOf[kDumpRes] = (i) => packed.dumpRes[i] ?? cellOf[kRes](i);
     cellOf[kDumpTitle] = (i) => packed.dumpTitle[i] ?? cellOf[kTitle](i);
+    // A text column's texts each once, in no order.
+    const distinct = (field) => {
+      const [at, values] = textOf[field]();
+      if (values) return values;
+      const seen = new Set();
+      for (let i = 0; i < n; ++i) seen.add(at(i));
+      return [...seen];
+    };
     return { count: n, column: (field) => columnOf[field](), cell: (i, field) => cellOf[field](i),
-      row: (i) => cellOf.map((of) => of(i)) };
+      text: (field) => textOf[field]()[0], distinct, row: (i) => cellOf.map((of) => of(i)) };
   };
 
   // A number cell is its shortest text, or that text and the report's own where the report

@@ -10,8 +10,7 @@ const makeRows = (data, state, f, places) => {
   const north = (i) => northOf[i], south = (i) => southOf[i];
   const west = (i) => westOf[i], east = (i) => eastOf[i];
   const kind = (i) => kindOf[i], number = (i) => maps.column(f.kNumber)[i];
-  const res = (i) => maps.cell(i, f.kRes), proj = (i) => maps.cell(i, f.kProj);
-  const title = (i) => maps.cell(i, f.kTitle);
+  const [res, proj, title] = [f.kRes, f.kProj, f.kTitle].map(maps.text);
   // Each box's parts, made once for each pair of edges, which sheets share: an array or two a
   // map filled the heap.
   const partsAt = new Int32Array(total).fill(-1), partsMade = [], partsBy = new Map();
@@ -119,6 +118,11 @@ const makeRows = (data, state, f, places) => {
     if (q !== "" && titles === null) {
       titles = Array.from({ length: total }, (_, i) => places.fold(title(i)));
       numbers = Array.from(maps.column(f.kNumber), String);
+    }
+    if (q === "" && state.res === "" && state.proj === "" && state.spot === null && !state.inView) {
+      state.pass.fill(1);
+      state.shown = state.order.slice();
+      return;
     }
     for (let i = 0; i < total; ++i) {
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&

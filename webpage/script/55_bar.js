@@ -1,19 +1,16 @@
 // The bar: search, the filters and the view's choice, which set the state; and what it and the
 // legend say of the maps shown.
 const makeBar = (page, rows, state, f, { changed }) => {
-  // The texts of a field, each once.
-  const options = (select, of) => {
-    const values = new Set();
-    for (let i = 0; i < rows.total; ++i) values.add(of(i));
-    for (const v of [...values].sort()) {
+  const options = (select, values) => {
+    for (const v of values.slice().sort()) {
       if (v === "") continue;
       const option = document.createElement("option");
       option.value = option.textContent = v;
       select.append(option);
     }
   };
-  options(page.resolution, rows.res);
-  options(page.projection, rows.proj);
+  options(page.resolution, rows.maps.distinct(f.kRes));
+  options(page.projection, rows.maps.distinct(f.kProj));
   page.tools.addEventListener("submit", (e) => e.preventDefault());
   const follow = (control, event, set) => control.addEventListener(event, () => {
     set();
