@@ -34,52 +34,46 @@ const fields = (() => {
   };
   const unzig = (z) => (z % 2 ? -(z + 1) / 2 : z / 2);
   // The column's whole numbers in the narrowest typed array that holds them, or as doubles each
-  // times unit / divisor (a number's value). Runs are filled, not stepped through: the page's
-  // script runs once, mostly before its loops are compiled.
-  const ints = (col, n, unit = 0, divisor = 1) => {
+  // times unit / divisor (a number's value). Each form is runs of a value or of a difference,
+  // filled where they repeat: the page's script runs once, mostly before its loops are compiled.
+  const ints = (col, n, unit = 1, divisor = 1) => {
     const out = new Float64Array(n);
-    const m = unit || 1;
-    let low = 0, high = 0;
-    const seen = (v) => {
-      low = Math.min(low, v);
-      high = Math.max(high, v);
+    let i = 0, sum = 0, low = 0, high = 0;
+    const run = (x, count, steps) => {
+      const end = i + count;
+      if (!steps) {
+        sum = x;
+        x = 0;
+      }
+      if (x === 0) out.fill((sum * unit) / divisor, i, (i = end));
+      while (i < end) out[i++] = ((sum += x) * unit) / divisor;
+      // A run's ends are its lowest and highest.
+      const first = count > 0 ? sum - x * (count - 1) : 0, last = count > 0 ? sum : 0;
+      if (first < low) low = first;
+      if (last < low) low = last;
+      if (first > high) high = first;
+      if (last > high) high = last;
     };
     if ("from" in col) {
-      if (col.step === 0) out.fill((col.from * m) / divisor);
-      else for (let i = 0; i < n; ++i) out[i] = ((col.from + col.step * i) * m) / divisor;
-      if (n > 0) [col.from, col.from + col.step * (n - 1)].forEach(seen);
-    } else if ("rv" in col) {
-      // Runs: a value, then how many times it comes.
-      const pairs = varints(col.rv);
-      for (let k = 0, i = 0; k < pairs.length; i += pairs[k + 1], k += 2) {
-        const v = unzig(pairs[k]);
-        out.fill((v * m) / divisor, i, i + pairs[k + 1]);
-        seen(v);
-      }
-    } else if ("rdv" in col) {
-      // Runs of differences, each run's ends its lowest and highest.
-      const pairs = varints(col.rdv);
-      for (let k = 0, i = 0, sum = 0; k < pairs.length; k += 2) {
-        const v = unzig(pairs[k]), end = i + pairs[k + 1];
-        if (end > i && sum + v < low) low = sum + v;
-        if (end > i && sum + v > high) high = sum + v;
-        while (i < end) out[i++] = ((sum += v) * m) / divisor;
+      sum = col.from - col.step;
+      run(col.step, n, true);
+    } else if ("rv" in col || "rdv" in col) {
+      const v = varints(col.rv ?? col.rdv);
+      for (let k = 0; k < v.length; k += 2) run(unzig(v[k]), v[k + 1], "rdv" in col);
+    } else {
+      // A value or a difference each, a loop of its own: a call each is slow before it compiles.
+      const v = varints(col.v ?? col.dv), steps = "dv" in col;
+      for (; i < n; ++i) {
+        sum = steps ? sum + unzig(v[i]) : v[i];
+        out[i] = (sum * unit) / divisor;
         if (sum < low) low = sum;
         if (sum > high) high = sum;
       }
-    } else {
-      const v = varints(col.v ?? col.dv), sums = "dv" in col;
-      for (let i = 0, sum = 0; i < n; ++i) {
-        const x = sums ? (sum += unzig(v[i])) : v[i];
-        out[i] = (x * m) / divisor;
-        if (x < low) low = x;
-        if (x > high) high = x;
-      }
     }
-    if (unit) return out;
+    if (unit !== 1 || divisor !== 1) return out;
     const Kind = low >= 0 && high < 256 ? Uint8Array : low >= 0 && high < 65536 ? Uint16Array
       : low >= -(2 ** 31) && high < 2 ** 31 ? Int32Array : Float64Array;
-    return Kind === Float64Array ? out : new Kind(out);
+    return new Kind(out);
   };
   // A column of texts as the text of row i, and the texts each once where the column has them.
   const texts = (col, n) => {
@@ -120,41 +114,26 @@ const fields = (() => {
   // unpacked the first time it is read: the order columns only for the CSV, say.
   const rows = (packed) => {
     const n = packed.count;
-    const once = (make) => {
-      let made = null;
-      return () => (made ??= make());
-    };
-    const columnOf = [], cellOf = [];
-    [[kRecord, packed.record], [kRank, packed.rank], [kNumber, packed.number], [kKm, packed.km],
-      [kProjCode, packed.projCode], [kKind, packed.kind], [kNumberOrder, packed.numberOrder],
-      [kTitleOrder, packed.titleOrder]].forEach(([field, col]) => {
-      const values = (columnOf[field] = once(() => ints(col, n)));
-      cellOf[field] = (i) => values()[i];
+    const made = [], columnOf = [], cellOf = [];
+    ("record rank number km projCode res title proj centreLat centreLon north south west east " +
+      "kind numberOrder titleOrder").split(" ").forEach((key, field) => {
+      const kind = field >= kRes && field <= kProj ? texts
+        : field >= kCentreLat && field <= kEast ? numbers : ints;
+      const unpacked = () => (made[field] ??= kind(packed[key], n));
+      // Texts are [the text of row i, the texts each once or null]; numbers {value, cell}.
+      columnOf[field] = kind === numbers ? () => unpacked().value : unpacked;
+      cellOf[field] = kind === ints ? (i) => unpacked()[i]
+        : kind === numbers ? (i) => unpacked().cell(i) : (i) => unpacked()[0](i);
     });
-    const textOf = [];
-    [[kRes, packed.res], [kTitle, packed.title], [kProj, packed.proj]].forEach(([field, col]) => {
-      const made = (textOf[field] = once(() => texts(col, n)));
-      cellOf[field] = (i) => made()[0](i);
-    });
-    [[kCentreLat, packed.centreLat], [kCentreLon, packed.centreLon], [kNorth, packed.north],
-      [kSouth, packed.south], [kWest, packed.west], [kEast, packed.east]]
-      .forEach(([field, col]) => {
-        const made = once(() => numbers(col, n));
-        columnOf[field] = () => made().value;
-        cellOf[field] = (i) => made().cell(i);
-      });
     cellOf[kDumpRes] = (i) => packed.dumpRes[i] ?? cellOf[kRes](i);
     cellOf[kDumpTitle] = (i) => packed.dumpTitle[i] ?? cellOf[kTitle](i);
     // A text column's texts each once, in no order.
     const distinct = (field) => {
-      const [at, values] = textOf[field]();
-      if (values) return values;
-      const seen = new Set();
-      for (let i = 0; i < n; ++i) seen.add(at(i));
-      return [...seen];
+      const [at, values] = columnOf[field]();
+      return values ?? [...new Set(Array.from({ length: n }, (_, i) => at(i)))];
     };
     return { count: n, column: (field) => columnOf[field](), cell: (i, field) => cellOf[field](i),
-      text: (field) => textOf[field]()[0], distinct, row: (i) => cellOf.map((of) => of(i)) };
+      text: (field) => columnOf[field]()[0], distinct, row: (i) => cellOf.map((of) => of(i)) };
   };
 
   // A number cell is its shortest text, or that text and the report's own where the report

@@ -61,21 +61,18 @@ const pageExports = ((f) => {
   // export's: the page refuses the download rather than make it without it.
   const unknownProperties = (names) => names.filter((name) => !(name in property));
   // The rows of the maps (fields.rows) in the order given that have a usable extent, a Feature
-  // a line, with the properties named; each row made as it is written.
+  // a line, with the properties named.
   const geojson = (maps, order, names) => {
-    const features = [];
-    for (const i of order) {
-      const m = maps.row(i);
-      if (m[f.kKind] === 0) continue;
+    const features = Array.from(order, maps.row).filter((m) => m[f.kKind] !== 0).map((m) => {
       // The extents as the singles the index holds, which the export's ring is computed from.
       const [north, south, west, east] = [f.kNorth, f.kSouth, f.kWest, f.kEast]
         .map((field) => Math.fround(f.numberValue(m[field])));
       const bbox = [f.kWest, f.kSouth, f.kEast, f.kNorth].map((field) => real(m, field)).join(",");
       const polygons = f.split(west, east).map(([w, e]) => ringText(w, south, e, north));
       const props = names.map((name) => `"${name}":${property[name](m)}`).join(",");
-      features.push(`{"type":"Feature","id":${m[f.kRecord]},"bbox":[${bbox}],"geometry":` +
-        `{"type":"MultiPolygon","coordinates":[${polygons.join(",")}]},"properties":{${props}}}`);
-    }
+      return `{"type":"Feature","id":${m[f.kRecord]},"bbox":[${bbox}],"geometry":` +
+        `{"type":"MultiPolygon","coordinates":[${polygons.join(",")}]},"properties":{${props}}}`;
+    });
     return `{"type":"FeatureCollection","features":[${features.length ? "\n" : ""}${features.join(",\n")}\n]}\n`;
   };
   // The dump's fields: bytes it cannot write plainly as \xHH, a comma or quote quoted.
@@ -89,8 +86,7 @@ const pageExports = ((f) => {
   const csv = (maps, order) => {
     const lines = ["map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution," +
       "title,centre_lat,centre_lon,number_order,title_order"];
-    for (const i of order) {
-      const m = maps.row(i);
+    for (const m of Array.from(order, maps.row)) {
       lines.push([m[f.kNumber], ...[f.kNorth, f.kSouth, f.kWest, f.kEast].map((field) => f.numberText(m[field])),
         m[f.kKm], m[f.kProjCode], csvField(m[f.kDumpRes]), csvField(m[f.kDumpTitle]),
         f.numberText(m[f.kCentreLat]), f.numberText(m[f.kCentreLon]), m[f.kNumberOrder],

@@ -18,10 +18,7 @@ const makeRows = (data, state, f, places) => {
     if (partsAt[i] < 0) {
       const byEast = partsBy.get(west(i)) ?? new Map();
       partsBy.set(west(i), byEast);
-      if (!byEast.has(east(i))) {
-        byEast.set(east(i), partsMade.length);
-        partsMade.push(f.split(west(i), east(i)));
-      }
+      if (!byEast.has(east(i))) byEast.set(east(i), partsMade.push(f.split(west(i), east(i))) - 1);
       partsAt[i] = byEast.get(east(i));
     }
     return partsMade[partsAt[i]];
