@@ -123,7 +123,8 @@ const makeRows = (data, state, f, places) => {
     }
     for (let i = 0; i < total; ++i) {
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&
-        (state.res === "" || res(i) === state.res) && (state.proj === "" || proj(i) === state.proj) &&
+        (state.res === "" || res(i) === state.res) &&
+        (state.proj === "" || proj(i) === state.proj) &&
         (state.spot === null || covers(i, state.spot.lon, state.spot.lat)) &&
         (!state.inView || inBounds(i, bounds)) ? 1 : 0;
     }
