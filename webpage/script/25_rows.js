@@ -12,17 +12,18 @@ const makeRows = (data, state, f, places) => {
   const kind = (i) => kindOf[i], number = (i) => maps.column(f.kNumber)[i];
   const [res, proj, title] = [f.kRes, f.kProj, f.kTitle].map(maps.text);
   // Each box's parts, made once for each pair of edges, which sheets share: an array or two a
-  // map filled the heap.
-  const partsAt = new Int32Array(total).fill(-1), partsMade = [], partsBy = new Map();
-  const parts = (i) => {
-    if (partsAt[i] < 0) {
-      const byEast = partsBy.get(west(i)) ?? new Map();
-      partsBy.set(west(i), byEast);
-      if (!byEast.has(east(i))) byEast.set(east(i), partsMade.push(f.split(west(i), east(i))) - 1);
-      partsAt[i] = byEast.get(east(i));
-    }
-    return partsMade[partsAt[i]];
-  };
+  // map filled the heap. Found for every map at once, in one loop: the map sorts them all first.
+  const partsAt = new Int32Array(total), partsMade = [], byWest = new Map();
+  for (let i = 0; i < total; ++i) {
+    const w = westOf[i], e = eastOf[i];
+    let easts = byWest.get(w);  // each east, then its parts' place
+    if (easts === undefined) byWest.set(w, (easts = []));
+    let k = 0;
+    while (k < easts.length && easts[k] !== e) k += 2;
+    if (k === easts.length) easts.push(e, partsMade.push(f.split(w, e)) - 1);
+    partsAt[i] = easts[k + 1];
+  }
+  const parts = (i) => partsMade[partsAt[i]];
   // The middle of a box's wider part, where the arrow keys measure from.
   const centre = (i) => {
     const [w, e] = parts(i).reduce((a, b) => (b[1] - b[0] > a[1] - a[0] ? b : a));
