@@ -17,17 +17,21 @@ const check = (ok, what, got, want) => {
   ++failures;
   console.error(`${what}: got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
 };
-const same = (what, got, want) => check(JSON.stringify(got) === JSON.stringify(want), what, got, want);
+const same = (what, got, want) =>
+  check(JSON.stringify(got) === JSON.stringify(want), what, got, want);
 
 // A page's maps of three rows, each column but the one tried the same plain one.
 const plain = { from: 0, step: 0 };
 const packed = (column, value) => {
   const maps = { count: 3, dumpRes: {}, dumpTitle: {} };
-  for (const key of ["record", "rank", "number", "km", "projCode", "numberOrder", "titleOrder", "kind"]) {
+  for (const key of [
+    "record", "rank", "number", "km", "projCode", "numberOrder", "titleOrder", "kind"]) {
     maps[key] = plain;
   }
   for (const key of ["res", "title", "proj"]) maps[key] = ["", "", ""];
-  for (const key of ["centreLat", "centreLon", "north", "south", "west", "east"]) maps[key] = ["0", "0", "0"];
+  for (const key of ["centreLat", "centreLon", "north", "south", "west", "east"]) {
+    maps[key] = ["0", "0", "0"];
+  }
   maps[column] = value;
   return maps;
 };
@@ -38,7 +42,7 @@ const kInts = [
   [{ from: 7, step: 0 }, [7, 7, 7], "Uint8Array"],
   [{ from: 4000000000, step: -1 }, [4000000000, 3999999999, 3999999998], "Float64Array"],
   [{ v: "DBC" }, [3, 1, 2], "Uint8Array"],
-  [{ v: "ehgAA" }, [30, 1024, 0], "Uint16Array"],                // 1024 is 1, 0, 0 in groups of five bits
+  [{ v: "ehgAA" }, [30, 1024, 0], "Uint16Array"],                // 1024 is 1, 0, 0 by five bits
   [{ dv: "zxACE" }, [10000, 10001, 10003], "Uint16Array"],       // 20000 is 19, 17, 0
   [{ dv: "JUT" }, [-5, 5, -5], "Int32Array"],
   [{ dv: "kggAAC" }, [65536, 65536, 65537], "Int32Array"],       // 131072 is 4, 0, 0, 0
@@ -58,7 +62,8 @@ for (const [column, values, kind] of kInts) {
 // Texts: each once with an index, cut at a mark, or each given; and the texts each once.
 const kTexts = [
   [{ values: ["L", "M"], index: { v: "BAB" } }, ["M", "L", "M"], ["L", "M"]],
-  [{ split: "|", text: "Paris 48N2E||Zürich" }, ["Paris 48N2E", "", "Zürich"], ["", "Paris 48N2E", "Zürich"]],
+  [{ split: "|", text: "Paris 48N2E||Zürich" }, ["Paris 48N2E", "", "Zürich"],
+    ["", "Paris 48N2E", "Zürich"]],
   [["x", "y", "x"], ["x", "y", "x"], ["x", "y"]],
 ];
 for (const [column, texts, distinct] of kTexts) {
@@ -81,19 +86,22 @@ const kNumbers = [
 for (const [column, cells] of kNumbers) {
   const maps = f.rows(packed("north", column));
   same(`${JSON.stringify(column)}: cells`, [0, 1, 2].map((i) => maps.cell(i, f.kNorth)), cells);
-  same(`${JSON.stringify(column)}: values`, Array.from(maps.column(f.kNorth)), cells.map(f.numberValue));
+  same(`${JSON.stringify(column)}: values`, Array.from(maps.column(f.kNorth)),
+    cells.map(f.numberValue));
 }
 
 // A whole row as the exports read it: every field in its place, the dump's texts where the page
 // gives them apart.
 const row = packed("record", { from: 1, step: 1 });
 Object.assign(row, {
-  rank: { v: "DBC" }, title: { split: "|", text: "A|B|C" }, res: { values: ["H", " "], index: { v: "AAB" } },
-  proj: ["Polar", "Polar", "Lambert"], centreLat: { decimals: 2, unit: 25, k: { from: 1, step: 1 } },
+  rank: { v: "DBC" }, title: { split: "|", text: "A|B|C" },
+  res: { values: ["H", " "], index: { v: "AAB" } }, proj: ["Polar", "Polar", "Lambert"],
+  centreLat: { decimals: 2, unit: 25, k: { from: 1, step: 1 } },
   dumpRes: { 2: "\u0000" }, dumpTitle: { 0: "A\u0000" }, kind: { rv: "ABCC" },
 });
 const maps = f.rows(row);
-same("a row", maps.row(0), [1, 3, 0, 0, 0, "H", "A", "Polar", "0.25", "0", "0", "0", "0", "0", 0, 0, 0, "H", "A\u0000"]);
+same("a row", maps.row(0),
+  [1, 3, 0, 0, 0, "H", "A", "Polar", "0.25", "0", "0", "0", "0", "0", 0, 0, 0, "H", "A\u0000"]);
 same("a row's dump fields", [maps.row(2)[f.kDumpRes], maps.row(2)[f.kDumpTitle]], ["\u0000", "C"]);
 same("kinds", Array.from(maps.column(f.kKind)), [0, 1, 1]);
 
