@@ -80,8 +80,9 @@ def measure(driver, page, ours, openlayers, in_place):
                 times[name].append(driver.execute_async_script(after, step_script(ours, step)))
     frames = {name: statistics.median(ms) for name, ms in times.items()}
     driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
-    heap = driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
-    return statistics.median(loads), frames, heap
+    usage = driver.execute_cdp_cmd("Runtime.getHeapUsage", {})
+    # The heap's objects; the data of typed arrays lies outside it, and is said beside.
+    return statistics.median(loads), frames, usage["usedSize"], usage.get("backingStorageSize", 0)
 
 
 def main(ours_pages, leaflet, openlayers, in_place):
@@ -94,16 +95,17 @@ def main(ours_pages, leaflet, openlayers, in_place):
         for label, page, is_ours in [*((l, p, True) for l, p in ours), ("Leaflet", leaflet, False),
                                      ("OpenLayers", openlayers, False)]:
             results[label] = measure(driver, page, is_ours, label == "OpenLayers", in_place)
-            load, frames, heap = results[label]
+            load, frames, heap, buffers = results[label]
             worst = max(frames.items(), key=lambda kv: kv[1])
             print(f"  {label}: usable after {load:.0f} ms, longest zoom or pan frame "
-                  f"{worst[1]:.1f} ms ({worst[0]}), JS heap {heap / 1e6:.1f} MB")
+                  f"{worst[1]:.1f} ms ({worst[0]}), JS heap {heap / 1e6:.1f} MB "
+                  f"(and {buffers / 1e6:.1f} MB of array buffers)")
             for name, ms in frames.items():
                 print(f"    {name}: {ms:.1f} ms")
         for ours_label, _ in ours:
-            load, frames, heap = results[ours_label]
+            load, frames, heap, _ = results[ours_label]
             for label in ("Leaflet", "OpenLayers"):
-                their_load, their_frames, their_heap = results[label]
+                their_load, their_frames, their_heap, _ = results[label]
                 print(f"  {ours_label} to {label}: usable {load / their_load:.2f}x, longest frame "
                       f"{max(frames.values()) / max(their_frames.values()):.2f}x, heap "
                       f"{heap / their_heap:.2f}x")

@@ -6,13 +6,15 @@ file(READ "${STYLE}" style)
 file(GLOB parts "${SCRIPTS}/[0-9][0-9]_*.js")
 list(SORT parts)
 set(script "\"use strict\";\n(() => {\n")
-# The page carries the code alone: the modules' comment lines, indentation and empty lines stay in
-# the sources (no module has a string or template that runs over a line end).
+# The page carries the code alone: the modules' comments, indentation and empty lines stay in the
+# sources (no module has a string or template that runs over a line end, nor one with two blanks
+# before a //, which is how a comment after code begins).
 foreach(part IN LISTS parts)
   file(READ "${part}" text)
   string(PREPEND text "\n")
   string(REGEX REPLACE "\n[ ]+" "\n" text "${text}")
   string(REGEX REPLACE "\n//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "[ ][ ]+//[^\n]*" "" text "${text}")
   string(REGEX REPLACE "\n\n+" "\n" text "${text}")
   string(REGEX REPLACE "^\n" "" text "${text}")
   string(APPEND script "${text}")

@@ -55,7 +55,9 @@ try {
     check(json !== null, `${sort}: the page holds its data`, null, "<script id=data>");
     if (json === null) continue;
     const data = JSON.parse(json[1]);
-    const rows = fields.rows(data.maps);
+    const maps = fields.rows(data.maps);
+    const order = Array.from({ length: maps.count }, (_, i) => i);
+    const rows = order.map((i) => maps.row(i));
 
     // The GeoJSON: every Feature as ktxidx geojson writes it, in the page's order of rows.
     const exported = run("geojson", index);
@@ -63,7 +65,7 @@ try {
       `${sort}: the script knows every property`, data.properties, "all known");
     const byId = new Map(exported.split("\n").slice(1, -2)
       .map((line) => [JSON.parse(line.replace(/,$/, "")).id, line.replace(/,$/, "")]));
-    const text = exportText.geojson(rows, data.properties);
+    const text = exportText.geojson(maps, order, data.properties);
     const features = text.split("\n").slice(1, -2).map((line) => line.replace(/,$/, ""));
     const wanted = rows.map((m) => m[0]).filter((record) => byId.has(record));
     check(features.length === wanted.length, `${sort}: a Feature per usable map`,
@@ -84,7 +86,7 @@ try {
     // The CSV: the dump's header and rows, a line a row in the page's order.
     const dump = run("dump", index).split("\n").filter((l) => l !== "" && !l.startsWith("#"));
     const dumped = new Map(dump.slice(1).map((line, k) => [k + 1, line]));
-    const csv = exportText.csv(rows);
+    const csv = exportText.csv(maps, order);
     const lines = csv.split("\n");
     check(lines.length === rows.length + 2 && lines[rows.length + 1] === "",
       `${sort}: a CSV line a row, each ended`, lines.length, rows.length + 2);

@@ -60,9 +60,10 @@ const pageExports = ((f) => {
   // A property the export has and this script does not know would make another file than the
   // export's: the page refuses the download rather than make it without it.
   const unknownProperties = (names) => names.filter((name) => !(name in property));
-  // The rows with a usable extent, a Feature a line, with the properties named.
-  const geojson = (rows, names) => {
-    const features = rows.filter((m) => m[f.kKind] !== 0).map((m) => {
+  // The rows of the maps (fields.rows) in the order given that have a usable extent, a Feature
+  // a line, with the properties named.
+  const geojson = (maps, order, names) => {
+    const features = Array.from(order, maps.row).filter((m) => m[f.kKind] !== 0).map((m) => {
       // The extents as the singles the index holds, which the export's ring is computed from.
       const [north, south, west, east] = [f.kNorth, f.kSouth, f.kWest, f.kEast]
         .map((field) => Math.fround(f.numberValue(m[field])));
@@ -80,11 +81,12 @@ const pageExports = ((f) => {
       : `\\x${(c === "\u00A0" ? 0xFF : c.charCodeAt(0)).toString(16).toUpperCase().padStart(2, "0")}`));
     return /[,"]/.test(out) ? `"${out.replace(/"/g, '""')}"` : out;
   };
-  // The dump's column header and rows, without its # lines: what ktxidx build takes back.
-  const csv = (rows) => {
+  // The dump's column header and the rows of the maps in the order given, without its # lines:
+  // what ktxidx build takes back.
+  const csv = (maps, order) => {
     const lines = ["map_number,max_lat,min_lat,min_lon,max_lon,north_south_km,projection,resolution," +
       "title,centre_lat,centre_lon,number_order,title_order"];
-    for (const m of rows) {
+    for (const m of Array.from(order, maps.row)) {
       lines.push([m[f.kNumber], ...[f.kNorth, f.kSouth, f.kWest, f.kEast].map((field) => f.numberText(m[field])),
         m[f.kKm], m[f.kProjCode], csvField(m[f.kDumpRes]), csvField(m[f.kDumpTitle]),
         f.numberText(m[f.kCentreLat]), f.numberText(m[f.kCentreLon]), m[f.kNumberOrder],

@@ -3,18 +3,27 @@
 // state.pass and state.shown.
 const makeRows = (data, state, f, places) => {
   const maps = f.rows(data.maps);
-  const total = maps.length;
-  const numberCells = [f.kCentreLat, f.kCentreLon, f.kNorth, f.kSouth, f.kWest, f.kEast];
-  // The values in one flat array, six a map, rather than an array a map: less heap.
-  const value = new Float64Array(total * numberCells.length);
-  maps.forEach((m, i) => numberCells.forEach((c, k) => {
-    value[i * 6 + k] = f.numberValue(m[c]);
-  }));
-  const at = (i, field) => value[i * 6 + numberCells.indexOf(field)];
-  const north = (i) => value[i * 6 + 2], south = (i) => value[i * 6 + 3];
-  const west = (i) => value[i * 6 + 4], east = (i) => value[i * 6 + 5];
-  const partsOf = new Array(total).fill(null);
-  const parts = (i) => (partsOf[i] ??= f.split(west(i), east(i)));
+  const total = maps.count;
+  // The columns that the map and the filters read at once; the others when first asked.
+  const [northOf, southOf, westOf, eastOf, kindOf, recordOf] = [f.kNorth, f.kSouth, f.kWest,
+    f.kEast, f.kKind, f.kRecord].map(maps.column);
+  const north = (i) => northOf[i], south = (i) => southOf[i];
+  const west = (i) => westOf[i], east = (i) => eastOf[i];
+  const kind = (i) => kindOf[i], number = (i) => maps.column(f.kNumber)[i];
+  const [res, proj, title] = [f.kRes, f.kProj, f.kTitle].map(maps.text);
+  // Each box's parts, made once for each pair of edges, which sheets share: an array or two a
+  // map filled the heap. Found for every map at once, in one loop: the map sorts them all first.
+  const partsAt = new Int32Array(total), partsMade = [], byWest = new Map();
+  for (let i = 0; i < total; ++i) {
+    const w = westOf[i], e = eastOf[i];
+    let easts = byWest.get(w);  // each east, then its parts' place
+    if (easts === undefined) byWest.set(w, (easts = []));
+    let k = 0;
+    while (k < easts.length && easts[k] !== e) k += 2;
+    if (k === easts.length) easts.push(e, partsMade.push(f.split(w, e)) - 1);
+    partsAt[i] = easts[k + 1];
+  }
+  const parts = (i) => partsMade[partsAt[i]];
   // The middle of a box's wider part, where the arrow keys measure from.
   const centre = (i) => {
     const [w, e] = parts(i).reduce((a, b) => (b[1] - b[0] > a[1] - a[0] ? b : a));
@@ -29,31 +38,30 @@ const makeRows = (data, state, f, places) => {
     [f.kCentreLon, "Cen-EW", "v"], [f.kNorth, "Max-Lat", "v"], [f.kSouth, "Min-Lat", "v"],
     [f.kWest, "Min-Lon", "v"], [f.kEast, "Max-Lon", "v"],
   ];
-  const cellText = (m, col) => {
-    const field = columns[col][0];
-    if (columns[col][2] === "v") return f.twoDecimals(m[field]);
-    if (columns[col][2] === "n") return String(m[field]);
-    return f.shownText(m[field]);
+  const cellText = (i, col) => {
+    const [field, , sortKind] = columns[col];
+    if (sortKind === "v") return f.twoDecimals(maps.cell(i, field));
+    if (sortKind === "n") return String(maps.cell(i, field));
+    return f.shownText(maps.cell(i, field));
   };
 
   // Does map i cover the point? The programs' rule (12_places.js); no usable extent, never.
-  const covers = (i, lon, lat) => maps[i][f.kKind] !== 0 &&
+  const covers = (i, lon, lat) => kindOf[i] !== 0 &&
     geo.mapCovers(west(i), south(i), east(i), north(i), lat, lon);
   // A map's area on the sphere (of radius 1), as ktxidx covering orders them: its width in
   // radians times the difference of the sines of its edges' latitudes.
   const rad = Math.PI / 180;
   const sphereArea = (i) => {
-    if (maps[i][f.kKind] === 0) return Infinity;
+    if (kindOf[i] === 0) return Infinity;
     const width = west(i) <= east(i) ? east(i) - west(i) : east(i) - west(i) + 360;
     return width * rad * (Math.sin(north(i) * rad) - Math.sin(south(i) * rad));
   };
   // Smaller maps first, then by map number: the sheet of a place before the map of its country.
-  const bySize = (a, b) => sphereArea(a) - sphereArea(b) || maps[a][f.kNumber] - maps[b][f.kNumber] || a - b;
+  const bySize = (a, b) => sphereArea(a) - sphereArea(b) || number(a) - number(b) || a - b;
   // Does map i show in the view's bounds?
   const inBounds = (i, v) => {
-    const m = maps[i];
-    if (m[f.kKind] === f.kWorld) return true;
-    if (m[f.kKind] !== f.kBox) return false;
+    if (kindOf[i] === f.kWorld) return true;
+    if (kindOf[i] !== f.kBox) return false;
     if (north(i) < v.south || south(i) > v.north) return false;
     // A view across 180° has its west beyond its east, as a box across it has.
     if (v.west > v.east) return west(i) > east(i) || east(i) >= v.west || west(i) <= v.east;
@@ -61,13 +69,13 @@ const makeRows = (data, state, f, places) => {
     return v.west <= east(i) || v.east >= west(i);
   };
 
-  // The sort: keys made for a column the first time it is sorted.
+  // The sort: the columns' own typed arrays, or for texts a list made the first time.
   const keys = new Map();
   const keysOf = (col) => {
     if (!keys.has(col)) {
-      const [field, , kind] = columns[col];
-      keys.set(col, maps.map((m, i) => (kind === "r" ? m[f.kRank] : kind === "n" ? m[field]
-        : kind === "t" ? m[field] : at(i, field))));
+      const [field, , sortKind] = columns[col];
+      keys.set(col, sortKind === "r" ? maps.column(f.kRank) : sortKind === "t"
+        ? Array.from({ length: total }, (_, i) => maps.cell(i, field)) : maps.column(field));
     }
     return keys.get(col);
   };
@@ -80,7 +88,9 @@ const makeRows = (data, state, f, places) => {
     }
     return a < b ? -1 : 1;
   };
-  const stored = maps.map((_, i) => i);
+  // The stored order as a list, which its readers filter and sort; sorts in a typed array.
+  const stored = [];
+  for (let i = 0; i < total; ++i) stored.push(i);
   state.order = stored;
   const sort = () => {
     if (state.sort < 0) {
@@ -89,8 +99,8 @@ const makeRows = (data, state, f, places) => {
     }
     const k = keysOf(state.sort);
     // Ties keep the stored order, then the page's own.
-    state.order = stored.slice().sort((a, b) => compare(k[a], k[b]) ||
-      maps[a][f.kRecord] - maps[b][f.kRecord] || a - b);
+    state.order = Int32Array.from(stored).sort((a, b) => compare(k[a], k[b]) ||
+      recordOf[a] - recordOf[b] || a - b);
     if (state.descending) state.order.reverse();
   };
 
@@ -104,24 +114,29 @@ const makeRows = (data, state, f, places) => {
     // Coordinates are a point to go to, which no title holds.
     const q = typed === "" || places.pointOf(typed) ? "" : places.fold(typed);
     if (q !== "" && titles === null) {
-      titles = maps.map((m) => places.fold(m[f.kTitle]));
-      numbers = maps.map((m) => String(m[f.kNumber]));
+      titles = Array.from({ length: total }, (_, i) => places.fold(title(i)));
+      numbers = Array.from(maps.column(f.kNumber), String);
+    }
+    if (q === "" && state.res === "" && state.proj === "" && state.spot === null && !state.inView) {
+      state.pass.fill(1);
+      state.shown = state.order.slice();
+      return;
     }
     for (let i = 0; i < total; ++i) {
-      const m = maps[i];
       state.pass[i] = (q === "" || titles[i].includes(q) || numbers[i].startsWith(q)) &&
-        (state.res === "" || m[f.kRes] === state.res) && (state.proj === "" || m[f.kProj] === state.proj) &&
+        (state.res === "" || res(i) === state.res) &&
+        (state.proj === "" || proj(i) === state.proj) &&
         (state.spot === null || covers(i, state.spot.lon, state.spot.lat)) &&
         (!state.inView || inBounds(i, bounds)) ? 1 : 0;
     }
     state.shown = state.order.filter((i) => state.pass[i]);
   };
 
-  const record = (i) => maps[i][f.kRecord];
+  const record = (i) => recordOf[i];
 
   return {
-    maps, total, stored, record, columns, cellText, north, south, west, east, parts, centre, colourOf,
-    covers, sphereArea, bySize, sort, filter,
+    maps, total, stored, record, kind, number, res, proj, title, row: maps.row, columns, cellText,
+    north, south, west, east, parts, centre, colourOf, covers, sphereArea, bySize, sort, filter,
   };
 };
 

@@ -28,14 +28,13 @@ const makeTable = (list, rows, state, frames, { sortBy, light }) => {
   let focusPlace = 0;     // the row that takes the focus when Tab comes to the table
   const buildRow = (place) => {
     const i = state.shown[place];
-    const m = rows.maps[i];
     const tr = document.createElement("tr");
     tr.dataset.i = i;
     tr.dataset.r = rows.record(i);
     tr.setAttribute("aria-rowindex", place + 2);
     if (place % 2) tr.classList.add("even");  // by its place, not by the rows built before it
     if (state.lit === i) tr.classList.add("lit");
-    for (let col = 0; col < rows.columns.length; ++col) tr.insertCell().textContent = rows.cellText(m, col);
+    for (let col = 0; col < rows.columns.length; ++col) tr.insertCell().textContent = rows.cellText(i, col);
     return tr;
   };
   // The table scrolls with the window, the one thing on the page that scrolls.

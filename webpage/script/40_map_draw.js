@@ -9,9 +9,9 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
 
   const baseMap = makeBaseMap(land);
   const { north, south, parts } = rows;
-  const resOf = (i) => rows.maps[i][f.kRes];
+  const resOf = (i) => rows.res(i);
   // Boxes larger first, so that a small one is never under a large one.
-  const drawOrder = rows.stored.filter((i) => rows.maps[i][f.kKind] === f.kBox).sort((a, b) => {
+  const drawOrder = rows.stored.filter((i) => rows.kind(i) === f.kBox).sort((a, b) => {
     const area = (i) => parts(i).reduce((s, [w, e]) => s + (e - w), 0) * (north(i) - south(i));
     return area(b) - area(a) || a - b;
   });
@@ -313,7 +313,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
         if (e < v.west || w > v.east) continue;
         const left = toX(Math.max(w, v.west)), right = toX(Math.min(e, v.east));
         const top = toY(Math.min(north(i), v.north)), bottom = toY(Math.max(south(i), v.south));
-        const text = String(rows.maps[i][f.kNumber]);
+        const text = String(rows.number(i));
         const tw = text.length * 7.5 + 6;
         if (right - left < tw || bottom - top < 18) continue;
         const x = (left + right) / 2, y = (top + bottom) / 2;
@@ -391,7 +391,7 @@ const makeMapDraw = (canvas, land, rows, viewport, state, frames, f, places) => 
     ctx.lineWidth = lineWidth;
     for (const part of parts(i)) ctx.strokeRect(...rectOf(i, part, s));
   };
-  const isBox = (i) => i !== null && rows.maps[i][f.kKind] === f.kBox && onMap[i];
+  const isBox = (i) => i !== null && rows.kind(i) === f.kBox && onMap[i];
   const drawMarks = ({ s }) => {
     const lit = state.lit, keyBox = state.keyBox;
     if (isBox(lit)) {

@@ -23,7 +23,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
   };
   // The view moved to show the box, when it is not in view already.
   const showBox = (i) => {
-    if (rows.maps[i][f.kKind] !== f.kBox) return;
+    if (rows.kind(i) !== f.kBox) return;
     const { north, south, parts } = rows;
     const inside = viewport.boundsEach().some((v) => north(i) <= v.north && south(i) >= v.south &&
       parts(i).every(([w, e]) => w >= v.west && e <= v.east));
@@ -46,7 +46,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
   const hover = (e) => {
     const { lon, lat, inside: inWorld } = viewport.worldAt(...local(e));
     const box = inWorld ? mapDraw.boxAt(lon, lat) : null;
-    const m = box === null ? null : rows.maps[box];
+    const m = box === null ? null : rows.row(box);
     page.pointerAt.textContent = !inWorld ? "" : places.sayPoint({ lat, lon }) +
       (m ? ` \u2014 map ${m[f.kNumber]} ${f.shownText(m[f.kTitle]).trim()}` : "");
     if (box !== state.hover) {
@@ -131,7 +131,7 @@ const makeMapInput = (page, rows, viewport, state, mapDraw, f, places, { moved, 
     if (best === null) return;
     state.keyBox = best;
     showBox(best);
-    const m = rows.maps[best];
+    const m = rows.row(best);
     page.focusNote.textContent = `Map ${m[f.kNumber]}, ${f.shownText(m[f.kTitle]).trim()}, ` +
       `${f.twoDecimals(m[f.kSouth])} to ${f.twoDecimals(m[f.kNorth])} latitude, ` +
       `${f.twoDecimals(m[f.kWest])} to ${f.twoDecimals(m[f.kEast])} longitude. Enter lists the maps here.`;

@@ -24,7 +24,7 @@ const makeCovered = (page, rows, state, f, { setSpot }) => {
       `${f.degrees(Math.round(state.spot.lon * 100) / 100, "E", "W")}`;
     const place = state.spot.name ? `${state.spot.name} (${point})` : point;
     const items = here.slice(0, kListed).map((i) =>
-      item(`${rows.maps[i][f.kNumber]} ${f.shownText(rows.maps[i][f.kTitle]).trim()}`));
+      item(`${rows.number(i)} ${f.shownText(rows.title(i)).trim()}`));
     if (here.length > kListed) items.push(item(`and ${here.length - kListed} more, in the table`));
     page.list.replaceChildren(...items);
     page.text.textContent = here.length === 0 ? `No map covers ${place}.`

@@ -2,15 +2,15 @@
 // legend say of the maps shown.
 const makeBar = (page, rows, state, f, { changed }) => {
   const options = (select, values) => {
-    for (const v of [...new Set(values)].sort()) {
+    for (const v of values.slice().sort()) {
       if (v === "") continue;
       const option = document.createElement("option");
       option.value = option.textContent = v;
       select.append(option);
     }
   };
-  options(page.resolution, rows.maps.map((m) => m[f.kRes]));
-  options(page.projection, rows.maps.map((m) => m[f.kProj]));
+  options(page.resolution, rows.maps.distinct(f.kRes));
+  options(page.projection, rows.maps.distinct(f.kProj));
   page.tools.addEventListener("submit", (e) => e.preventDefault());
   const follow = (control, event, set) => control.addEventListener(event, () => {
     set();
@@ -35,7 +35,7 @@ const makeBar = (page, rows, state, f, { changed }) => {
   const legend = () => {
     const counts = new Map();
     for (const i of state.shown) {
-      const res = rows.maps[i][f.kRes];
+      const res = rows.res(i);
       counts.set(res, (counts.get(res) || 0) + 1);
     }
     page.legend.replaceChildren(...[...counts].sort().map(([res, n]) => {

@@ -15,10 +15,9 @@ const makeDownloads = (page, data, rows, state, exportText) => {
     console.error(`The page cannot write the GeoJSON properties ${unknown.join(", ")}.`);
     page.geojson.disabled = true;
   }
-  const shownRows = () => state.shown.map((i) => rows.maps[i]);
   page.geojson.addEventListener("click", () => download(`${baseName}.geojson`, "application/geo+json",
-    exportText.geojson(shownRows(), data.properties)));
+    exportText.geojson(rows.maps, state.shown, data.properties)));
   page.csv.addEventListener("click", () => download(`${baseName}.csv`, "text/csv",
-    exportText.csv(shownRows())));
+    exportText.csv(rows.maps, state.shown)));
 };
 

@@ -88,7 +88,7 @@ function setSpot(spot) {
 // The view on a point, at a zoom where the smallest map there shows a third of the view across
 // (where none is, about twenty degrees of the world).
 function centreOn({ lon, lat }, how) {
-  const here = rows.stored.filter((i) => rows.maps[i][fields.kKind] === fields.kBox &&
+  const here = rows.stored.filter((i) => rows.kind(i) === fields.kBox &&
     rows.covers(i, lon, lat)).sort(rows.bySize);
   const [width, height] = here.length === 0 ? [20, 10]
     : [rows.parts(here[0]).reduce((sum, [w, e]) => sum + (e - w), 0), rows.north(here[0]) - rows.south(here[0])];
