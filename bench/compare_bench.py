@@ -18,7 +18,7 @@ import statistics
 import sys
 
 from chromium import start_browser
-from web_page_bench import AFTER_FRAME, RUNS
+from web_page_bench import AFTER_FRAME, DRAG, RUNS
 
 # From navigation to the frame after the page says it is ready.
 READY = """
@@ -28,10 +28,6 @@ const wait = () => ('ready' in document.documentElement.dataset
   : setTimeout(wait, 5));
 wait();
 """
-OUR_DRAG = ("const c = document.getElementById('chart'), r = c.getBoundingClientRect();"
-            "const at = (x, type) => c.dispatchEvent(new PointerEvent(type, {{pointerId: 7,"
-            " clientX: r.left + x, clientY: r.top + 100, bubbles: true}}));"
-            "at(200, 'pointerdown'); at(200 + {0}, 'pointermove'); at(200 + {0}, 'pointerup');")
 # To the frame after the step and, where OpenLayers drew in it, to its rendercomplete (which it
 # fires from a task after the frame).
 OL_AFTER = """
@@ -58,7 +54,7 @@ STEPS = [("world", (1, 0, 0)), ("zoom in", (2, 0, 0)), ("zoom in again", (4, 0, 
 
 def step_script(ours, step):
     if isinstance(step, int):
-        return OUR_DRAG.format(step) if ours else f"benchPan({step});"
+        return DRAG.format(step) if ours else f"benchPan({step});"
     factor, lon, lat = step
     if ours:
         return f"location.hash = 'view={lon},{lat},{factor}';"

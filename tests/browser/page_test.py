@@ -176,13 +176,17 @@ class WithBrowser(unittest.TestCase):
                 return tuple(float(v) for v in part[3:].split("%2C"))
         return None
 
+    def view_on_canvas(self):
+        """The canvas's size, the view's centre and its pixels a degree."""
+        width, height = self.js("const r = document.getElementById('chart')"
+                                ".getBoundingClientRect(); return [r.width, r.height];")
+        vlon, vlat, zoom = self.view()
+        return width, height, vlon, vlat, min(width / 360, height / 180) * zoom
+
     def click_map(self, lon, lat):
         """A click on the canvas where the view puts the point."""
         canvas = self.driver.find_element(By.ID, "chart")
-        width, height = self.js("const r = arguments[0].getBoundingClientRect();"
-                                "return [r.width, r.height];", canvas)
-        vlon, vlat, zoom = self.view()
-        scale = min(width / 360, height / 180) * zoom
+        _, _, vlon, vlat, scale = self.view_on_canvas()
         dx, dy = (lon - vlon) * scale, -(lat - vlat) * scale
         # Toward the centre, so that a point at the edge stays on the canvas.
         ActionChains(self.driver).move_to_element_with_offset(canvas, int(dx), int(dy)) \
@@ -430,12 +434,9 @@ class SamplePage(ScriptedPage):
             ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.ARROW_RIGHT).key_up(
                 Keys.SHIFT).perform()
         self.driver.find_element(By.ID, "inview").click()
-        width, height = self.js("const r = arguments[0].getBoundingClientRect();"
-                                "return [r.width, r.height];", canvas)
 
         def expected():
-            lon, lat, zoom = self.view()
-            scale = min(width / 360, height / 180) * zoom
+            width, height, lon, lat, scale = self.view_on_canvas()
             return self.sample.in_view(max(lon - width / 2 / scale, -180),
                                        max(lat - height / 2 / scale, -90),
                                        min(lon + width / 2 / scale, 180),
@@ -1116,11 +1117,7 @@ class FindingPlaces(ScriptedPage):
         return [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#covered-list li")]
 
     def in_view(self, lon, lat):
-        canvas = self.driver.find_element(By.ID, "chart")
-        width, height = self.js("const r = arguments[0].getBoundingClientRect();"
-                                "return [r.width, r.height];", canvas)
-        vlon, vlat, zoom = self.view()
-        scale = min(width / 360, height / 180) * zoom
+        width, height, vlon, vlat, scale = self.view_on_canvas()
         return abs(lon - vlon) * scale <= width / 2 and abs(lat - vlat) * scale <= height / 2
 
     def pixels_across(self, item):
@@ -1128,9 +1125,7 @@ class FindingPlaces(ScriptedPage):
         number = item.split()[0]
         record = next(i + 1 for i, r in enumerate(self.page.records) if r["map_number"] == number)
         n, s, w, e, world = self.page.box(record)
-        width, height = self.js("const r = document.getElementById('chart')"
-                                ".getBoundingClientRect(); return [r.width, r.height];")
-        scale = min(width / 360, height / 180) * self.view()[2]
+        scale = self.view_on_canvas()[4]
         return (e - w if w <= e else 360 - (w - e)) * scale
 
     def test_every_form_of_a_place_lists_the_maps_that_cover_it_smallest_first(self):
@@ -1336,14 +1331,8 @@ class TheMapKeepsTheView(ScriptedPage):
         self.driver.execute_async_script(
             "setTimeout(() => requestAnimationFrame(arguments[0]), 600);")
 
-    def canvas_size(self):
-        return self.js("const r = document.getElementById('chart').getBoundingClientRect();"
-                       "return [r.width, r.height];")
-
     def to_pixel(self, lon, lat):
-        width, height = self.canvas_size()
-        vlon, vlat, zoom = self.view()
-        scale = min(width / 360, height / 180) * zoom
+        width, height, vlon, vlat, scale = self.view_on_canvas()
         return width / 2 + (lon - vlon) * scale, height / 2 - (lat - vlat) * scale
 
     # What the map draws from now on: the rectangles of its boxes' paths, and its texts with
@@ -1377,9 +1366,8 @@ class TheMapKeepsTheView(ScriptedPage):
     def test_a_hovered_row_lights_its_box_where_it_is_and_moves_neither_view_nor_link(self):
         self.go("#view=2.35,48.85,60")
         before = (self.view(), self.js("return location.hash;"), self.js("return history.length;"))
-        width, height = self.canvas_size()
-        vlon, vlat, zoom = self.view()
-        half_w, half_h = (d / 2 / (min(width / 360, height / 180) * zoom) for d in (width, height))
+        width, height, vlon, vlat, scale = self.view_on_canvas()
+        half_w, half_h = width / 2 / scale, height / 2 / scale
         marked = []
         for row in self.rows()[:25]:
             ActionChains(self.driver).move_to_element(row).perform()
@@ -1479,7 +1467,7 @@ class TheMapKeepsTheView(ScriptedPage):
         self.assertIn(f"{len(expected)} maps cover 17°S 177°W",
                       self.driver.find_element(By.ID, "covered-text").text)
         drawn = self.drawn_at("#at=-177,-17&view=180,-17,20")
-        width, height = self.canvas_size()
+        width = self.view_on_canvas()[0]
         west = [r for r in drawn["rects"] if r[0] < width / 2 - 1 and r[0] + r[2] > 0]
         east = [r for r in drawn["rects"] if r[0] + r[2] > width / 2 + 1 and r[0] < width]
         self.assertTrue(west and east, "boxes both sides of 180°")
